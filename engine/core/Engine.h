@@ -200,5 +200,6 @@ class Engine {
 inline void Destroy(SceneObject* object, float delaySeconds = 0.0f) { Engine::Destroy(object, delaySeconds); }
 inline void Destroy(Component* component) { Engine::Destroy(component); }
 inline void DestroyImmediate(SceneObject* object) { Engine::DestroyImmediate(object); }
+inline void DestroyImmediate(Component* component) { Engine::DestroyImmediate(component); }
 
 }  // namespace engine
