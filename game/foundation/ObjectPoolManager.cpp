@@ -50,9 +50,8 @@ void ObjectPoolManager::ReturnPoolable(Poolable* poolable) {
 }
 
 void ObjectPoolManager::Clear() {
-  for (auto& [tmpl, pool] : m_Pools)
-    for (const engine::Ref<Poolable>& idle : pool->available())
-      if (idle) engine::Destroy(&idle->sceneObject());
+  // Forgotten pools would otherwise keep their idle clones under the manager for ever.
+  for (auto& [tmpl, pool] : m_Pools) pool->DestroyAvailable();
   m_Pools.clear();
 }
 

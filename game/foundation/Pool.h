@@ -114,6 +114,15 @@ class ActivatingPool : public Pool<Handle> {
     return element;
   }
 
+  // Destroys the idle elements and forgets them; elements that are out stay members.
+  void DestroyAvailable() {
+    for (const Handle& idle : this->m_Available) {
+      if (engine::SceneObject* o = ObjectOf(idle)) engine::Destroy(o);
+      std::erase(this->m_All, idle);
+    }
+    this->m_Available.clear();
+  }
+
  protected:
   void ReturnToPoolInternal(const Handle& element) override {
     if (engine::SceneObject* o = ObjectOf(element)) o->SetActive(false);
