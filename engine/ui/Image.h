@@ -1,0 +1,42 @@
+#pragma once
+// A sprite or a flat colour over the element's rectangle, with optional rounded corners
+// (drawn analytically, so they stay crisp at any scale) and a fill amount.
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine::ui {
+
+class Image : public Graphic {
+ public:
+  enum class Type { Simple, Filled };
+  enum class FillMethod { Horizontal, Vertical };
+
+  Sprite sprite;
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1.0f;
+  // Fill from the right or the top instead of the left or bottom.
+  bool fillFromEnd = false;
+  // Canvas units; clamped to half the shorter side.
+  float cornerRadius = 0.0f;
+  // Fit the sprite inside the rectangle without stretching it.
+  bool preserveAspect = false;
+
+  void Populate(DrawList& out, float alpha) const override;
+};
+
+// Shows a whole bitmap (a preview, a render target read back) with a uv rectangle.
+class RawImage : public Graphic {
+ public:
+  std::shared_ptr<Bitmap> texture;
+  Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  float cornerRadius = 0.0f;
+
+  void Populate(DrawList& out, float alpha) const override;
+};
+
+// Draws a rectangle of `uv` from `bitmap` (or a solid shape without one) over `r` in local space.
+void PopulateRect(DrawList& out, const RectTransform& rt, Rect r, const Rect& uv, const Bitmap* bitmap,
+                  glm::vec4 colour, float cornerRadius);
+
+}  // namespace engine::ui
