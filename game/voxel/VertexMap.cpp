@@ -1,0 +1,57 @@
+#include "game/voxel/VertexMap.h"
+
+#include <cstring>
+
+namespace {
+std::uint32_t Bits(float f) {
+  f += 0.0f;  // -0 becomes +0, so both hash alike as they compare equal
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+}  // namespace
+
+std::uint32_t VertexMap::Hash(float x, float y, float z) {
+  std::uint64_t h = Bits(x) * 0x9E3779B97F4A7C15ull;
+  h ^= Bits(y) * 0xC2B2AE3D27D4EB4Full;
+  h ^= Bits(z) * 0x165667B19E3779F9ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+void VertexMap::Clear() {
+  count_ = 0;
+  if (++stamp_ == 0) {
+    for (Slot& s : slots_) s.stamp = 0;
+    stamp_ = 1;
+  }
+}
+
+void VertexMap::Grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  const size_t capacity = old.empty() ? 1024 : old.size() * 2;
+  slots_.assign(capacity, Slot{0.0f, 0.0f, 0.0f, 0, 0});
+  mask_ = capacity - 1;
+  for (const Slot& s : old) {
+    if (s.stamp != stamp_) continue;
+    size_t i = Hash(s.x, s.y, s.z) & mask_;
+    while (slots_[i].stamp == stamp_) i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+}
+
+int VertexMap::FindOrAdd(const glm::vec3& v, int valueIfNew) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  size_t i = Hash(v.x, v.y, v.z) & mask_;
+  for (;;) {
+    Slot& s = slots_[i];
+    if (s.stamp != stamp_) {
+      s = Slot{v.x, v.y, v.z, valueIfNew, stamp_};
+      ++count_;
+      return valueIfNew;
+    }
+    if (s.x == v.x && s.y == v.y && s.z == v.z) return s.value;
+    i = (i + 1) & mask_;
+  }
+}

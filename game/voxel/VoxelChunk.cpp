@@ -1,0 +1,413 @@
+#include "game/voxel/VoxelChunk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/voxel/VoxelLookup.h"
+
+namespace {
+// d / R for the falloffs; a zero radius reaches nothing.
+float Ratio(float d, float r) { return r > 0.0f ? d / r : 1.0f; }
+
+float Distance(glm::vec2 p, int x, int y) {
+  const float dx = static_cast<float>(x) - p.x;
+  const float dy = static_cast<float>(y) - p.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+struct Box {
+  int x0, x1, y0, y1;
+};
+Box MakeBox(glm::vec2 p, float lo, float hi, glm::ivec2 dims) {
+  auto axis = [](float v, int size) {
+    return static_cast<int>(std::trunc(std::clamp(v, 0.0f, static_cast<float>(size))));
+  };
+  return {axis(p.x + lo, dims.x), axis(p.x + hi, dims.x), axis(p.y + lo, dims.y), axis(p.y + hi, dims.y)};
+}
+}  // namespace
+
+void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, int index) {
+  grid = &g;
+  objectIndex = index;
+  readyForScan = false;
+  destroyRequested = false;
+  objectPoints.clear();
+  for (int p : pointsList) {
+    objectPoints.push_back(p);
+    grid->chunkPointsIndex[p] = objectIndex;
+  }
+  CheckVoxelConfiguration();
+  PopulateVoxels();
+  if (!destroyRequested) CreateMesh();
+  ClearData();
+}
+
+void VoxelChunk::GenerateObject() {
+  updateVoxels = false;
+  if (destroyRequested || !grid) return;
+  chunkPoints.clear();
+  CheckVoxelConfiguration();
+  CheckDetach();
+  PopulateVoxels();
+  if (!destroyRequested) CreateMesh();
+  ClearData();
+}
+
+void VoxelChunk::CheckVoxelConfiguration() {
+  VoxelGrid& g = *grid;
+  const float iso = g.isoSurface;
+  for (int p : objectPoints) {
+    g.updateConfig[p] = 1;
+    if (g.squareConfiguration[p] < 0) {
+      const glm::ivec2 c = g.GetCoords(p);
+      int config = 0;
+      for (int k = 0; k < 4; ++k) {
+        square[k] = Corner(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
+        if (square[k] > iso) config |= 1 << k;
+      }
+      g.squareConfiguration[p] = config;
+      if (config != 0) {
+        chunkPoints.push_back(p);
+        g.chunkPointsIndex[p] = objectIndex;
+      } else {
+        g.chunkPointsIndex[p] = 0;
+      }
+    } else {
+      g.chunkPointsIndex[p] = objectIndex;
+      chunkPoints.push_back(p);
+    }
+  }
+}
+
+void VoxelChunk::CheckDetach() {
+  VoxelGrid& g = *grid;
+  const size_t total = chunkPoints.size();
+  const size_t half = total / 2;
+  size_t cursor = 0;
+  size_t grouped = 0;
+  while (total > 0 && grouped < total) {
+    while (cursor < total && g.chunkPointsIndex[chunkPoints[cursor]] != objectIndex) ++cursor;
+    if (cursor >= total) break;  // only if something broke the invariant; never loop forever
+    const int seed = chunkPoints[cursor];
+    chunkPointGroup.clear();
+    queue.clear();
+    queueHead = 0;
+    queue.push_back(seed);
+    queueIndexes = 1;
+    g.chunkPointsIndex[seed] = -1;
+    while (queueIndexes > 0) CheckNeighbours(queue[queueHead], queueIndexes);
+
+    const size_t n = chunkPointGroup.size();
+    if (n < half) {
+      if (n > static_cast<size_t>(detachMinimumCells) && spawnGroup) {
+        spawnGroup(chunkPointGroup);
+      } else if (n <= static_cast<size_t>(detachMinimumCells)) {
+        for (int p : chunkPointGroup) {
+          g.density[p] = 0.0f;
+          g.updateConfig[p] = 0;
+        }
+      }
+    }
+    grouped += n;
+  }
+  chunkPointGroup.clear();
+  queue.clear();
+  queueHead = 0;
+  queueIndexes = 0;
+  if (shatterWait > 1.0f) shatter = false;
+}
+
+void VoxelChunk::CheckNeighbours(int index, int /*queueIndex*/) {
+  ++queueHead;
+  --queueIndexes;
+  chunkPointGroup.push_back(index);
+  const VoxelGrid& g = *grid;
+  const int stride = g.sizeY + 1;
+  const glm::ivec2 c = g.GetCoords(index);
+  // Bounds are checked so that a map breaking the empty-ring rule reads nothing outside.
+  if (c.x < g.sizeX) CheckNeighbour(index + stride);
+  if (c.x > 0) CheckNeighbour(index - stride);
+  if (c.y < g.sizeY) CheckNeighbour(index + 1);
+  if (c.y > 0) CheckNeighbour(index - 1);
+}
+
+void VoxelChunk::CheckNeighbour(int index) {
+  int& owner = grid->chunkPointsIndex[index];
+  if (owner != objectIndex) return;
+  queue.push_back(index);
+  ++queueIndexes;
+  owner = -1;
+}
+
+void VoxelChunk::PopulateVoxels() {
+  if (objectPoints.size() < static_cast<size_t>(minimumPoints)) {
+    destroyRequested = true;
+    return;
+  }
+  shapes.clear();
+  chunkPoints.clear();
+  const VoxelGrid& g = *grid;
+  for (int p : objectPoints) CreateVoxel(g.GetCoords(p), p);
+}
+
+void VoxelChunk::ClaimCell(int index) {
+  newObjectPoints.push_back(index);
+  grid->updateConfig[index] = 0;
+  grid->chunkPointsIndex[index] = objectIndex;
+}
+
+void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
+  VoxelGrid& g = *grid;
+  const int config = g.squareConfiguration[index];
+  if (!g.updateConfig[index] || config < 1) return;
+  const int owner = g.chunkPointsIndex[index];
+  if (owner != -1 && owner != objectIndex) return;
+  ClaimCell(index);
+
+  if (config < 15) {
+    for (int k = 0; k < 4; ++k)
+      square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
+    colliderPos = glm::vec2(0.0f);
+    const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
+    for (int k = 0; k < row.count; ++k) CreateTriangle(position, square, row.points[k]);
+    shapes.push_back({colliderPos / static_cast<float>(row.count), circleRadius});
+    return;
+  }
+
+  // A run of full cells along +x becomes one quad; the surface cells around it carry the collider.
+  const int x = position.x;
+  const int y = position.y;
+  const int stride = g.sizeY + 1;
+  int w = 1;
+  int next = index + stride;
+  while (x + w <= g.sizeX && g.updateConfig[next] && g.squareConfiguration[next] == 15 &&
+         (g.chunkPointsIndex[next] == -1 || g.chunkPointsIndex[next] == objectIndex)) {
+    ClaimCell(next);
+    ++w;
+    next += stride;
+  }
+  if (x + w <= g.sizeX && g.squareConfiguration[next] == 0 && !physics3D)
+    shapes.push_back({glm::vec2(static_cast<float>(x + w) - g.offset.x, static_cast<float>(y) - g.offset.y), circleRadius});
+
+  const float x0 = static_cast<float>(x) - g.offset.x;
+  const float x1 = static_cast<float>(x + w) - g.offset.x;
+  const float y0 = static_cast<float>(y) - g.offset.y;
+  const float y1 = static_cast<float>(y + 1) - g.offset.y;
+  const int q0 = VertForIndices(glm::vec3(x0, y0, 0.0f));
+  const int q1 = VertForIndices(glm::vec3(x0, y1, 0.0f));
+  const int q2 = VertForIndices(glm::vec3(x1, y0, 0.0f));
+  const int q3 = VertForIndices(glm::vec3(x1, y1, 0.0f));
+  triangles.insert(triangles.end(), {q0, q1, q2, q2, q1, q3});
+}
+
+void VoxelChunk::CreateTriangle(glm::ivec2 position, const float* sq, int indices) {
+  const VoxelGrid& g = *grid;
+  const float px = static_cast<float>(position.x);
+  const float py = static_cast<float>(position.y);
+  const glm::vec2 pt = VoxelLookup::PointTable[indices];
+  glm::vec3 vert;
+  if ((indices & 1) == 0) {
+    vert = glm::vec3(pt.x + px - g.offset.x, pt.y + py - g.offset.y, 0.0f);
+  } else {
+    const int e = (indices - 1) / 2;
+    const int a = VoxelLookup::EdgeIndexes[e][0];
+    const int b = VoxelLookup::EdgeIndexes[e][1];
+    const float da = sq[a];
+    const float db = sq[b];
+    glm::vec2 point;
+    if (db == da) {
+      point = glm::vec2(pt.x + px, pt.y + py);
+    } else {
+      const float t = std::clamp((g.isoSurface - da) / (db - da), 0.0f, 1.0f);
+      const glm::vec2 A(static_cast<float>(VoxelLookup::CornerTableInt[a].x + position.x),
+                        static_cast<float>(VoxelLookup::CornerTableInt[a].y + position.y));
+      const glm::vec2 B(static_cast<float>(VoxelLookup::CornerTableInt[b].x + position.x),
+                        static_cast<float>(VoxelLookup::CornerTableInt[b].y + position.y));
+      point = glm::vec2(A.x + (B.x - A.x) * t, A.y + (B.y - A.y) * t);
+    }
+    // Edge points sit at z 0.1 so they never merge with a corner at the same x and y.
+    if (e == 0 || e == 2)
+      vert = glm::vec3(point.x - g.offset.x, pt.y + py - g.offset.y, 0.1f);
+    else
+      vert = glm::vec3(pt.x + px - g.offset.x, point.y - g.offset.y, 0.1f);
+  }
+  triangles.push_back(VertForIndices(vert));
+  colliderPos.x += vert.x;
+  colliderPos.y += vert.y;
+}
+
+int VoxelChunk::VertForIndices(const glm::vec3& vert) {
+  const int index = verticesDictionary.FindOrAdd(vert, vertsCount);
+  if (index != vertsCount) return index;
+  const VoxelGrid& g = *grid;
+  vertices.push_back(vert);
+  uvs.push_back(glm::vec2((vert.x + g.offset.x + 0.5f) / static_cast<float>(g.dimensions.x),
+                          (vert.y + g.offset.y + 0.5f) / static_cast<float>(g.dimensions.y)));
+  return vertsCount++;
+}
+
+void VoxelChunk::CreateMesh() {
+  if (shapes.empty()) {
+    destroyRequested = true;
+    return;
+  }
+  objectPoints.swap(newObjectPoints);
+  newObjectPoints.clear();
+  meshVertices.swap(vertices);
+  meshTriangles.swap(triangles);
+  meshUVs.swap(uvs);
+  ++meshVersion;
+  totalDensity = static_cast<int>(objectPoints.size());
+  if (!checkDetach) {
+    checkDetachTimer = true;
+  } else if (waitToCheck <= 0.0f) {
+    checkDetach = false;
+    waitToCheck = 0.5f;
+  }
+  if (totalDensity > 0)
+    readyForScan = true;
+  else
+    destroyRequested = true;
+}
+
+void VoxelChunk::ClearData() {
+  newObjectPoints.clear();
+  vertices.clear();
+  triangles.clear();
+  verticesDictionary.Clear();
+  uvs.clear();
+  vertsCount = 0;
+}
+
+bool VoxelChunk::TickSchedule(float deltaTime) {
+  if (checkDetachTimer) {
+    waitToCheck -= deltaTime;
+    if (waitToCheck <= 0.0f) {
+      checkDetachTimer = false;
+      checkDetach = true;
+      updateVoxels = true;
+    }
+  }
+  return updateVoxels;
+}
+
+bool VoxelChunk::ObjectImpact(glm::vec2 p, float R, float intensity) {
+  if (objectPoints.size() <= static_cast<size_t>(smallChunkPoints)) {
+    ObjectImpactAllPoints(p, R, intensity);
+    return false;
+  }
+  return ObjectImpactSquareCheck(p, R, intensity);
+}
+
+void VoxelChunk::ObjectImpactAllPoints(glm::vec2 p, float R, float intensity) {
+  VoxelGrid& g = *grid;
+  const float core = R / 2.0f;
+  for (int i : objectPoints) {
+    if (g.chunkPointsIndex[i] != objectIndex) continue;
+    const glm::ivec2 c = g.GetCoords(i);
+    const float d = Distance(p, c.x, c.y);
+    if (d < core) {
+      const float f = (1.0f - d / core) * intensity;
+      g.density[i] = g.density[i] - std::min(g.density[i], f);
+    }
+    if (d < R) {
+      g.squareConfiguration[i] = -1;
+      g.density[i] -= (1.0f - d / R) * g.CrackValue(c.x, c.y);
+    }
+    g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
+    g.UpdateSplatPixel(i, c.x, c.y);
+  }
+  updateVoxels = true;
+}
+
+bool VoxelChunk::ObjectImpactSquareCheck(glm::vec2 p, float R, float intensity) {
+  VoxelGrid& g = *grid;
+  const float core = R / 2.0f;
+  const Box box = MakeBox(p, -R + 1.0f, R - 1.0f, g.dimensions);
+  for (int x = box.x0; x < box.x1; ++x) {
+    for (int y = box.y0; y < box.y1; ++y) {
+      const int i = g.GetIndex(x, y);
+      if (g.chunkPointsIndex[i] != objectIndex) continue;
+      const float before = g.density[i];
+      const float d = Distance(p, x, y);
+      if (d < core) {
+        const float f = (1.0f - d / core) * intensity;
+        g.density[i] = g.density[i] - std::min(g.density[i], f);
+      }
+      if (d < R) {
+        g.squareConfiguration[i] = -1;
+        g.density[i] -= (1.0f - d / R) * g.CrackValue(x, y);
+      }
+      g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f + 0.5f * (before - g.density[i]);
+      g.UpdateSplatPixel(i, x, y);
+    }
+  }
+  updateVoxels = true;
+  return true;
+}
+
+void VoxelChunk::ObjectImpactTexture(glm::vec2 p, float R, float minRange, const VoxelImage& texture, float scaleX,
+                                     float scaleY, float deltaTime) {
+  VoxelGrid& g = *grid;
+  const Box box = MakeBox(p, -R + 1.0f, R - 1.0f, g.dimensions);
+  for (int x = box.x0; x < box.x1; ++x) {
+    for (int y = box.y0; y < box.y1; ++y) {
+      const int i = g.GetIndex(x, y);
+      if (g.chunkPointsIndex[i] != objectIndex) continue;
+      const float d = Distance(p, x, y);
+      if (d < R) {
+        g.squareConfiguration[i] = -1;
+        if (d > minRange) {
+          const int tx = texture.width / 2 + static_cast<int>(std::trunc((static_cast<float>(x) - p.x) * scaleX));
+          const int ty = texture.height / 2 + static_cast<int>(std::trunc((static_cast<float>(y) - p.y) * scaleY));
+          const glm::vec4 c = texture.GetPixelClamped(tx, ty);
+          g.density[i] -= 10.0f * deltaTime * c.r;
+          g.shading[i].g += 10.0f * deltaTime * c.g;
+        }
+      }
+      g.UpdateSplatPixel(i, x, y);
+    }
+  }
+  updateVoxels = true;
+}
+
+float VoxelChunk::GetDensity(glm::vec2 p, float range) const {
+  const VoxelGrid& g = *grid;
+  const float r = 2.0f * range;
+  const Box box = MakeBox(p, -r, r, g.dimensions);
+  float sum = 0.0f;
+  for (int x = box.x0; x < box.x1; ++x)
+    for (int y = box.y0; y < box.y1; ++y) sum += std::max(g.density[g.GetIndex(x, y)], 0.0f);
+  return sum;
+}
+
+void VoxelChunk::ShieldActivateChop(const glm::mat4& toWorld, glm::vec2 generator, float shieldSize, float shieldWidth) {
+  VoxelGrid& g = *grid;
+  for (int i : objectPoints) {
+    if (g.chunkPointsIndex[i] != objectIndex) continue;
+    const glm::ivec2 c = g.GetCoords(i);
+    const glm::vec4 w = toWorld * glm::vec4(static_cast<float>(c.x) - g.offset.x, static_cast<float>(c.y) - g.offset.y, 0.0f, 1.0f);
+    const float dx = w.x - generator.x;
+    const float dy = w.y - generator.y;
+    const float b = std::fabs(shieldSize - std::sqrt(dx * dx + dy * dy));
+    if (b < shieldWidth) {
+      updateVoxels = true;
+      g.density[i] -= (shieldWidth - b) / 2.5f;
+      g.squareConfiguration[i] = -1;
+      g.shading[i].g += (shieldWidth - b) / 10.0f;
+      g.UpdateSplatPixel(i, c.x, c.y);
+    }
+  }
+}
+
+void VoxelChunk::ApplyShatterCut() {
+  VoxelGrid& g = *grid;
+  for (int i : objectPoints) {
+    const glm::ivec2 c = g.GetCoords(i);
+    const float e = g.GetShatterEdge(c);
+    g.density[i] -= e;
+    g.shading[i].g += e * 0.5f;
+    g.squareConfiguration[i] = -1;
+    g.UpdateSplatPixel(i, c.x, c.y);
+  }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The algorithm of one chunk of a destructible body, free of engine calls: it owns a
+// connected set of grid points and rebuilds from the shared grid by marching squares into a
+// mesh (vertices, triangles, uvs) and a group of collider circles. VoxelObject wraps it as a
+// component; tests and benchmarks drive it directly.
+//
+// Invariant between rebuilds: every point of objectPoints has chunkPointsIndex equal to
+// objectIndex, and no other grid point carries that number.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/voxel/VertexMap.h"
+#include "game/voxel/VoxelGrid.h"
+
+struct VoxelCircle {
+  glm::vec2 centre{0.0f};
+  float radius = 0.7f;
+};
+
+class VoxelChunk {
+ public:
+  static constexpr float circleRadius = 0.7f;
+  static constexpr int minimumPoints = 6;    // fewer and the chunk destroys itself
+  static constexpr int smallChunkPoints = 500;  // at most this many take the point pass
+  static constexpr int detachMinimumCells = 15;  // groups of this many or fewer are erased
+
+  // Set-up: claims the points and builds at once (no detach pass).
+  void SpawnObject(VoxelGrid& grid, const std::vector<int>& pointsList, int index);
+  // Full rebuild: configuration pass, detach pass, voxel pass, commit, scratch clear.
+  void GenerateObject();
+
+  void CheckVoxelConfiguration();
+  void CheckDetach();
+  void CheckNeighbours(int index, int queueIndex);
+  void CheckNeighbour(int index);
+  void PopulateVoxels();
+  void CreateVoxel(glm::ivec2 position, int index);
+  void CreateTriangle(glm::ivec2 position, const float* sq, int indices);
+  int VertForIndices(const glm::vec3& vert);
+  void CreateMesh();
+  void ClearData();
+
+  // Impacts, in grid coordinates (p) and grid steps (R). Each marks the chunk for a rebuild.
+  // The dispatch without texture: the point pass for chunks of at most 500 points, else the box
+  // pass. Returns true when the box pass ran, which knocks the body out of its orbit.
+  bool ObjectImpact(glm::vec2 p, float R, float intensity);
+  void ObjectImpactAllPoints(glm::vec2 p, float R, float intensity);
+  // Returns true: a heavy hit that knocks the body out of its orbit.
+  bool ObjectImpactSquareCheck(glm::vec2 p, float R, float intensity);
+  // The texture stamp; `p` is already multiplied by the chunk's scale x.
+  void ObjectImpactTexture(glm::vec2 p, float R, float minRange, const VoxelImage& texture, float scaleX,
+                           float scaleY, float deltaTime);
+  // Sum of positive density in the box of half-size 2 * range around p, whoever owns it.
+  float GetDensity(glm::vec2 p, float range) const;
+  // Ring cut of the machine world's shield; `toWorld` maps a local grid position to world.
+  void ShieldActivateChop(const glm::mat4& toWorld, glm::vec2 generator, float shieldSize, float shieldWidth);
+  // The shatter cut along the body's shatter pattern (density down, heat up, cells stale).
+  void ApplyShatterCut();
+
+  // Per-frame part of the rebuild scheduling; true when a rebuild is due at the end of the frame.
+  bool TickSchedule(float deltaTime);
+
+  // Asked of the owner. spawnGroup gets a group of more than 15 cells (sorted by the owner).
+  std::function<void(std::vector<int>& group)> spawnGroup;
+
+  VoxelGrid* grid = nullptr;
+  int objectIndex = 0;
+  bool physics3D = false;
+
+  std::vector<int> objectPoints;
+  std::vector<int> newObjectPoints;
+  std::vector<int> chunkPoints;
+  std::vector<int> chunkPointGroup;
+  std::vector<int> queue;
+  size_t queueHead = 0;
+  int queueIndexes = 0;
+
+  // Scratch of the rebuild in progress.
+  std::vector<int> triangles;
+  std::vector<glm::vec3> vertices;
+  std::vector<glm::vec2> uvs;
+  VertexMap verticesDictionary;
+  int vertsCount = 0;
+  float square[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec2 colliderPos{0.0f};
+
+  // The shape group: the collider's complete set of circles after the last voxel pass.
+  std::vector<VoxelCircle> shapes;
+  // The last committed mesh; swapped with the scratch lists so that no rebuild allocates.
+  std::vector<glm::vec3> meshVertices;
+  std::vector<int> meshTriangles;
+  std::vector<glm::vec2> meshUVs;
+  std::uint64_t meshVersion = 0;
+
+  int totalDensity = 0;
+  bool readyForScan = false;
+  bool destroyRequested = false;
+
+  bool shatter = false;
+  float shatterWait = 0.0f;
+  float waitToCheck = 0.0f;
+  bool checkDetachTimer = false;
+  bool checkDetach = false;
+  bool updateVoxels = false;
+
+ private:
+  void ClaimCell(int index);
+  float Corner(int x, int y) const { return grid->GetDensity(x, y); }
+};

@@ -1,0 +1,44 @@
+#include "game/voxel/VoxelImage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/codec/Png.h"
+
+void VoxelImage::Resize(int w, int h) {
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  pixels.assign(static_cast<size_t>(width) * height, glm::vec4(0.0f));
+}
+
+glm::vec4 VoxelImage::GetPixelClamped(int x, int y) const {
+  if (empty()) return glm::vec4(0.0f);
+  x = std::clamp(x, 0, width - 1);
+  y = std::clamp(y, 0, height - 1);
+  return GetPixel(x, y);
+}
+
+bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
+  if (!decoded) {
+    error = path + ": " + decoded.Error();
+    return false;
+  }
+  const engine::codec::Image& img = decoded.Value();
+  out.Resize(static_cast<int>(img.width), static_cast<int>(img.height));
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* row = img.rgba.data() + static_cast<size_t>(out.height - 1 - y) * img.width * 4;
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint8_t* p = row + static_cast<size_t>(x) * 4;
+      out.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f);
+    }
+  }
+  return true;
+}

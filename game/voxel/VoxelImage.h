@@ -1,0 +1,25 @@
+#pragma once
+// CPU-side float RGBA picture addressed like a texture: pixel (0, 0) is the lower left.
+// Planet maps, crack and shatter patterns and the splat map are read and written through it;
+// the renderer's textures are fed from it.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+struct VoxelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<glm::vec4> pixels;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  void Resize(int w, int h);
+  const glm::vec4& GetPixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  void SetPixel(int x, int y, const glm::vec4& c) { pixels[static_cast<size_t>(y) * width + x] = c; }
+  // Reads outside the picture take the nearest edge pixel; an empty picture reads as black.
+  glm::vec4 GetPixelClamped(int x, int y) const;
+};
+
+// Decodes a PNG file (rows top to bottom) into a VoxelImage (rows bottom to top).
+// On failure returns false and writes the reason into `error`.
+bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error);

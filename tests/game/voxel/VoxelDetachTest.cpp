@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "VoxelTestBody.h"
+
+namespace {
+std::vector<int> Sizes(const ScratchBody& body) {
+  std::vector<int> out;
+  for (const VoxelChunk* c : body.Alive()) out.push_back(c->totalDensity);
+  return out;
+}
+}  // namespace
+
+// Blocks with a '.' margin: a w x h block is (w + 1) x (h + 1) cells; the gap between two
+// margins has no solid corner, so the blocks are separate groups.
+TEST(VoxelDetach, SplitRulesByGroupSize) {
+  struct Case {
+    const char* name;
+    std::vector<glm::ivec4> blocks;  // x, y, w, h
+    std::vector<int> sizesAfter;     // by chunk number
+    std::vector<int> numbersAfter;
+  };
+  const std::vector<Case> cases = {
+      {"60/40 keeps the 60", {{1, 1, 5, 9}, {8, 1, 4, 7}}, {60, 40}, {1, 2}},
+      {"50/50 stays one chunk", {{1, 1, 4, 9}, {7, 1, 4, 9}}, {100}, {1}},
+      {"a group of 16 leaves", {{1, 1, 6, 11}, {10, 1, 3, 3}}, {84, 16}, {1, 2}},
+      {"a group of 15 is erased", {{1, 1, 4, 16}, {8, 1, 2, 4}}, {85}, {1}},
+      {"three thirds all leave", {{1, 1, 2, 10}, {5, 1, 2, 10}, {9, 1, 1, 16}}, {33, 33, 34}, {2, 3, 4}},
+      {"a diagonal touch is one piece", {{1, 1, 3, 3}, {4, 4, 6, 6}}, {64}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> art;
+    for (const glm::ivec4& b : c.blocks) PutBlock(art, b.x, b.y, b.z, b.w);
+    ScratchBody body;
+    VoxelChunk& first = body.Build(art);
+    first.GenerateObject();
+    EXPECT_EQ(Sizes(body), c.sizesAfter);
+    std::vector<int> numbers;
+    for (const VoxelChunk* ch : body.Alive()) numbers.push_back(ch->objectIndex);
+    EXPECT_EQ(numbers, c.numbersAfter);
+    body.ExpectInvariant();
+  }
+}
+
+TEST(VoxelDetach, ErasedCellsLoseTheirDensityAndOwner) {
+  std::vector<std::string> art;
+  PutBlock(art, 1, 1, 4, 16);
+  PutBlock(art, 8, 1, 2, 4);
+  ScratchBody body;
+  body.Build(art).GenerateObject();
+  // Art column 8 is map x 9; the small block's solid points are now empty and unowned.
+  const VoxelGrid& g = body.grid;
+  int solidLeft = 0;
+  for (int x = 9; x < 11; ++x)
+    for (int y = 0; y < g.sizeY; ++y) {
+      const int i = g.GetIndex(x, y);
+      if (g.density[i] > 0.5f) ++solidLeft;
+      if (g.density[i] == 0.0f) {
+        EXPECT_NE(g.chunkPointsIndex[i], 1);
+      }
+    }
+  EXPECT_EQ(solidLeft, 0);
+}
+
+TEST(VoxelDetach, ACutThroughANeckMakesANewChunk) {
+  std::vector<std::string> art;
+  PutBlock(art, 1, 1, 10, 10);
+  PutBlock(art, 11, 5, 4, 2);  // neck
+  PutBlock(art, 15, 3, 5, 5);
+  ScratchBody body;
+  VoxelChunk& c = body.Build(art);
+  c.GenerateObject();
+  ASSERT_EQ(body.Alive().size(), 1u);
+  // Map coordinates: the neck runs at x 12..15, y 6..7 (art rows are flipped into a 13-row map).
+  const float neckY = static_cast<float>(body.grid.sizeY) - 1.0f - 6.0f + 0.5f;
+  c.ObjectImpact({13.5f, neckY}, 6.0f, 3.0f);
+  c.GenerateObject();
+  const auto alive = body.Alive();
+  ASSERT_EQ(alive.size(), 2u);
+  EXPECT_GT(alive[0]->totalDensity, alive[1]->totalDensity);
+  EXPECT_EQ(alive[1]->objectIndex, 2);
+  body.ExpectInvariant();
+}
+
+TEST(VoxelDetach, ShatterLinesCutABodyIntoPieces) {
+  std::vector<std::string> art;
+  PutBlock(art, 1, 1, 24, 24);
+  ScratchBody body;
+  VoxelChunk& c = body.Build(art);
+  c.GenerateObject();
+  body.grid.shatter.Resize(body.grid.sizeX, body.grid.sizeY);
+  for (int k = 0; k < body.grid.sizeX; ++k) {
+    // A cut needs two pixels: cells on either side of a one-pixel line still share it.
+    for (int w = 13; w <= 14; ++w) {
+      body.grid.shatter.SetPixel(k, w, glm::vec4(1.0f));
+      body.grid.shatter.SetPixel(w, k, glm::vec4(1.0f));
+    }
+  }
+  c.shatter = true;
+  c.ApplyShatterCut();
+  c.GenerateObject();
+  EXPECT_TRUE(c.destroyRequested);
+  const auto alive = body.Alive();
+  ASSERT_EQ(alive.size(), 4u);
+  for (const VoxelChunk* p : alive) EXPECT_GT(p->totalDensity, 15);
+  // Heat is raised along the lines.
+  EXPECT_FLOAT_EQ(body.grid.shading[body.grid.GetIndex(5, 13)].g, 0.5f);
+  body.ExpectInvariant();
+}
+
+// Random impact sequences on a small planet keep the ownership invariant after every rebuild.
+TEST(VoxelDetach, InvariantHoldsAfterRandomImpacts) {
+  size_t spawned = 0;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    VoxelImage map;
+    map.Resize(40, 40);
+    for (int x = 1; x < 39; ++x)
+      for (int y = 1; y < 39; ++y) {
+        const float r = std::hypot(x - 19.5f, y - 19.5f);
+        map.SetPixel(x, y, glm::vec4(std::clamp((17.0f - r) / 6.0f, 0.0f, 1.0f), 0.3f, 0.2f, 1.0f));
+      }
+    ScratchBody body;
+    body.grid.cracks.Resize(40, 40);
+    std::uniform_real_distribution<float> crack(0.0f, 0.3f);
+    for (auto& p : body.grid.cracks.pixels) p = glm::vec4(crack(rng));
+    body.Build(map);
+    std::uniform_real_distribution<float> pos(2.0f, 37.0f), radius(0.5f, 7.0f), intensity(-0.5f, 2.5f);
+    for (int frame = 0; frame < 120; ++frame) {
+      auto alive = body.Alive();
+      if (alive.empty()) break;
+      const int hits = 1 + static_cast<int>(rng() % 3);
+      for (int h = 0; h < hits; ++h) {
+        VoxelChunk* target = alive[rng() % alive.size()];
+        target->ObjectImpact({pos(rng), pos(rng)}, radius(rng), intensity(rng));
+      }
+      body.RebuildRequested();
+      body.ExpectInvariant();
+      if (HasFatalFailure()) return;
+      for (const VoxelChunk* c : body.Alive()) {
+        EXPECT_GE(c->totalDensity, 6);
+        for (int t : c->meshTriangles) ASSERT_LT(static_cast<size_t>(t), c->meshVertices.size());
+        ASSERT_EQ(c->meshUVs.size(), c->meshVertices.size());
+      }
+    }
+    spawned += body.chunks.size() - 1;
+  }
+  EXPECT_GT(spawned, 0u) << "the sequences should have broken something off";
+}
+
+TEST(VoxelDetach, PointsOfAMapWithoutItsEmptyRingStayInBounds) {
+  // A body that touches every edge of its map: neighbour and corner reads outside the grid
+  // must read as empty and unowned (ASan catches any stray read).
+  VoxelImage map;
+  map.Resize(12, 12);
+  for (auto& p : map.pixels) p = glm::vec4(0.8f, 0, 0, 1);
+  for (int y = 0; y < 12; ++y) map.SetPixel(6, y, glm::vec4(0.0f));
+  ScratchBody body;
+  VoxelChunk& c = body.Build(map);
+  c.GenerateObject();
+  c.ObjectImpact({0.0f, 0.0f}, 3.0f, 1.0f);
+  body.RebuildRequested();
+  body.ExpectInvariant();
+  EXPECT_FALSE(body.Alive().empty());
+}
