@@ -84,6 +84,16 @@ Result<Bytes> GzipDecompress(ByteSpan input, std::size_t maxOutput) {
   if (code != Z_OK) return Fail(ZlibMessage(stream, code, "gzip: cannot start decompression"));
 
   Bytes out;
+  // The trailer's length field is only a hint (it is mod 2^32 and unchecked until the end),
+  // so it sizes the first allocation but never beyond the cap.
+  const std::size_t hinted = std::size_t{input[input.size() - 4]} | std::size_t{input[input.size() - 3]} << 8 |
+                             std::size_t{input[input.size() - 2]} << 16 | std::size_t{input[input.size() - 1]} << 24;
+  try {
+    out.reserve(std::min(hinted, maxOutput));
+  } catch (const std::bad_alloc&) {
+    inflateEnd(&stream);
+    return Fail("gzip: out of memory");
+  }
   std::array<std::uint8_t, kChunk> chunk;
   std::size_t consumed = 0;
   for (;;) {

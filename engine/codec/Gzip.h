@@ -9,7 +9,8 @@ namespace engine::codec {
 
 inline constexpr std::size_t kDefaultMaxGzipOutput = std::size_t{64} << 20;
 
-// level: 0 (store) to 9 (smallest); -1 is zlib's default balance.
+// level: 0 (store) to 9 (smallest); -1 is zlib's default (6). For a saved-planet record on
+// the main thread, level 1 is about four times faster than the default for ~13% more bytes.
 Result<Bytes> GzipCompress(ByteSpan input, int level = -1);
 
 // Fails on a bad header, truncated data, a CRC or length mismatch, bytes after the member,

@@ -5,22 +5,40 @@
 namespace engine::codec {
 namespace {
 
-struct TooDeep {};
+// The deepest nesting of arrays and objects, counted outside strings. Checked before parsing
+// because the parser's own per-value hook costs far more than this one pass.
+int NestingDepth(std::string_view text, int stopAbove) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+      if (depth > deepest) deepest = depth;
+      if (deepest > stopAbove) break;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 }  // namespace
 
 Result<Json> ParseJson(std::string_view text, int maxDepth) {
+  if (NestingDepth(text, maxDepth) > maxDepth) return Fail("JSON: nested deeper than " + std::to_string(maxDepth) + " levels");
   try {
-    const Json::parser_callback_t limitDepth = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-      if (depth > maxDepth && (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
-        throw TooDeep{};
-      return true;
-    };
-    return Json::parse(text.begin(), text.end(), limitDepth);
+    return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
     return Fail(std::string("JSON: ") + e.what());
-  } catch (const TooDeep&) {
-    return Fail("JSON: nested deeper than " + std::to_string(maxDepth) + " levels");
   } catch (const std::exception& e) {
     return Fail(std::string("JSON: ") + e.what());
   }

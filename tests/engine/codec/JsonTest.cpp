@@ -24,6 +24,9 @@ TEST(Json, RefusesDeepNesting) {
   EXPECT_NE(result.Error().find("deeper"), std::string::npos) << result.Error();
   const std::string fine = std::string(50, '[') + std::string(50, ']');
   EXPECT_TRUE(ParseJson(fine));
+  // Brackets inside strings, escaped quotes included, are text, not nesting.
+  const std::string quoted = "[\"\\\"" + std::string(1000, '[') + "\"]";
+  EXPECT_TRUE(ParseJson(quoted)) << quoted.substr(0, 10);
 }
 
 TEST(Json, TypedFieldReads) {
