@@ -86,7 +86,10 @@ void BM_LoadPlanet(benchmark::State& state) {
   for (auto _ : state) {
     auto text = TextFromUtf8(GzipDecompress(Base64Decode(stored).Value()).Value());
     auto record = ParseJson(text.Value());
-    benchmark::DoNotOptimize(record.IsOk());
+    auto density = ReadField<std::vector<float>>(record.Value(), "density");
+    auto owners = ReadField<std::vector<int>>(record.Value(), "chunkPointsIndex");
+    auto png = ReadField<std::vector<std::uint8_t>>(record.Value(), "encodedPNG");
+    benchmark::DoNotOptimize(density.IsOk() && owners.IsOk() && png.IsOk());
   }
 }
 BENCHMARK(BM_LoadPlanet)->Unit(benchmark::kMillisecond);

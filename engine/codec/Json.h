@@ -84,9 +84,12 @@ Result<T> JsonTo(const Json& value, const std::string& where) {
     if (!value.is_array()) return Fail(where + ": expected an array, found " + JsonTypeName(value));
     T out;
     out.reserve(value.size());
+    // Items are read with an empty name (no string building per item); a failing item's
+    // message, which then starts at its own "[j]" or ": ", gets the name in front.
+    static const std::string unnamed;
     for (std::size_t i = 0; i < value.size(); ++i) {
-      auto item = JsonTo<typename T::value_type>(value[i], where + "[" + std::to_string(i) + "]");
-      if (!item) return Fail(item.Error());
+      auto item = JsonTo<typename T::value_type>(value[i], unnamed);
+      if (!item) return Fail(where + "[" + std::to_string(i) + "]" + item.Error());
       out.push_back(std::move(item).Value());
     }
     return out;

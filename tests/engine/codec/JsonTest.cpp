@@ -58,6 +58,9 @@ TEST(Json, TypedFieldReads) {
   EXPECT_EQ(ReadField<unsigned>(doc, "neg").Error(), "member \"neg\": -3 is out of range");
   EXPECT_EQ(ReadField<bool>(doc, "i").Error(), "member \"i\": expected a boolean, found number");
   EXPECT_EQ(ReadField<std::vector<int>>(doc, "mixed").Error(), "member \"mixed\"[1]: expected an integer, found string");
+  const Json nested = ParseJson(R"({"grid": [[1, 2], [3, "x"]]})").Value();
+  EXPECT_EQ(ReadField<std::vector<std::vector<int>>>(nested, "grid").Error(),
+            "member \"grid\"[1][1]: expected an integer, found string");
   EXPECT_FALSE(ReadField<int>(Json::array(), "i"));
 }
 

@@ -195,3 +195,17 @@ TEST(Preferences, DefaultPathHonoursTheEnvironment) {
   else
     unsetenv("XDG_DATA_HOME");
 }
+
+TEST(Preferences, SharedStoreSavesWhenClosed) {
+  TempFolder dir;
+  const std::string path = dir.File("shared.db");
+  ASSERT_TRUE(Preferences::OpenShared(path));
+  EXPECT_EQ(&Preferences::Shared(), &Preferences::Shared());
+  EXPECT_EQ(Preferences::Shared().Path(), path);
+  Preferences::Shared().SetFloat("sfxVol", 0.3f);
+  Preferences::CloseShared();
+  EXPECT_FALSE(Preferences::Shared().IsPersistent());
+  EXPECT_FALSE(Preferences::Shared().HasKey("sfxVol"));
+  Preferences prefs(path);
+  EXPECT_EQ(prefs.GetFloat("sfxVol", 1.0f), 0.3f);
+}
