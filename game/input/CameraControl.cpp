@@ -1,0 +1,114 @@
+#include "game/input/CameraControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/weapons/WeaponWorld.h"
+
+namespace {
+float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+}  // namespace
+
+void CameraControl::Awake() {
+  Singleton::Awake();
+  if (isDuplicate()) return;
+  if (!_camera) _camera = &sceneObject();
+  cameraPositionZ = -(OrthographicSize() * 0.5f + 5.0f);
+}
+
+void CameraControl::OnDestroy() {
+  if (instance() == this && _camera.get() == &sceneObject()) _camera.Reset();
+  Singleton::OnDestroy();
+}
+
+float CameraControl::OrthographicSize() { return s_size; }
+
+void CameraControl::SetOrthographicSize(float size) {
+  s_size = size;
+  if (_camera && applyCameraSize) applyCameraSize(*_camera, size);
+}
+
+CameraView CameraControl::View() {
+  CameraView v;
+  v.position = _camera ? _camera->transform().position() : glm::vec3(0.0f);
+  v.orthographicSize = s_size;
+  v.pixelSize = screenSize;
+  return v;
+}
+
+void CameraControl::FixedUpdate() {
+  if (!follow || !target || !_camera) return;
+  engine::Transform& cam = _camera->transform();
+  const glm::vec3 t = target->transform().position();
+  cam.SetPosition(Lerp(cam.position(), glm::vec3(t.x, t.y, cameraPositionZ), engine::Time::fixedDeltaTime() * 7.0f));
+}
+
+void CameraControl::LateUpdate() {
+  if (_camera && (!activeSceneIsGame || activeSceneIsGame())) {
+    engine::Transform& cam = _camera->transform();
+    if (!follow && !target && cameraTarget) {
+      const glm::vec3 a = cameraTarget->transform().position();
+      cam.SetPosition(Lerp(cam.position(), glm::vec3(a.x, a.y, cameraPositionZ), engine::Time::deltaTime() * 10.0f));
+    } else if (moveToTarget > 0.0f && target) {
+      const glm::vec3 t = target->transform().position();
+      cam.SetPosition(Lerp(cam.position(), glm::vec3(t.x, t.y, cameraPositionZ), engine::Time::fixedDeltaTime() * 7.0f));
+      moveToTarget -= engine::Time::deltaTime();
+    }
+  }
+  ParallaxBackground();
+}
+
+void CameraControl::ParallaxBackground() {
+  const glm::vec3 p = _camera ? _camera->transform().position() : glm::vec3(0.0f);
+  const float s = OrthographicSize();
+  moveAmount = glm::vec4(p, 0.0f);
+  zoomScale = s;
+  if (setGlobalVector) setGlobalVector("_MoveAmount", moveAmount);
+  if (setGlobalFloat) setGlobalFloat("_ZoomScale", zoomScale);
+  if (backgroundPlane) backgroundPlane->transform().SetLocalScale(glm::vec3(s / 2.0f));
+}
+
+bool CameraControl::IsPointerOverUIObject() { return pointerOverUIObject && pointerOverUIObject(); }
+
+void CameraControl::DragCamera(glm::vec2 newPos) {
+  if (!instanceExists()) return;
+  CameraControl* c = instance();
+  if (!c->cameraTarget || IsPointerOverUIObject()) return;
+  engine::Transform& anchor = c->cameraTarget->transform();
+  glm::vec3 p = anchor.position() + glm::vec3(newPos, 0.0f);
+  const float r = Quillon::Weapons::WeaponWorld::Get().BorderScale() * static_cast<float>(c->moveRange);
+  const float len = std::sqrt(p.x * p.x + p.y * p.y);
+  if (len > r && len > 0.0f) {
+    p.x = p.x / len * r;
+    p.y = p.y / len * r;
+  }
+  anchor.SetPosition(p);
+}
+
+float CameraControl::ZoomCamera(float orthoSize) {
+  float lo = 8.0f, hi = 200.0f;
+  if (instanceExists()) {
+    lo = static_cast<float>(instance()->zoomRange.x);
+    hi = static_cast<float>(instance()->zoomRange.y);
+  }
+  float clamped = orthoSize;
+  if (clamped > hi)
+    clamped = hi;
+  else if (clamped < lo)
+    clamped = lo;
+  const float size = OrthographicSize();
+  SetOrthographicSize(size + (clamped - size) * Clamp01(engine::Time::deltaTime() * 5.0f));
+  cameraPositionZ = -(clamped / 3.0f + 5.0f);
+  return clamped;
+}
+
+void CameraControl::SetShip(engine::SceneObject* ship, bool follow) {
+  if (!instanceExists()) return;
+  CameraControl* c = instance();
+  c->target = ship;
+  c->follow = follow;
+  // The free camera resumes where it is, so ending a follow does not jump back.
+  if (c->cameraTarget && _camera) c->cameraTarget->transform().SetPosition(_camera->transform().position());
+  moveToTarget = 0.5f;
+}

@@ -1,0 +1,217 @@
+#include "game/weapons/Weapon.h"
+
+#include <array>
+#include <vector>
+
+#include "game/input/CameraControl.h"
+#include "game/input/InputController.h"
+#include "game/weapons/WeaponController.h"
+#include "game/weapons/WeaponPlacement.h"
+#include "game/weapons/WeaponWorld.h"
+
+namespace Quillon::Weapons {
+
+namespace {
+uint64_t KeyOf(const engine::SceneObject& o) {
+  const engine::ObjectId id = o.id();
+  return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
+const WeaponData kDefaultData;
+}  // namespace
+
+std::unordered_map<uint64_t, engine::Ref<Weapon>>& Weapon::Registry() {
+  static std::unordered_map<uint64_t, engine::Ref<Weapon>> registry;
+  return registry;
+}
+
+Weapon* Weapon::Get(const engine::SceneObject* object) {
+  if (!object) return nullptr;
+  auto& reg = Registry();
+  auto it = reg.find(KeyOf(*object));
+  return it == reg.end() ? nullptr : it->second.get();
+}
+
+void Weapon::DestroyWeapons() {
+  auto& reg = Registry();
+  // Destroying runs hooks that touch the registry, so walk a copy.
+  std::vector<engine::Ref<Weapon>> copy;
+  copy.reserve(reg.size());
+  for (auto& [key, w] : reg) copy.push_back(w);
+  for (auto& w : copy)
+    if (w) engine::Destroy(&w->sceneObject());
+  reg.clear();
+  for (auto& w : copy)
+    if (w) w->registered_ = false;
+}
+
+size_t Weapon::RegisteredCount() { return Registry().size(); }
+
+const WeaponData& Weapon::Data() const { return data ? *data : kDefaultData; }
+
+void Weapon::SetParent(engine::SceneObject* ship) { parentShip = ship; }
+
+void Weapon::Awake() {
+  waitForSeconds = engine::WaitForSeconds{timeToWaitForRemoval};
+  // A weapon made right after an aim drag carries that drag.
+  startArrow = InputController::startMousePosition;
+  endArrow = InputController::endMousePosition;
+  Registry()[KeyOf(sceneObject())] = this;
+  registered_ = true;
+}
+
+void Weapon::OnDisable() { ReleaseCapturedAudio(); }
+
+void Weapon::OnDestroy() {
+  ReleaseCapturedAudio();
+  if (registered_) {
+    auto& reg = Registry();
+    auto it = reg.find(KeyOf(sceneObject()));
+    if (it != reg.end() && it->second.get() == this) reg.erase(it);
+    registered_ = false;
+  }
+}
+
+void Weapon::OnExitWeapon() {
+  isActive = false;
+  randomDir = false;
+  if (!Data().impactedAudio.empty()) WeaponWorld::Get().PlaySound3D(Data().impactedAudio, transform().position());
+  // A hold-to-fire weapon stays in the scene to be reused by the next hold; the controller
+  // only hears that the hold has ended.
+  if (type != WeaponType::HOLD_TO_FIRE)
+    RemoveWeapon();
+  else
+    WeaponController::RemoveWeapon(this);
+}
+
+void Weapon::Update() {
+  if (indicatorIcon) indicatorIcon->transform().SetRotation(transform().rotation());
+}
+
+void Weapon::OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint) {
+  if (WeaponWorld::Get().IsVoxelChunk(other)) ImpactVoxelObject(other, transform().position(), true);
+}
+
+void Weapon::RemoveWeapon() {
+  if (indicatorIcon) engine::Destroy(indicatorIcon.get());
+  if (indicatorArrow) engine::Destroy(indicatorArrow.get());
+  WeaponController::RemoveWeapon(this);
+}
+
+engine::Routine Weapon::TimedRemoval() {
+  co_await waitForSeconds;
+  OnExitWeapon();
+}
+
+void Weapon::ReleaseCapturedAudio() {
+  // The sound controller takes the source back when it exists; until then there is none to lend.
+  capturedAudio.Reset();
+}
+
+glm::vec2 Weapon::GetAimPosition() const {
+  return AimPosition(startArrow, endArrow, CameraControl::OrthographicSize());
+}
+
+void Weapon::AimRotateMove() {
+  const glm::vec2 v = AimVector(glm::vec2(transform().position()), endArrow, CameraControl::OrthographicSize());
+  WeaponWorld::Get().SetVelocity(sceneObject(), v * Data().Speed);
+  if (glm::length(v) > 0.0f) transform().SetRight(glm::vec3(v, 0.0f));
+}
+
+glm::vec3 Weapon::MoveOutsideObstacle(glm::vec3 position, float overlapSize) {
+  const glm::vec3 facing = transform().right();
+  ObstacleWalk walk = WalkOutOfObstacles(position, facing, 5.0f, [&](glm::vec3 p) {
+    return InVoxelVolume(p) || OverlappingCollider(p, overlapSize);
+  });
+  if (!walk.free)
+    engine::Log::Warn("MoveOutsideObstacle: '{}' found no free point after {} steps, using ({}, {})", name(),
+                      walk.steps, walk.position.x, walk.position.y);
+  return walk.position;
+}
+
+bool Weapon::InVoxelVolume(glm::vec3 position) {
+  return InVoxelVolumeTest(position, WeaponWorld::Get().voxelMask, voxelVolume, 0.5f, false);
+}
+
+bool Weapon::CheckRaycastVoxel(glm::vec2 direction, glm::vec3 position) {
+  return CheckRaycastVoxelTest(direction, position, WeaponWorld::Get().voxelMask, voxelVolume);
+}
+
+bool Weapon::OverlappingCollider(glm::vec3 position, float overlapSize) {
+  WeaponWorld& world = WeaponWorld::Get();
+  // The weapon's own collider is not an obstacle to itself.
+  return world.OverlapCircle(glm::vec2(position), overlapSize, world.defaultQueryMask, WeaponWorld::SingleCollider(),
+                             &sceneObject()) > 0;
+}
+
+bool Weapon::CheckRaycastBorder(glm::vec2 direction) {
+  WeaponWorld& world = WeaponWorld::Get();
+  engine::SceneObject* hit = world.Raycast(glm::vec2(transform().position()), direction, world.borderMask);
+  return hit && world.IsBorder(*hit);
+}
+
+bool Weapon::WithinBorderBounds() {
+  return CheckRaycastUpBorder() && CheckRaycastDownBorder() && CheckRaycastRightBorder() && CheckRaycastLeftBorder();
+}
+
+void Weapon::VoxelExplode(glm::vec2 position, bool impact) {
+  WeaponWorld& world = WeaponWorld::Get();
+  const WeaponData& d = Data();
+  const glm::vec3 at(position, 0.0f);
+  const int n = world.OverlapCircle(position, d.Radius, world.voxelMask, WeaponWorld::Colliders());
+  if (n > 0) {
+    for (int i = 0; i < n; ++i) {
+      engine::SceneObject* o = WeaponWorld::Colliders()[static_cast<size_t>(i)];
+      if (o && world.IsVoxelChunk(*o)) world.ObjectImpact(*o, at, d.Radius, d.Force, impact);
+    }
+    return;
+  }
+  // Deep inside a planet no chunk collider is in reach; carve the planet we are in.
+  if (InVoxelDetermined && voxelVolume) {
+    world.ObjectImpact(*voxelVolume, at, d.Radius, d.Force, impact);
+  } else if (InVoxelVolume(at)) {
+    world.ObjectImpact(*voxelVolume, at, d.Radius, d.Force, impact);
+    InVoxelDetermined = true;
+  }
+}
+
+void Weapon::FindImpact(engine::SceneObject& other, glm::vec2 contactPoint) {
+  WeaponWorld& world = WeaponWorld::Get();
+  if (other.CompareTag("Ship") || other.CompareTag("ShipShield") || other.CompareTag("Battleship")) {
+    engine::SceneObject* ship = &other;
+    if (other.CompareTag("ShipShield")) {
+      engine::Transform* parent = other.transform().parent();
+      ship = parent ? &parent->sceneObject() : nullptr;
+    }
+    if (ship && world.IsShip(*ship)) ImpactShip(*ship, contactPoint);
+    return;
+  }
+  if (other.layer() == Layers::Voxel && world.IsVoxelChunk(other)) {
+    ImpactVoxelObject(other, transform().position(), true);
+    return;
+  }
+  if (other.CompareTag("Player")) world.DamagePlayerShip(other, contactPoint, Data().Intensity);
+}
+
+void Weapon::ImpactVoxelObject(engine::SceneObject& voxelObject, glm::vec3 impactPosition, bool spawnImpact) {
+  WeaponWorld::Get().ObjectImpact(voxelObject, impactPosition, Data().Radius, Data().Intensity, spawnImpact);
+}
+
+void Weapon::ImpactShip(engine::SceneObject& ship, glm::vec2 impactPosition) {
+  WeaponWorld::Get().ImpactShip(ship, impactPosition, Data().Intensity);
+}
+
+void Weapon::ImpactShield(engine::SceneObject& shield, glm::vec2 impactPosition) {
+  WeaponWorld::Get().ImpactShield(shield, glm::vec3(impactPosition, 0.0f), Data().Force);
+}
+
+void Weapon::ImpactObstacle(engine::SceneObject& obstacle) {
+  WeaponWorld::Get().DamageObstacle(obstacle, Data().Force * 2.0f);
+}
+
+void Weapon::ImpactMachineworldShield(engine::SceneObject& shield, glm::vec2 impactPosition) {
+  WeaponWorld::Get().ImpactMachineworldShield(shield, impactPosition, Data().MachineWorldShieldIntensity);
+}
+
+void Weapon::DisableShip(engine::SceneObject& ship) { WeaponWorld::Get().DisableShip(ship); }
+
+}  // namespace Quillon::Weapons

@@ -1,0 +1,100 @@
+#pragma once
+// Base of every weapon: registration, aiming from the player's drag, a free place to appear,
+// the inside-a-planet test, contact dispatch, area explosions and the end of a weapon's life.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Core.h"
+#include "game/weapons/RaycastHit.h"
+#include "game/weapons/WeaponData.h"
+#include "game/weapons/WeaponType.h"
+
+namespace Quillon::Weapons {
+
+class Weapon : public engine::Behaviour {
+ public:
+  // --- fields ----------------------------------------------------------------------------
+  engine::Ref<Weapon> parentWeapon;
+  bool randomDir = false;
+  engine::Ref<engine::SceneObject> firedBy;
+  engine::Ref<engine::SceneObject> firedByShield;
+  engine::Ref<engine::SceneObject> parentShip;
+  WeaponType type = WeaponType::DEFAULT;
+  const WeaponData* data = nullptr;
+  bool isActive = false;
+  engine::Ref<engine::SceneObject> indicatorIcon;
+  engine::Ref<engine::SceneObject> indicatorArrow;
+  int32_t weaponFaction = 0;
+  glm::vec2 Target{0.0f};
+  engine::Ref<engine::SceneObject> TargetT;
+  RaycastHit Hit;
+  glm::vec2 startArrow{0.0f};
+  glm::vec2 endArrow{0.0f};
+  engine::Ref<engine::SceneObject> capturedAudio;
+  bool InVoxelDetermined = false;
+  engine::Ref<engine::SceneObject> voxelVolume;
+  float timeToWaitForRemoval = 2.0f;
+  engine::WaitForSeconds waitForSeconds{2.0f};
+
+  // --- registry ----------------------------------------------------------------------
+  static Weapon* Get(const engine::SceneObject* object);
+  static void DestroyWeapons();
+  static size_t RegisteredCount();
+
+  // --- virtual operations, in slot order ------------------------------------------
+  virtual void SetParent(engine::SceneObject* ship);
+  void Awake() override;
+  void OnDestroy() override;
+  virtual void OnInitialiseWeapon(const RaycastHit& hit) = 0;
+  virtual void OnUseWeapon() = 0;
+  virtual void OnExitWeapon();
+  void Update() override;
+  virtual void Fire() {}
+  // The contact hook forwards here with the other object and the first contact point.
+  virtual void OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint);
+
+  void OnDisable() override;
+
+  // --- instance operations -------------------------------------------------------------
+  void RemoveWeapon();
+  engine::Routine TimedRemoval();
+  void ReleaseCapturedAudio();
+  glm::vec2 GetAimPosition() const;
+  void AimRotateMove();
+  glm::vec3 MoveOutsideObstacle(glm::vec3 position, float overlapSize);
+  bool InVoxelVolume(glm::vec3 position);
+  bool OverlappingCollider(glm::vec3 position, float overlapSize);
+  bool CheckRaycastUp(glm::vec3 position) { return CheckRaycastVoxel({0.0f, 1.0f}, position); }
+  bool CheckRaycastDown(glm::vec3 position) { return CheckRaycastVoxel({0.0f, -1.0f}, position); }
+  bool CheckRaycastLeft(glm::vec3 position) { return CheckRaycastVoxel({-1.0f, 0.0f}, position); }
+  bool CheckRaycastRight(glm::vec3 position) { return CheckRaycastVoxel({1.0f, 0.0f}, position); }
+  bool CheckRaycastVoxel(glm::vec2 direction, glm::vec3 position);
+  bool WithinBorderBounds();
+  bool CheckRaycastUpBorder() { return CheckRaycastBorder({0.0f, 1.0f}); }
+  bool CheckRaycastDownBorder() { return CheckRaycastBorder({0.0f, -1.0f}); }
+  bool CheckRaycastLeftBorder() { return CheckRaycastBorder({-1.0f, 0.0f}); }
+  bool CheckRaycastRightBorder() { return CheckRaycastBorder({1.0f, 0.0f}); }
+  bool CheckRaycastBorder(glm::vec2 direction);
+  void VoxelExplode(glm::vec2 position, bool impact);
+  void FindImpact(engine::SceneObject& other, glm::vec2 contactPoint);
+
+  void ImpactVoxelObject(engine::SceneObject& voxelObject, glm::vec3 impactPosition, bool spawnImpact);
+  void ImpactShip(engine::SceneObject& ship, glm::vec2 impactPosition);
+  void ImpactShield(engine::SceneObject& shield, glm::vec2 impactPosition);
+  void ImpactObstacle(engine::SceneObject& obstacle);
+  void ImpactMachineworldShield(engine::SceneObject& shield, glm::vec2 impactPosition);
+  void DisableShip(engine::SceneObject& ship);
+
+ protected:
+  // The tuning every instance reads; weapons without an asset read the defaults.
+  const WeaponData& Data() const;
+
+ private:
+  static std::unordered_map<uint64_t, engine::Ref<Weapon>>& Registry();
+  bool registered_ = false;
+};
+
+}  // namespace Quillon::Weapons
