@@ -62,6 +62,9 @@ ParsedTag ParseTag(std::string_view tag) {
 }
 
 // Candidate families per script, best first; the first one installed wins.
+// Live libraries; the last one to go shuts fontconfig down so its configuration is freed.
+int gLibraries = 0;
+
 constexpr std::string_view kLatin[] = {"Noto Sans"};
 constexpr std::string_view kArabic[] = {"Noto Naskh Arabic", "Noto Kufi Arabic", "Noto Sans Arabic"};
 constexpr std::string_view kHebrew[] = {"Noto Sans Hebrew"};
@@ -111,12 +114,14 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
     Log::Error("text: FreeType failed to start; text will not draw");
   }
   impl_->fontconfigReady = FcInit() == FcTrue;
+  if (impl_->fontconfigReady) ++gLibraries;
   if (!impl_->fontconfigReady) Log::Error("text: fontconfig failed to start; only font files load");
 }
 
 FontLibrary::~FontLibrary() {
   for (auto& e : impl_->faces) FT_Done_Face(e.face);
   if (impl_->library) FT_Done_FreeType(impl_->library);
+  if (impl_->fontconfigReady && --gLibraries == 0) FcFini();
 }
 
 bool FontLibrary::Available() const { return impl_->library != nullptr; }

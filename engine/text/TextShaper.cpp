@@ -120,7 +120,7 @@ size_t TextShaper::CharAtByte(uint32_t byte, size_t c0, size_t c1) const {
   return static_cast<size_t>(it - chars_.begin());
 }
 
-void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth) {
+void TextShaper::ComputeAdvances(size_t c0, size_t c1) {
   for (size_t i = c0; i < c1; ++i) {
     chars_[i].advance = 0.0f;
     chars_[i].clusterStart = false;
@@ -133,31 +133,51 @@ void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth) {
     }
   }
   if (c0 < c1) chars_[c0].clusterStart = true;
+}
 
+bool TextShaper::NeedsReordering(size_t c0, size_t c1) const {
+  for (size_t i = c0; i < c1; ++i) {
+    switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(chars_[i].cp))) {
+      case FRIBIDI_TYPE_LTR: case FRIBIDI_TYPE_EN: case FRIBIDI_TYPE_ES: case FRIBIDI_TYPE_ET:
+      case FRIBIDI_TYPE_CS: case FRIBIDI_TYPE_NSM: case FRIBIDI_TYPE_BN: case FRIBIDI_TYPE_WS:
+      case FRIBIDI_TYPE_ON: case FRIBIDI_TYPE_BS: case FRIBIDI_TYPE_SS:
+        break;
+      default:
+        return true;
+    }
+  }
+  return false;
+}
+
+void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth, float scale) {
   size_t start = c0;
   while (start < c1) {
     float width = 0.0f;    // up to the last non-space
     float pending = 0.0f;  // trailing spaces, which may hang past the edge
     size_t lastBreak = c1;
+    float widthAtBreak = 0.0f;
     size_t end = c1;
     for (size_t i = start; i < c1; ++i) {
       const Char& c = chars_[i];
-      if (i > start && c.clusterStart && LineBreak::Allowed(chars_[i - 1].cp, c.cp)) lastBreak = i;
+      if (i > start && c.clusterStart && LineBreak::Allowed(chars_[i - 1].cp, c.cp)) {
+        lastBreak = i;
+        widthAtBreak = width;
+      }
       if (LineBreak::IsSpace(c.cp)) {
-        pending += c.advance;
+        pending += c.advance * scale;
         continue;
       }
-      // A cluster's width sits on its first character; look at the whole cluster at once.
+      // A cluster's width sits on its first character; take the whole cluster at once.
       float clusterWidth = c.advance;
       size_t k = i + 1;
       while (k < c1 && !chars_[k].clusterStart) clusterWidth += chars_[k++].advance;
-      if (i > start && width + pending + clusterWidth > maxWidth + kFitSlack) {
+      clusterWidth *= scale;
+      if (i > start && c.clusterStart && width + pending + clusterWidth > maxWidth + kFitSlack) {
         if (lastBreak != c1 && lastBreak > start) {
           end = lastBreak;
-        } else if (c.clusterStart) {
-          end = i;  // one word longer than the line: cut it between clusters
+          width = widthAtBreak;
         } else {
-          continue;
+          end = i;  // one word longer than the line: cut it between clusters
         }
         break;
       }
@@ -165,30 +185,49 @@ void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth) {
       pending = 0.0f;
       i = k - 1;
     }
-    breaks_.emplace_back(start, end);
+    // A paragraph that fits whole keeps its trailing spaces, as an unwrapped one does.
+    if (start == c0 && end == c1) width += pending;
+    breaks_.push_back({start, end, width});
     start = end;
   }
 }
 
-void TextShaper::EmitLine(size_t c0, size_t c1, bool rightToLeft, const std::vector<RawGlyph>* shaped, TextLayout& out) {
+void TextShaper::EmitLine(size_t c0, size_t c1, bool rightToLeft, const RawGlyph* first, const RawGlyph* last, TextLayout& out) {
   TextLine line;
   line.firstGlyph = static_cast<uint32_t>(out.glyphs.size());
   line.byteStart = c0 < chars_.size() ? chars_[c0].byte : static_cast<uint32_t>(text_.size());
   line.byteEnd = c1 < chars_.size() ? chars_[c1].byte : static_cast<uint32_t>(text_.size());
   line.rightToLeft = rightToLeft;
-  if (!shaped) {
-    ShapeRange(c0, c1, rightToLeft, lineGlyphs_);
-    shaped = &lineGlyphs_;
-  }
   float pen = 0.0f;
-  for (const RawGlyph& g : *shaped) {
-    out.glyphs.push_back({g.font, g.glyph, pen + g.xOffset, -g.yOffset, g.advance, g.cluster});
-    if (g.glyph == 0) ++out.missingGlyphs;
-    pen += g.advance;
+  for (const RawGlyph* g = first; g != last; ++g) {
+    if (g->cluster < line.byteStart || g->cluster >= line.byteEnd) continue;  // a slice of the paragraph
+    out.glyphs.push_back({g->font, g->glyph, pen + g->xOffset, -g->yOffset, g->advance, g->cluster});
+    if (g->glyph == 0) ++out.missingGlyphs;
+    pen += g->advance;
   }
   line.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - line.firstGlyph;
   line.width = pen;
   out.lines.push_back(line);
+}
+
+bool TextShaper::TakeLineMetrics(const TextStyle& style, float& ascent, float& descent, float& lineHeight) const {
+  ascent = descent = lineHeight = 0.0f;
+  bool any = false;
+  const auto take = [&](FontId id) {
+    FT_Face face = fonts_.Face(id);
+    if (!face || !face->size) return;
+    const FT_Size_Metrics& m = face->size->metrics;
+    ascent = std::max(ascent, static_cast<float>(m.ascender) / 64.0f);
+    descent = std::max(descent, static_cast<float>(-m.descender) / 64.0f);
+    lineHeight = std::max(lineHeight, static_cast<float>(m.height) / 64.0f);
+    any = true;
+  };
+  // Metrics from the faces actually used, so Latin text is not spaced for CJK.
+  for (FontId id : *chain_)
+    if (std::any_of(chars_.begin(), chars_.end(), [id](const Char& c) { return c.font == id; })) take(id);
+  if (!any) take(chain_->Primary());
+  lineHeight = std::max(lineHeight, ascent + descent) * style.lineSpacing;
+  return any;
 }
 
 void TextShaper::LayoutAt(uint32_t size26_6, const TextStyle& style, TextLayout& out) {
@@ -206,43 +245,34 @@ void TextShaper::LayoutAt(uint32_t size26_6, const TextStyle& style, TextLayout&
     const bool rtl = style.direction == TextDirection::Auto ? ResolveRightToLeft(p0, p1)
                                                             : style.direction == TextDirection::RightToLeft;
     ShapeRange(p0, p1, rtl, paragraphGlyphs_);
+    ComputeAdvances(p0, p1);
     breaks_.clear();
     if (wrap) {
-      BreakParagraph(p0, p1, style.boxWidth);
+      BreakParagraph(p0, p1, style.boxWidth, 1.0f);
     } else {
-      breaks_.emplace_back(p0, p1);
+      breaks_.push_back({p0, p1, 0.0f});
     }
-    for (const auto& [l0, l1] : breaks_) {
-      if (l0 == p0 && l1 == p1) {
-        EmitLine(l0, l1, rtl, &paragraphGlyphs_, out);
-        continue;
+    // Left-to-right text reads in the paragraph's glyph order, so its lines are slices of
+    // one shaping; anything with right-to-left runs is reordered per line by shaping it again.
+    const bool slice = !rtl && !NeedsReordering(p0, p1);
+    const RawGlyph* all = paragraphGlyphs_.data();
+    const RawGlyph* allEnd = all + paragraphGlyphs_.size();
+    for (const LineRange& range : breaks_) {
+      size_t end = range.end;
+      if (range.start != p0 || range.end != p1)
+        while (end > range.start && LineBreak::IsSpace(chars_[end - 1].cp)) --end;
+      if ((range.start == p0 && end == p1) || slice) {
+        EmitLine(range.start, end, rtl, all, allEnd, out);
+      } else {
+        ShapeRange(range.start, end, rtl, lineGlyphs_);
+        EmitLine(range.start, end, rtl, lineGlyphs_.data(), lineGlyphs_.data() + lineGlyphs_.size(), out);
       }
-      size_t end = l1;
-      while (end > l0 && LineBreak::IsSpace(chars_[end - 1].cp)) --end;
-      EmitLine(l0, end, rtl, nullptr, out);
     }
     if (p1 == chars_.size()) break;
     p0 = p1 + 1;
   }
 
-  // Line metrics from the faces actually used, so Latin text is not spaced for CJK.
-  bool any = false;
-  const auto takeMetrics = [&](FontId id) {
-    FT_Face face = fonts_.Face(id);
-    if (!face || !face->size) return;
-    const FT_Size_Metrics& m = face->size->metrics;
-    out.ascent = std::max(out.ascent, static_cast<float>(m.ascender) / 64.0f);
-    out.descent = std::max(out.descent, static_cast<float>(-m.descender) / 64.0f);
-    out.lineHeight = std::max(out.lineHeight, static_cast<float>(m.height) / 64.0f);
-    any = true;
-  };
-  for (FontId id : *chain_) {
-    const bool used = std::any_of(out.glyphs.begin(), out.glyphs.end(), [id](const ShapedGlyph& g) { return g.font == id; });
-    if (used) takeMetrics(id);
-  }
-  if (!any) takeMetrics(chain_->Primary());
-  out.lineHeight = std::max(out.lineHeight, out.ascent + out.descent) * style.lineSpacing;
-
+  TakeLineMetrics(style, out.ascent, out.descent, out.lineHeight);
   for (const TextLine& line : out.lines) out.width = std::max(out.width, line.width);
   out.height = static_cast<float>(out.lines.size()) * out.lineHeight;
 
@@ -273,16 +303,74 @@ void TextShaper::Shape(std::string_view utf8, const TextStyle& style, TextLayout
     out.pixelSize = style.pixelSize;
     return;
   }
-  const float size = style.autoSize ? FitSize(utf8, style, style.minSize, style.maxSize) : style.pixelSize;
+  if (!style.autoSize) {
+    LayoutAt(ToFixed(style.pixelSize), style, out);
+    return;
+  }
+  const float minSize = std::min(style.minSize, style.maxSize);
+  float size = FitPrepared(style, minSize, std::max(style.minSize, style.maxSize));
   LayoutAt(ToFixed(size), style, out);
+  // The search measures with scaled advances; if rounding tipped the real layout over, step down.
+  for (int tries = 0; out.overflows && size > minSize && tries < 3; ++tries) {
+    size = std::max(minSize, std::floor(size - 0.5f));
+    LayoutAt(ToFixed(size), style, out);
+  }
+}
+
+TextShaper::Extent TextShaper::Measure(std::string_view utf8, const TextStyle& style) {
+  Shape(utf8, style, probe_);
+  return {probe_.width, probe_.height};
 }
 
 float TextShaper::FitSize(std::string_view utf8, const TextStyle& style, float minSize, float maxSize) {
   if (maxSize < minSize) std::swap(minSize, maxSize);
   if (!Prepare(utf8, style)) return minSize;
+  return FitPrepared(style, minSize, maxSize);
+}
+
+float TextShaper::FitPrepared(const TextStyle& style, float minSize, float maxSize) {
+  if (chain_->count == 0) return minSize;
+  // Shape once at the largest size: unhinted advances scale linearly, so every smaller
+  // candidate is measured from these without asking HarfBuzz again.
+  const uint32_t reference = ToFixed(maxSize);
+  for (FontId id : *chain_) fonts_.SetSize(id, reference);
+  for (size_t p0 = 0; p0 <= chars_.size();) {
+    size_t p1 = p0;
+    while (p1 < chars_.size() && chars_[p1].cp != U'\n') ++p1;
+    AssignFonts(p0, p1);
+    const bool rtl = style.direction == TextDirection::Auto ? ResolveRightToLeft(p0, p1)
+                                                            : style.direction == TextDirection::RightToLeft;
+    ShapeRange(p0, p1, rtl, paragraphGlyphs_);
+    ComputeAdvances(p0, p1);
+    p0 = p1 + 1;
+  }
+  const bool wrap = style.wrap && style.boxWidth > 0.0f;
   const auto fits = [&](float size) {
-    LayoutAt(ToFixed(size), style, probe_);
-    return !probe_.overflows;
+    const uint32_t fixed = ToFixed(size);
+    const float scale = static_cast<float>(fixed) / static_cast<float>(reference);
+    for (FontId id : *chain_) fonts_.SetSize(id, fixed);
+    float ascent = 0.0f, descent = 0.0f, lineHeight = 0.0f;
+    TakeLineMetrics(style, ascent, descent, lineHeight);
+    size_t lines = 0;
+    float width = 0.0f;
+    for (size_t p0 = 0; p0 <= chars_.size();) {
+      size_t p1 = p0;
+      while (p1 < chars_.size() && chars_[p1].cp != U'\n') ++p1;
+      breaks_.clear();
+      if (wrap) {
+        BreakParagraph(p0, p1, style.boxWidth, scale);
+      } else {
+        float w = 0.0f;
+        for (size_t i = p0; i < p1; ++i) w += chars_[i].advance;
+        breaks_.push_back({p0, p1, w * scale});
+      }
+      lines += breaks_.size();
+      for (const LineRange& r : breaks_) width = std::max(width, r.width);
+      p0 = p1 + 1;
+    }
+    const float height = static_cast<float>(lines) * lineHeight;
+    return !(style.boxWidth > 0.0f && width > style.boxWidth + kFitSlack) &&
+           !(style.boxHeight > 0.0f && height > style.boxHeight + kFitSlack);
   };
   if (fits(maxSize)) return maxSize;
   // Whole pixel sizes strictly between the bounds; lo is the best that fits, or the floor.

@@ -1,6 +1,7 @@
 #pragma once
 // Shapes UTF-8 text into positioned glyphs: libraqm does bidi and HarfBuzz shaping,
 // this class picks a face per character, breaks lines, aligns and sizes.
+// Main thread only: it shares FreeType faces (and their current size) with the atlas.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ class TextShaper {
   // The largest size in [minSize, maxSize] (whole pixels in between) at which the text
   // fits boxWidth x boxHeight under the style's wrapping; minSize when none does.
   float FitSize(std::string_view utf8, const TextStyle& style, float minSize, float maxSize);
+
+  struct Extent {
+    float width = 0.0f, height = 0.0f;
+  };
+  // Width of the widest line and height of all lines, as Shape would lay them out.
+  Extent Measure(std::string_view utf8, const TextStyle& style);
 
   FontLibrary& Fonts() const { return fonts_; }
 
@@ -45,8 +52,18 @@ class TextShaper {
   void AssignFonts(size_t c0, size_t c1);
   bool ResolveRightToLeft(size_t c0, size_t c1) const;
   void ShapeRange(size_t c0, size_t c1, bool rightToLeft, std::vector<RawGlyph>& out);
-  void BreakParagraph(size_t c0, size_t c1, float maxWidth);
-  void EmitLine(size_t c0, size_t c1, bool rightToLeft, const std::vector<RawGlyph>* shaped, TextLayout& out);
+  struct LineRange {
+    size_t start, end;  // characters, trailing spaces included
+    float width;        // trailing spaces excluded, unless the paragraph fits whole
+  };
+
+  void ComputeAdvances(size_t c0, size_t c1);
+  bool NeedsReordering(size_t c0, size_t c1) const;
+  // Greedy breaking with the characters' advances times `scale`, into breaks_.
+  void BreakParagraph(size_t c0, size_t c1, float maxWidth, float scale);
+  void EmitLine(size_t c0, size_t c1, bool rightToLeft, const RawGlyph* first, const RawGlyph* last, TextLayout& out);
+  bool TakeLineMetrics(const TextStyle& style, float& ascent, float& descent, float& lineHeight) const;
+  float FitPrepared(const TextStyle& style, float minSize, float maxSize);
   size_t CharAtByte(uint32_t byte, size_t c0, size_t c1) const;
 
   FontLibrary& fonts_;
@@ -55,7 +72,7 @@ class TextShaper {
   std::vector<Char> chars_;
   std::vector<RawGlyph> paragraphGlyphs_;
   std::vector<RawGlyph> lineGlyphs_;
-  std::vector<std::pair<size_t, size_t>> breaks_;  // char ranges of the current paragraph's lines
+  std::vector<LineRange> breaks_;  // the current paragraph's lines
   TextLayout probe_;
   const FontChain* chain_ = nullptr;
   std::string language_;

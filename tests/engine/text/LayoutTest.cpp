@@ -50,6 +50,34 @@ TEST(TextLayout, WrapsAtSpacesWithinTheWidth) {
   }
 }
 
+TEST(TextLayout, RightToLeftParagraphWrapsInReadingOrderAndHugsTheRight) {
+  VC_REQUIRE_FONT("Noto Sans Hebrew");
+  TextShaper shaper(SharedFonts());
+  TextLayout layout;
+  const std::string text = "הצי חוזר לבסיס אחרי קרב ארוך ליד כוכב הלכת הקפוא 42";
+  shaper.Shape(text, Boxed("he", 20, 140), layout);
+  ASSERT_GT(layout.lines.size(), 2u);
+  EXPECT_EQ(layout.lines.front().byteStart, 0u);  // the first words read are on the top line
+  EXPECT_EQ(layout.lines.back().byteEnd, text.size());
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    EXPECT_TRUE(line.rightToLeft);
+    EXPECT_NEAR(line.x + line.width, 140.0f, 0.01f) << "line " << i;
+    if (i > 0) {
+      EXPECT_EQ(line.byteStart, layout.lines[i - 1].byteEnd + 1) << "one space between lines";
+    }
+    // Within the line the first character read sits at the right end.
+    const ShapedGlyph* first = nullptr;
+    for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
+      if (layout.glyphs[g].cluster == line.byteStart) first = &layout.glyphs[g];
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->x, line.x + line.width * 0.8f);
+  }
+  const TextShaper::Extent extent = shaper.Measure(text, Boxed("he", 20, 140));
+  EXPECT_EQ(extent.width, layout.width);
+  EXPECT_EQ(extent.height, layout.height);
+}
+
 TEST(TextLayout, WordLongerThanTheLineIsCut) {
   VC_REQUIRE_FONT("Noto Sans");
   TextShaper shaper(SharedFonts());
