@@ -60,12 +60,20 @@ void VoxelChunk::CheckVoxelConfiguration() {
     g.updateConfig[p] = 1;
     if (g.squareConfiguration[p] < 0) {
       const glm::ivec2 c = g.GetCoords(p);
-      int config = 0;
-      for (int k = 0; k < 4; ++k) {
-        square[k] = Corner(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
-        if (square[k] > iso) config |= 1 << k;
+      if (c.x < g.sizeX && c.y < g.sizeY) {
+        const int stride = g.sizeY + 1;
+        square[0] = g.density[p];
+        square[1] = g.density[p + stride];
+        square[2] = g.density[p + stride + 1];
+        square[3] = g.density[p + 1];
+      } else {
+        for (int k = 0; k < 4; ++k)
+          square[k] = Corner(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
       }
-      g.squareConfiguration[p] = config;
+      int config = 0;
+      for (int k = 0; k < 4; ++k)
+        if (square[k] > iso) config |= 1 << k;
+      g.squareConfiguration[p] = static_cast<std::int8_t>(config);
       if (config != 0) {
         chunkPoints.push_back(p);
         g.chunkPointsIndex[p] = objectIndex;

@@ -7,6 +7,8 @@ void VoxelGrid::Initialise(glm::ivec2 dims, float iso) {
   offset3 = glm::vec3(offset, 0.0f);
   sizeX = dimensions.x;
   sizeY = dimensions.y;
+  const std::uint64_t stride = static_cast<std::uint64_t>(sizeY + 1);
+  columnMagic = ((std::uint64_t{1} << 40) + stride - 1) / stride;
   const size_t n = static_cast<size_t>(pointCount());
   density.assign(n, 0.0f);
   shading.assign(n, glm::vec4(0.0f));

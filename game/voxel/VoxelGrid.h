@@ -18,7 +18,12 @@ class VoxelGrid {
   void FillFromMap(const VoxelImage& map, std::vector<int>& points);
 
   int GetIndex(int x, int y) const { return y + x * (sizeY + 1); }
-  glm::ivec2 GetCoords(int index) const { return {index / (sizeY + 1), index % (sizeY + 1)}; }
+  glm::ivec2 GetCoords(int index) const {
+    // Division by the column height through a multiply: exact for every index of a grid below
+    // 2^24 points, and the rebuild passes call it once per point.
+    const int x = static_cast<int>((static_cast<std::uint64_t>(index) * columnMagic) >> 40);
+    return {x, index - x * (sizeY + 1)};
+  }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x <= sizeX && y <= sizeY; }
   int pointCount() const { return (sizeX + 1) * (sizeY + 1); }
 
@@ -37,11 +42,12 @@ class VoxelGrid {
   glm::vec2 offset{32.0f, 32.0f};
   glm::vec3 offset3{32.0f, 32.0f, 0.0f};
   float isoSurface = 0.5f;
+  std::uint64_t columnMagic = 0;
 
   std::vector<float> density;
   std::vector<glm::vec4> shading;
   std::vector<int> chunkPointsIndex;
-  std::vector<int> squareConfiguration;
+  std::vector<std::int8_t> squareConfiguration;  // -1 stale, else the case 0..15
   std::vector<std::uint8_t> updateConfig;
 
   VoxelImage splatMap;
