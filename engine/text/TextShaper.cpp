@@ -150,6 +150,7 @@ bool TextShaper::NeedsReordering(size_t c0, size_t c1) const {
 }
 
 void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth, float scale) {
+  if (c0 == c1) breaks_.push_back({c0, c1, 0.0f});  // an empty paragraph is still a line
   size_t start = c0;
   while (start < c1) {
     float width = 0.0f;    // up to the last non-space

@@ -189,6 +189,8 @@ TEST(TextLayout, ParagraphsLineHeightAndVerticalAlignment) {
   EXPECT_NEAR(layout.lines[0].baseline, layout.ascent, 0.01f);
   for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(layout.lines[i].baseline - layout.lines[i - 1].baseline, layout.lineHeight, 0.01f);
   EXPECT_NEAR(layout.height, 4 * layout.lineHeight, 0.01f);
+  shaper.Shape("Shields\nHull\n\nEngines", Boxed("en", 20, 500), layout);
+  EXPECT_EQ(layout.lines.size(), 4u) << "wrapping keeps the empty paragraph";
 
   const float single = layout.lineHeight;
   TextStyle spaced = Style("en", 20);
