@@ -74,27 +74,38 @@ TEST(TextShaper, FallbackPicksAFacePerScript) {
 }
 
 TEST(TextShaper, RightToLeftComesOutInVisualOrderWithDigitsLeftToRight) {
-  VC_REQUIRE_FONT("Noto Sans Hebrew");
+  struct Case {
+    const char* language;
+    const char* family;
+    std::string text;
+    const char* lastWord;
+  };
+  const Case cases[] = {
+      {"he", "Noto Sans Hebrew", "שלום 123 עולם", "עולם"},
+      {"ar", "Noto Naskh Arabic", "مرحبا 123 عالم", "عالم"},
+  };
   TextShaper shaper(SharedFonts());
   TextLayout layout;
-  const std::string text = "שלום 123 עולם";
-  shaper.Shape(text, Style("he"), layout);
-  ASSERT_EQ(layout.lines.size(), 1u);
-  EXPECT_TRUE(layout.lines[0].rightToLeft);
-  const int one = GlyphAt(layout, text.find('1'));
-  const int two = GlyphAt(layout, text.find('2'));
-  const int three = GlyphAt(layout, text.find('3'));
-  const int firstWord = GlyphAt(layout, 0);                    // ש, first in reading order
-  const int lastWord = GlyphAt(layout, text.find("עולם"));     // ע
-  ASSERT_TRUE(one >= 0 && two >= 0 && three >= 0 && firstWord >= 0 && lastWord >= 0);
-  const auto x = [&](int g) { return layout.glyphs[static_cast<size_t>(g)].x; };
-  EXPECT_LT(x(one), x(two));
-  EXPECT_LT(x(two), x(three));
-  // Reading right to left: first word at the right, then the number, then the last word.
-  EXPECT_GT(x(firstWord), x(three));
-  EXPECT_LT(x(lastWord), x(one));
-  // Glyphs are listed left to right on screen.
-  for (size_t i = 1; i < layout.glyphs.size(); ++i) EXPECT_LE(layout.glyphs[i - 1].x, layout.glyphs[i].x + 0.01f);
+  for (const Case& c : cases) {
+    VC_REQUIRE_FONT(c.family);
+    shaper.Shape(c.text, Style(c.language), layout);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_TRUE(layout.lines[0].rightToLeft);
+    const int one = GlyphAt(layout, c.text.find('1'));
+    const int two = GlyphAt(layout, c.text.find('2'));
+    const int three = GlyphAt(layout, c.text.find('3'));
+    const int firstWord = GlyphAt(layout, 0);
+    const int lastWord = GlyphAt(layout, c.text.find(c.lastWord));
+    ASSERT_TRUE(one >= 0 && two >= 0 && three >= 0 && firstWord >= 0 && lastWord >= 0) << c.language;
+    const auto x = [&](int g) { return layout.glyphs[static_cast<size_t>(g)].x; };
+    EXPECT_LT(x(one), x(two)) << c.language;
+    EXPECT_LT(x(two), x(three)) << c.language;
+    // Reading right to left: first word at the right, then the number, then the last word.
+    EXPECT_GT(x(firstWord), x(three)) << c.language;
+    EXPECT_LT(x(lastWord), x(one)) << c.language;
+    // Glyphs are listed left to right on screen.
+    for (size_t i = 1; i < layout.glyphs.size(); ++i) EXPECT_LE(layout.glyphs[i - 1].x, layout.glyphs[i].x + 0.01f) << c.language;
+  }
 }
 
 TEST(TextShaper, BaseDirectionFollowsFirstStrongLetterOrTheMode) {

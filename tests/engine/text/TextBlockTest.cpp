@@ -6,6 +6,7 @@
 
 #include "TextFixture.h"
 #include "engine/text/TextBlock.h"
+#include "engine/text/TextContext.h"
 
 // Counts heap allocations so the test can prove unchanged text costs none.
 namespace {
@@ -57,8 +58,9 @@ TEST(TextBlock, UnchangedTextNeitherReshapesNorAllocates) {
 
 TEST(TextBlock, ChangesReshapeAndAtlasChangesRebuildQuads) {
   VC_REQUIRE_FONT("Noto Sans");
-  TextShaper shaper(SharedFonts());
-  GlyphAtlas atlas(SharedFonts());
+  TextContext text;
+  TextShaper& shaper = text.shaper;
+  GlyphAtlas& atlas = text.atlas;
   TextBlock block;
   TextStyle style = Style("en", 20);
   EXPECT_TRUE(block.Set(shaper, "Score 10", style));
