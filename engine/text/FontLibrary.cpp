@@ -100,10 +100,8 @@ struct FontLibrary::Impl {
 
   template <size_t N>
   FontId FirstOf(FontLibrary& lib, const std::string_view (&families)[N]) {
-    for (std::string_view f : families) {
-      const FontId id = lib.FindFamily(f);
-      if (id != kNoFont) return id;
-    }
+    for (std::string_view f : families)
+      if (const FontId id = lib.FindFamily(f); id != kNoFont) return id;
     return kNoFont;
   }
 };
@@ -233,6 +231,37 @@ const FontChain& FontLibrary::ChainFor(std::string_view languageTag) {
   }
   if (chain.count == 0) Log::Error("text: no font at all for '{}'; text will not draw", languageTag);
   return m.chains.emplace(std::string(languageTag), chain).first->second;
+}
+
+const FontChain& FontLibrary::ChainForScript(Script script) {
+  switch (script) {
+    case Script::Arabic: return ChainFor("ar");
+    case Script::Hebrew: return ChainFor("he");
+    case Script::Thai: return ChainFor("th");
+    case Script::Han: return ChainFor("zh-Hans");
+    case Script::Kana: return ChainFor("ja");
+    case Script::Hangul: return ChainFor("ko");
+    case Script::Greek: return ChainFor("el");
+    case Script::Cyrillic: return ChainFor("ru");
+    case Script::Latin: break;
+  }
+  return ChainFor("en");
+}
+
+Script ScriptOf(char32_t cp) {
+  if (cp >= 0x0370 && cp <= 0x03FF) return Script::Greek;
+  if (cp >= 0x1F00 && cp <= 0x1FFF) return Script::Greek;
+  if (cp >= 0x0400 && cp <= 0x052F) return Script::Cyrillic;
+  if (cp >= 0x0590 && cp <= 0x05FF) return Script::Hebrew;
+  if ((cp >= 0x0600 && cp <= 0x08FF) || (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return Script::Arabic;
+  if (cp >= 0xFB1D && cp <= 0xFB4F) return Script::Hebrew;
+  if (cp >= 0x0E00 && cp <= 0x0E7F) return Script::Thai;
+  if ((cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F)) return Script::Kana;
+  if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF)) return Script::Hangul;
+  if ((cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
+      (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x3FFFF))
+    return Script::Han;
+  return Script::Latin;
 }
 
 FT_Face FontLibrary::Face(FontId id) const { return id < impl_->faces.size() ? impl_->faces[id].face : nullptr; }

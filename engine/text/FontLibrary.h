@@ -30,6 +30,10 @@ struct FontChain {
   const FontId* end() const { return fonts.data() + count; }
 };
 
+// The writing systems the game's languages use; everything else counts as Latin.
+enum class Script : uint8_t { Latin, Greek, Cyrillic, Arabic, Hebrew, Thai, Han, Kana, Hangul };
+Script ScriptOf(char32_t cp);
+
 class FontLibrary {
  public:
   FontLibrary();
@@ -50,6 +54,9 @@ class FontLibrary {
   // "zh-Hant"): the language's own face first, then the faces of the other scripts
   // the game's languages use. Never empty while any font at all is installed.
   const FontChain& ChainFor(std::string_view languageTag);
+
+  // Chain led by the face for a script (Han leads with the Simplified Chinese face).
+  const FontChain& ChainForScript(Script script);
 
   FT_Face Face(FontId id) const;
   const std::string& FamilyName(FontId id) const;

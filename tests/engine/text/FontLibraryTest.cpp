@@ -70,6 +70,28 @@ TEST(FontLibrary, MissingFontIsLoggedAndSkipped) {
   }
 }
 
+TEST(FontLibrary, ScriptsPickTheirChains) {
+  struct Case {
+    char32_t sample;
+    Script script;
+    const char* family;
+  };
+  const Case cases[] = {
+      {U'a', Script::Latin, "Noto Sans"},          {U'\u03A9', Script::Greek, "Noto Sans"},
+      {U'\u0416', Script::Cyrillic, "Noto Sans"},  {U'\u05E9', Script::Hebrew, "Noto Sans Hebrew"},
+      {U'\u0628', Script::Arabic, "Noto Naskh Arabic"}, {U'\u0E14', Script::Thai, "Noto Sans Thai"},
+      {U'\u3042', Script::Kana, "Noto Sans CJK JP"}, {U'\uD55C', Script::Hangul, "Noto Sans CJK KR"},
+      {U'\u5B87', Script::Han, "Noto Sans CJK SC"},
+  };
+  for (const Case& c : cases) VC_REQUIRE_FONT(c.family);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScriptOf(c.sample), c.script) << static_cast<uint32_t>(c.sample);
+    const FontChain& chain = SharedFonts().ChainForScript(c.script);
+    EXPECT_EQ(SharedFonts().FamilyName(chain.Primary()), c.family);
+    EXPECT_TRUE(SharedFonts().HasGlyph(chain.Primary(), c.sample));
+  }
+}
+
 TEST(FontLibrary, LanguageNamesMapToTags) {
   EXPECT_EQ(LanguageTagForName("Arabic"), "ar");
   EXPECT_EQ(LanguageTagForName("Chinese"), "zh-Hans");
