@@ -55,7 +55,7 @@ void TextShaper::AssignFonts(size_t c0, size_t c1) {
     const FontId prev = i > c0 ? chars_[i - 1].font : kNoFont;
     FontId font = kNoFont;
     // Staying in the previous face keeps runs long, so kerning and joining work across them.
-    if (prev != kNoFont && (InheritsFace(cp) || LineBreak::IsSpace(cp) || fonts_.HasGlyph(prev, cp))) {
+    if (prev != kNoFont && (InheritsFace(cp) || fonts_.HasGlyph(prev, cp))) {
       font = prev;
     } else {
       for (FontId id : *chain_)
