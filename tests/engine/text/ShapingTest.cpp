@@ -60,7 +60,7 @@ TEST(TextShaper, FallbackPicksAFacePerScript) {
   VC_REQUIRE_FONT("Noto Sans CJK JP");
   TextShaper shaper(SharedFonts());
   TextLayout layout;
-  const std::string text = "Fleet　שלום ดาว 宇宙";  // an ideographic space the Latin face lacks
+  const std::string text = "Fleet\u3000שלום ดาว 宇宙";  // the ideographic space is not in the Latin face
   shaper.Shape(text, Style("en"), layout);
   EXPECT_EQ(layout.missingGlyphs, 0u);
   const auto familyAt = [&](const char* piece) {
