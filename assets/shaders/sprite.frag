@@ -1,0 +1,11 @@
+uniform sampler2D _MainTex;
+uniform vec4 _Colour;
+in vec2 v_UV;
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() {
+  vec4 c = texture(_MainTex, v_UV) * v_Colour * _Colour;
+  // Fully transparent texels would still cost blending; drop them.
+  if (c.a <= 0.0) discard;
+  o_Colour = c;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Writes Input's state once per frame, in the poll-input phase, from SDL's event queue
+// and/or a ScriptedInput timeline. SDL events that are not input (quit, window changes)
+// are passed to `onSdlEvent` for the window and application.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class InputSystem final : public EngineSystem {
+ public:
+  // `readSdl` false: only the script (headless runs, tests without SDL).
+  explicit InputSystem(bool readSdl = true);
+
+  void SetScript(std::unique_ptr<ScriptedInput> script) { script_ = std::move(script); }
+  ScriptedInput* script() const { return script_.get(); }
+  void SetReadSdl(bool on) { readSdl_ = on; }
+
+  // SDL reports points from the top-left; the game wants pixels from the bottom-left.
+  void SetWindowSize(glm::ivec2 points, glm::ivec2 pixels) { windowPoints_ = points, windowPixels_ = pixels; }
+
+  std::function<void(const SDL_Event&)> onSdlEvent;
+
+  void PollInput() override;
+
+  // One SDL event as the game's input change; false for events that are not input.
+  bool Translate(const SDL_Event& e, InputEvent& out) const;
+
+ private:
+  std::unique_ptr<ScriptedInput> script_;
+  std::vector<InputEvent> scratch_;
+  glm::ivec2 windowPoints_{1280, 720};
+  glm::ivec2 windowPixels_{1280, 720};
+  bool readSdl_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+// Draws through the real GL device on Mesa's software renderer and reads pixels back.
+#include <gtest/gtest.h>
+
+#include "RenderHarness.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using engine::Colour;
+
+namespace {
+
+Colour ReadTargetPixel(engine::RenderTexture& target, int x, int y) {
+  engine::Texture2D readback(target.width(), target.height(), target.format());
+  engine::RenderTexture::SetActive(std::shared_ptr<engine::RenderTexture>(&target, [](engine::RenderTexture*) {}));
+  readback.ReadPixels({0, 0, target.width(), target.height()}, 0, 0);
+  engine::RenderTexture::SetActive(nullptr);
+  return readback.GetPixel(x, y);
+}
+
+void ExpectColour(const Colour& got, const Colour& want, const std::string& where, float tol = 2.0f / 255.0f) {
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], tol) << where << " channel " << i;
+}
+
+engine::Camera* MakeCamera(float size, std::shared_ptr<engine::RenderTexture> target, Colour background) {
+  auto* o = engine::SceneObject::Create("camera");
+  o->transform().SetPosition({0.0f, 0.0f, -10.0f});
+  auto* cam = o->AddComponent<engine::Camera>();
+  cam->orthographicSize = size;
+  cam->targetTexture = std::move(target);
+  cam->backgroundColour = background;
+  return cam;
+}
+
+// A square from (-1,-1) to (1,1) with UVs over the whole texture.
+std::shared_ptr<engine::Mesh> Quad(const std::vector<glm::vec4>& colours = {}) {
+  auto mesh = engine::Mesh::Create();
+  mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  mesh->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  if (!colours.empty()) mesh->SetColours(colours);
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  return mesh;
+}
+
+TEST(GLRender, TexturedMeshIntoARenderTarget) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  auto target = engine::RenderTexture::Create(8, 8);
+  MakeCamera(1.0f, target, engine::colours::black);
+
+  // 2×2 texture, one colour per quadrant; point filtering keeps the quadrants sharp.
+  auto tex = engine::Texture2D::Create(2, 2);
+  tex->SetPixel(0, 0, engine::colours::red);
+  tex->SetPixel(1, 0, engine::colours::green);
+  tex->SetPixel(0, 1, engine::colours::blue);
+  tex->SetPixel(1, 1, engine::colours::white);
+  tex->SetFilterMode(engine::FilterMode::Point);
+  tex->Apply();
+  auto material = engine::Material::Create("unlit");
+  material->SetMainTexture(tex);
+  material->SetColour(Colour(1.0f, 1.0f, 1.0f, 1.0f));
+
+  auto* o = engine::SceneObject::Create("mesh");
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  h.engine->Step(0.016f);
+
+  ExpectColour(ReadTargetPixel(*target, 1, 1), engine::colours::red, "bottom left");
+  ExpectColour(ReadTargetPixel(*target, 6, 1), engine::colours::green, "bottom right");
+  ExpectColour(ReadTargetPixel(*target, 1, 6), engine::colours::blue, "top left");
+  ExpectColour(ReadTargetPixel(*target, 6, 6), engine::colours::white, "top right");
+
+  // The material colour multiplies, and float vertex colours multiply too.
+  o->GetComponent<engine::MeshRenderer>()->material()->SetColour(Colour(0.5f, 1.0f, 1.0f, 1.0f));
+  o->GetComponent<engine::MeshFilter>()->mesh = Quad({{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0.5f, 1, 1}, {1, 0.5f, 1, 1}});
+  h.engine->Step(0.016f);
+  const Colour topRight = ReadTargetPixel(*target, 7, 7);
+  EXPECT_NEAR(topRight.r, 0.5f, 0.02f);
+  EXPECT_LT(topRight.g, 0.6f);
+  EXPECT_GT(topRight.g, 0.45f);
+  EXPECT_FLOAT_EQ(material->colour().r, 1.0f) << "the shared material is untouched";
+}
+
+TEST(GLRender, SpriteAndLine) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  auto target = engine::RenderTexture::Create(32, 16);
+  const Colour background(0.1f, 0.1f, 0.1f, 1.0f);
+  MakeCamera(4.0f, target, background);  // 16 × 8 world units, 2 pixels per unit
+
+  auto tex = engine::Texture2D::Create(4, 4);
+  tex->Fill(engine::colours::white);
+  tex->Apply();
+  auto* s = engine::SceneObject::Create("sprite");
+  s->transform().SetPosition({-4.0f, 0.0f, 0.0f});
+  auto* sr = s->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = engine::Sprite::Create(tex, {}, {0.5f, 0.5f}, 1.0f);  // 4 × 4 units
+  sr->colour = engine::colours::red;
+
+  auto* l = engine::SceneObject::Create("line");
+  auto* lr = l->AddComponent<engine::LineRenderer>();
+  lr->SetPositions({{2.0f, 0.0f, 0.0f}, {7.0f, 0.0f, 0.0f}});
+  lr->SetWidth(2.0f);
+  lr->SetColour(engine::colours::green);
+
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 8, 8), engine::colours::red, "sprite centre");
+  ExpectColour(ReadTargetPixel(*target, 8, 2), background, "below the sprite");
+  ExpectColour(ReadTargetPixel(*target, 24, 8), engine::colours::green, "on the line");
+  ExpectColour(ReadTargetPixel(*target, 24, 13), background, "above the line");
+  ExpectColour(ReadTargetPixel(*target, 16, 8), background, "between them");
+
+  // A higher sorting order draws on top.
+  auto* cover = engine::SceneObject::Create("cover");
+  cover->transform().SetPosition({-4.0f, 0.0f, 0.0f});
+  auto* cr = cover->AddComponent<engine::SpriteRenderer>();
+  cr->sprite = engine::Sprite::Create(tex, {}, {0.5f, 0.5f}, 2.0f);
+  cr->colour = engine::colours::blue;
+  cr->sortingOrder = -1;
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 8, 8), engine::colours::red, "lower order is below");
+  cr->sortingOrder = 1;
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 8, 8), engine::colours::blue, "higher order is on top");
+}
+
+TEST(GLRender, SpritesSharingATextureBatchIntoOneDraw) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  MakeCamera(10.0f, nullptr, engine::colours::black);
+  auto tex = engine::Texture2D::Create(2, 2);
+  tex->Fill(engine::colours::white);
+  auto sprite = engine::Sprite::Create(tex);
+  for (int i = 0; i < 50; ++i) {
+    auto* o = engine::SceneObject::Create("s");
+    o->transform().SetPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, 0.0f});
+    o->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
+  }
+  h.engine->Step(0.016f);
+  EXPECT_EQ(h.render->lastFrame().items, 50u);
+  EXPECT_EQ(h.render->lastFrame().drawCalls, 1u);
+}
+
+TEST(GLRender, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 64, 32);
+  auto target = engine::RenderTexture::Create(4, 4, 0, engine::TextureFormat::RGBAHalf);
+  MakeCamera(1.0f, target, engine::colours::black);
+  auto material = engine::Material::Create("unlit");
+  material->SetColour(Colour(4.0f, 0.5f, 0.0f, 1.0f));
+  auto* o = engine::SceneObject::Create("mesh");
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  h.engine->Step(0.016f);
+  const Colour c = ReadTargetPixel(*target, 2, 2);
+  EXPECT_NEAR(c.r, 4.0f, 0.01f);
+  EXPECT_NEAR(c.g, 0.5f, 0.01f);
+
+  EXPECT_EQ(h.render->worldTargetSize(), glm::ivec2(0, 0));
+  h.render->SetRenderScale(0.5f);
+  h.render->SetHDR(true);
+  h.engine->Step(0.016f);
+  EXPECT_EQ(h.render->worldTargetSize(), glm::ivec2(32, 16));
+  h.render->SetRenderScale(1.0f);
+  h.render->SetHDR(false);
+  h.engine->Step(0.016f);
+  EXPECT_EQ(h.render->worldTargetSize(), glm::ivec2(0, 0));
+}
+
+TEST(GLRender, ScaledWorldIsUpscaledToTheScreen) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 32, 32);
+  MakeCamera(1.0f, nullptr, engine::colours::blue);
+  h.render->SetRenderScale(0.5f);
+  h.engine->Step(0.016f);
+  uint8_t px[4] = {};
+  h.render->device().ReadPixels(0, {20, 20, 1, 1}, engine::TextureFormat::RGBA8, px);
+  EXPECT_EQ(px[2], 255);
+  EXPECT_EQ(px[0], 0);
+}
+
+TEST(GLRender, ShadersCompileOnTheDevice) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  for (const char* name : {"unlit", "sprite", "line", "particle", "blit"}) {
+    auto shader = engine::Shader::Find(name);
+    EXPECT_EQ(shader->name(), name) << "missing shader files for " << name;
+    EXPECT_NE(shader->Gpu(), 0u) << name;
+  }
+}
+
+}  // namespace

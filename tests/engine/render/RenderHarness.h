@@ -1,0 +1,66 @@
+#pragma once
+// Builds an engine with a render system on the GL device (a hidden window on SDL's offscreen
+// driver, Mesa's software renderer) or on the null device.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/render/GLDevice.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
+
+struct RenderHarness {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<engine::Engine> engine;
+  engine::RenderSystem* render = nullptr;
+
+  // Empty on success; else why the GL context could not be made.
+  std::string OpenGL(int width = 64, int height = 64) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video: ") + SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return std::string("window: ") + SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    if (!context) return std::string("GL 3.3 context: ") + SDL_GetError();
+    SDL_GL_MakeCurrent(window, context);
+    engine::Screen::SetSize(width, height);
+    Build(std::make_unique<engine::GLDevice>(width, height));
+    return {};
+  }
+
+  void OpenNull(int width = 64, int height = 64) {
+    engine::Screen::SetSize(width, height);
+    Build(std::make_unique<engine::NullDevice>(width, height));
+  }
+
+  ~RenderHarness() {
+    engine.reset();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (window || context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+ private:
+  void Build(std::unique_ptr<engine::RenderDevice> device) {
+    engine::Shader::SetAssetRoot(VC_SOURCE_DIR "/assets");
+    engine = std::make_unique<engine::Engine>();
+    render = &engine->AddSystem(std::make_unique<engine::RenderSystem>(std::move(device)));
+  }
+};
+
+#define VC_OPEN_GL_OR_SKIP(harness, ...)                                  \
+  do {                                                                    \
+    const std::string why = (harness).OpenGL(__VA_ARGS__);                \
+    if (!why.empty()) GTEST_SKIP() << "no GL context on this machine: " << why; \
+  } while (0)
