@@ -1,0 +1,192 @@
+#include "InputFixture.h"
+
+namespace {
+
+using namespace Quillon::Weapons;
+using vctest::GameScreen;
+using vctest::TapProbe;
+
+TEST_F(GameScreen, DragThresholdAtSizeOneHundred) {
+  WeaponController::SelectWeapon(&tap);
+  struct Case {
+    float units;
+    int fired;
+    bool cameraMoved;
+  };
+  const Case cases[] = {{4.9f, 1, false}, {5.1f, 0, true}};
+  for (const Case& c : cases) {
+    TapProbe::made = 0;
+    anchor->transform().SetPosition(glm::vec3(0));
+    const glm::vec2 start = Centre();
+    const glm::vec2 moved = start + glm::vec2(c.units * PixelsPerUnit(), 0.0f);
+    Press(start);
+    Hold(moved);
+    Release(moved);
+    EXPECT_EQ(TapProbe::made, c.fired) << c.units << " units";
+    EXPECT_EQ(anchor->transform().position().x != 0.0f, c.cameraMoved) << c.units << " units";
+    EXPECT_FALSE(input->drag) << "a release ends the drag";
+    // The content follows the finger: dragging right moves the anchor left.
+    if (c.cameraMoved) {
+      EXPECT_LT(anchor->transform().position().x, 0.0f);
+    }
+  }
+  // A tap right after a drag is a tap again.
+  TapProbe::made = 0;
+  TapAt(Centre());
+  EXPECT_EQ(TapProbe::made, 1);
+}
+
+TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
+  WeaponController::SelectWeapon(&aimed);
+  struct Case {
+    float pixels;
+    bool aimed;
+  };
+  const Case cases[] = {{20.0f, false}, {20.5f, true}, {300.0f, true}};
+  for (const Case& c : cases) {
+    TapProbe::made = 0;
+    const glm::vec2 end = Centre() + glm::vec2(0.0f, -c.pixels);
+    Press(Centre());
+    Hold(end);
+    EXPECT_FALSE(input->drag) << "an aimed drag never moves the camera";
+    Release(end);
+    EXPECT_EQ(InputController::_aimDirectionProvided, c.aimed) << c.pixels;
+    EXPECT_EQ(TapProbe::made, c.aimed ? 1 : 0) << c.pixels;
+    EXPECT_EQ(InputController::arrowEndMousePosition, end);
+  }
+  // The start and end of the drag are world points the new weapon copies.
+  const float u = PixelsPerUnit();
+  EXPECT_NEAR(InputController::startMousePosition.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(InputController::endMousePosition.y, -300.0f / u, 1e-3f);
+  std::vector<TapProbe*> made;
+  engine.FindObjectsOfType(made);
+  ASSERT_FALSE(made.empty());
+  EXPECT_NEAR(made.back()->endArrow.y, -300.0f / u, 1e-3f);
+}
+
+TEST_F(GameScreen, PinchAndWheelZoom) {
+  // Spreading two fingers by 20 pixels zooms in by 20 / 15.
+  PointerFrame pinch;
+  pinch.touchCount = 2;
+  pinch.button = true;
+  pinch.touchPositions = {glm::vec2(500, 360), glm::vec2(780, 360)};
+  pinch.touchDeltas = {glm::vec2(-10, 0), glm::vec2(10, 0)};
+  Frame(pinch);
+  EXPECT_NEAR(input->orthoSize, 100.0f - 20.0f / 15.0f, 1e-4f);
+  EXPECT_TRUE(input->twoTouch);
+  EXPECT_LT(CameraControl::OrthographicSize(), 100.0f);
+  EXPECT_GT(CameraControl::OrthographicSize(), input->orthoSize) << "the camera eases, it does not jump";
+
+  // The wheel step scales with the camera's size: faster when zoomed out.
+  struct Case {
+    float size, axis, expected;
+  };
+  const Case cases[] = {{100.0f, 0.1f, 80.0f}, {50.0f, 0.1f, 40.0f}, {150.0f, -0.1f, 180.0f}};
+  for (const Case& c : cases) {
+    CameraControl::SetOrthographicSize(c.size);
+    input->orthoSize = c.size;
+    PointerFrame wheel;
+    wheel.scrollWheel = c.axis;
+    Frame(wheel);
+    EXPECT_NEAR(input->orthoSize, c.expected, 1e-3f) << c.size;
+  }
+}
+
+TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
+  auto* ship = engine::SceneObject::Create("AIShip");
+  ship->SetLayer(Quillon::Weapons::Layers::Ship);
+  ship->transform().SetPosition(glm::vec3(0, 0, 0));
+  world.ships.insert(ship);
+  world.AddBox(ship, {-2, -2}, {2, 2});
+  static int faction = 0;
+  bool overInterface = false, layoutDefault = true;
+  static bool* over = nullptr;
+  static bool* layout = nullptr;
+  over = &overInterface;
+  layout = &layoutDefault;
+  InputController::pointerOverInterface = [] { return *over; };
+  InputController::interfaceLayoutIsDefault = [] { return *layout; };
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void()> act;
+  };
+  auto tapCentre = [&] { TapAt(Centre()); };
+  const Case refused[] = {
+      {"a weapon is selected", [&] { WeaponController::SelectWeapon(&tap); }, tapCentre},
+      {"a faction is selected", [&] { WeaponController::SelectFaction(&faction); }, tapCentre},
+      {"over the interface", [&] { overInterface = true; }, tapCentre},
+      {"interface hidden", [&] { layoutDefault = false; }, tapCentre},
+      {"press became a drag", [] {},
+       [&] {
+         Press(Centre() + glm::vec2(40, 0));
+         Hold(Centre());
+         Release(Centre());
+       }},
+      {"two fingers", [] {},
+       [&] {
+         Press(Centre());
+         PointerFrame p;
+         p.buttonUp = true;
+         p.position = Centre();
+         p.touchCount = 2;
+         Frame(p);
+       }},
+  };
+  int overridden = 0;
+  InputController::onAIShipOverridenE.Add([&] { ++overridden; });
+  for (const Case& c : refused) {
+    WeaponController::SelectWeapon(nullptr);
+    WeaponController::SelectFaction(nullptr);
+    overInterface = false;
+    layoutDefault = true;
+    anchor->transform().SetPosition(glm::vec3(0));
+    cameraObject->transform().SetPosition(glm::vec3(0));
+    c.arrange();
+    c.act();
+    EXPECT_EQ(overridden, 0) << c.what;
+    EXPECT_FALSE(WeaponController::_aiShip) << c.what;
+  }
+
+  WeaponController::SelectWeapon(nullptr);
+  WeaponController::SelectFaction(nullptr);
+  overInterface = false;
+  layoutDefault = true;
+  engine::SceneObject* tracked = nullptr;
+  InputController::onAIShipTrackE.Add([&](engine::SceneObject* s) { tracked = s; });
+  TapAt(Centre());
+  EXPECT_EQ(overridden, 1);
+  EXPECT_EQ(tracked, ship);
+  EXPECT_EQ(WeaponController::_aiShip.get(), ship);
+  EXPECT_TRUE(camera->follow);
+  EXPECT_EQ(camera->target.get(), ship);
+  Frame({});
+  EXPECT_TRUE(InputController::InitialFollowZoomReached);
+  EXPECT_EQ(input->orthoSize, 25.0f) << "following starts with the fixed follow zoom";
+
+  TapAt(Centre());
+  EXPECT_EQ(overridden, 1) << "a ship already taken over is not taken again";
+  InputController::pointerOverInterface = nullptr;
+  InputController::interfaceLayoutIsDefault = nullptr;
+}
+
+TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
+  InputController::shortcutWeapons = {&tap, &aimed};
+  static int faction = 0;
+  WeaponController::SelectFaction(&faction);
+  PointerFrame keys;
+  keys.numberKeyPressed = 2;
+  Frame(keys);
+  EXPECT_EQ(WeaponController::_selectedWeapon, &aimed);
+  EXPECT_EQ(WeaponController::_selectedFaction, nullptr);
+  keys.numberKeyPressed = 9;  // no such weapon: the selection stays
+  Frame(keys);
+  EXPECT_EQ(WeaponController::_selectedWeapon, &aimed);
+  PointerFrame escape;
+  escape.escapePressed = true;
+  Frame(escape);
+  EXPECT_EQ(WeaponController::_selectedWeapon, nullptr);
+}
+
+}  // namespace
