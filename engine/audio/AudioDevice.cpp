@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -20,13 +22,6 @@ std::vector<AudioDevice*>& LiveDevices() {
   return devices;
 }
 const AudioDevice* currentContextOwner = nullptr;
-
-// Game axes look into the screen along +z (left-handed); OpenAL is right-handed.
-void ToAl(const glm::vec3& v, float out[3]) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = -v.z;
-}
 
 const std::shared_ptr<AudioClip> kNoClip;
 const VoiceParams kNoParams;
@@ -243,27 +238,43 @@ void AudioDevice::ApplyParams(Voice& v) {
   alSourcef(v.source, AL_PITCH, pitch);
   alSourcei(v.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
   if (p.spatial) {
-    float pos[3];
-    ToAl(p.position, pos);
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcefv(v.source, AL_POSITION, pos);
     const float minD = std::max(p.minDistance, 0.001f);
     alSourcef(v.source, AL_REFERENCE_DISTANCE, minD);
     alSourcef(v.source, AL_MAX_DISTANCE, std::max(p.maxDistance, minD));
     alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
   } else {
-    // Head-relative at the listener: no panning, no distance attenuation.
-    const float zero[3] = {0.0f, 0.0f, 0.0f};
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcefv(v.source, AL_POSITION, zero);
     alSourcef(v.source, AL_ROLLOFF_FACTOR, 0.0f);
   }
+  ApplyPosition(v);
   if (v.filter) {
     const float hf = std::clamp(std::isfinite(p.lowPassGainHF) ? p.lowPassGainHF : 1.0f, 0.0f, 1.0f);
     alFilterf(v.filter, AL_LOWPASS_GAIN, 1.0f);
     alFilterf(v.filter, AL_LOWPASS_GAINHF, hf);
     alSourcei(v.source, AL_DIRECT_FILTER, hf < 1.0f ? static_cast<ALint>(v.filter) : AL_FILTER_NULL);
   }
+}
+
+void AudioDevice::ApplyPosition(Voice& v) {
+  // Every source is placed relative to the listener, so that its sideways angle can be narrowed
+  // while its distance, and so its level, stays true.
+  float pos[3] = {0.0f, 0.0f, 0.0f};
+  if (v.params.spatial) {
+    const glm::vec3 d = v.params.position - listenerPosition_;
+    const glm::vec3 right = glm::cross(listenerUp_, listenerForward_);
+    const float x = glm::dot(d, right), y = glm::dot(d, listenerUp_), z = glm::dot(d, listenerForward_);
+    const float distance = glm::length(d);
+    const float rest = std::sqrt(y * y + z * z);
+    const float angle = std::atan2(x, rest) * kPanNarrowing;
+    const float side = distance * std::sin(angle);
+    const float ahead = distance * std::cos(angle);
+    const float ys = rest > 1e-6f ? y * ahead / rest : 0.0f;
+    const float zs = rest > 1e-6f ? z * ahead / rest : ahead;
+    pos[0] = side;
+    pos[1] = ys;
+    pos[2] = -zs;  // OpenAL's listener looks down -z
+  }
+  alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSourcefv(v.source, AL_POSITION, pos);
 }
 
 void AudioDevice::Play(VoiceId id) {
@@ -330,16 +341,16 @@ float AudioDevice::PlaybackSeconds(VoiceId id) const {
 }
 
 void AudioDevice::SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) {
+  const glm::vec3 f = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 u = glm::length(up) > 1e-6f ? glm::normalize(up) : glm::vec3(0.0f, 1.0f, 0.0f);
+  if (position == listenerPosition_ && f == listenerForward_ && u == listenerUp_) return;
+  listenerPosition_ = position;
+  listenerForward_ = f;
+  listenerUp_ = u;
   if (!context_) return;
   MakeCurrent();
-  float pos[3];
-  ToAl(position, pos);
-  float f[3], u[3];
-  ToAl(forward, f);
-  ToAl(up, u);
-  const float orientation[6] = {f[0], f[1], f[2], u[0], u[1], u[2]};
-  alListenerfv(AL_POSITION, pos);
-  alListenerfv(AL_ORIENTATION, orientation);
+  for (Voice& v : voices_)
+    if (v.used && v.source && v.params.spatial) ApplyPosition(v);
 }
 
 void AudioDevice::Advance(float seconds) {

@@ -79,6 +79,11 @@ class AudioDevice {
   // Listener pose in game axes; `forward` is the view direction (+z for a camera looking in).
   void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
 
+  // Sideways angles are scaled by this before panning. OpenAL pans a source hard to one side
+  // from about 55 degrees off centre, and a top-down camera sees the screen's edges at 60 to
+  // 70 degrees; narrowed, an explosion at the edge still leans clearly but reaches both ears.
+  static constexpr float kPanNarrowing = 0.45f;
+
   // Moves the null device's play heads on; the other kinds are paced by OpenAL.
   void Advance(float seconds);
 
@@ -111,6 +116,7 @@ class AudioDevice {
   const Voice* Find(VoiceId id) const;
   unsigned BufferFor(const AudioClip& clip);
   void ApplyParams(Voice& v);
+  void ApplyPosition(Voice& v);
   void DropBuffer(uint64_t serial);
 
   Kind kind_;
@@ -118,6 +124,9 @@ class AudioDevice {
   void* context_ = nullptr;  // ALCcontext
   bool efx_ = false;
   int frequency_ = 44100;
+  glm::vec3 listenerPosition_{0.0f};
+  glm::vec3 listenerForward_{0.0f, 0.0f, 1.0f};
+  glm::vec3 listenerUp_{0.0f, 1.0f, 0.0f};
   std::vector<Voice> voices_{1};  // slot 0 unused
   std::vector<uint32_t> free_;
   std::unordered_map<uint64_t, unsigned> buffers_;

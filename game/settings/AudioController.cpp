@@ -13,9 +13,9 @@ namespace Quillon::Audio {
 using engine::AudioSource;
 
 namespace {
-// Effect sources reach full level within this distance of the camera; the camera sits 17.5
-// units above the plane at the closest zoom, so near sounds play at full volume.
-constexpr float kEffectMinDistance = 25.0f;
+// Effect sources play at full level within this distance of the camera: everything on screen at
+// the closest zoom (the camera 17.5 units above the plane), and half level at 80 units.
+constexpr float kEffectMinDistance = 40.0f;
 constexpr float kEffectMaxDistance = 400.0f;
 constexpr int kDefaultMaxZoom = 200;
 }  // namespace

@@ -66,6 +66,24 @@ TEST_F(LoopbackTest, SoundOnTheRightIsLouderInTheRightChannel) {
   EXPECT_GT(left.left, left.right * 1.5) << "left " << left.left << " right " << left.right;
 }
 
+TEST_F(LoopbackTest, FarToTheSideStillReachesBothEarsAndFollowsTheListener) {
+  // Straight out to the right of the listener: leaning hard, never cut from the other ear.
+  AudioSource* s = MakeSource({40.0f, 0.0f, -10.0f}, 440.0f, true);
+  s->Play();
+  engine_->Step(0.02f);
+  const auto side = Measure();
+  EXPECT_GT(side.right, side.left * 3.0);
+  EXPECT_GT(side.left, side.right * 0.01);
+
+  // The listener moves past the source: now it is on the left.
+  engine::SceneObject* cam = engine::Engine::Get().Find("Camera");
+  ASSERT_NE(cam, nullptr);
+  cam->transform().SetPosition({80.0f, 0.0f, -10.0f});
+  engine_->Step(0.02f);
+  const auto passed = Measure();
+  EXPECT_GT(passed.left, passed.right * 3.0);
+}
+
 TEST_F(LoopbackTest, SilentWhenNothingPlays) {
   MakeSource({0.0f, 0.0f, 0.0f}, 440.0f, true);
   engine_->Step(0.02f);
