@@ -1,0 +1,197 @@
+#include "game/content/Scenario.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/codec/Json.h"
+#include "engine/render/Camera.h"
+#include "game/content/Planets.h"
+#include "game/voxel/VoxelSpawner.h"
+
+namespace {
+using engine::codec::Fail;
+using engine::codec::Json;
+
+std::string Resolve(const std::string& value, const std::string& base, std::vector<std::string>& warnings,
+                    const std::string& what) {
+  namespace fs = std::filesystem;
+  if (value.empty()) return {};
+  const fs::path p(value);
+  if (p.is_absolute()) return value;
+  std::error_code ec;
+  if (!base.empty() && fs::exists(fs::path(base) / p, ec)) return (fs::path(base) / p).string();
+  const fs::path generated = fs::path(Planets::GeneratedPlanetFolder()) / p;
+  if (fs::exists(generated, ec)) return generated.string();
+  warnings.push_back(what + ": " + value + " not found");
+  return {};
+}
+
+bool ReadVec2(const Json& j, glm::vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  out = glm::vec2(j[0].get<float>(), j[1].get<float>());
+  return true;
+}
+
+bool ReadFloat(const Json& obj, const char* key, float& out, std::vector<std::string>& warnings, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return false;
+  if (!it->is_number()) {
+    warnings.push_back(where + ": \"" + key + "\" is not a number; default kept");
+    return false;
+  }
+  out = it->get<float>();
+  return true;
+}
+
+std::string ReadString(const Json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+ScenarioBody Shipped(const char* name, const char* asset, glm::vec2 pos, float scale, float rotation = 0.0f,
+                     const char* orbit = "") {
+  const std::string folder = Planets::GeneratedPlanetFolder() + "/";
+  ScenarioBody b;
+  b.name = name;
+  b.map = folder + asset + "_map.png";
+  b.colour = folder + asset + "_colour.png";
+  b.cracks = folder + asset + "_cracks.png";
+  b.shatter = folder + asset + "_shatter.png";
+  b.position = pos;
+  b.scale = scale;
+  b.rotation = rotation;
+  b.orbit = orbit;
+  return b;
+}
+}  // namespace
+
+engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, const std::string& baseFolder) {
+  auto parsed = engine::codec::ParseJson(jsonText);
+  if (!parsed) return Fail("scenario is not valid JSON: " + parsed.Error());
+  const Json& j = parsed.Value();
+  if (!j.is_object()) return Fail("scenario must be a JSON object");
+  ScenarioData data;
+  data.bodies.clear();
+  if (auto n = ReadString(j, "name"); !n.empty()) data.name = n;
+  if (auto it = j.find("background"); it != j.end()) {
+    if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
+      data.background = glm::vec4((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f);
+    else
+      data.warnings.push_back("\"background\" must be [r, g, b]; default kept");
+  }
+  if (auto it = j.find("camera"); it != j.end() && it->is_object()) {
+    if (auto p = it->find("position"); p != it->end() && !ReadVec2(*p, data.cameraPosition))
+      data.warnings.push_back("camera \"position\" must be [x, y]; default kept");
+    ReadFloat(*it, "size", data.cameraSize, data.warnings, "camera");
+  }
+  auto bodies = j.find("bodies");
+  if (bodies == j.end() || !bodies->is_array()) return Fail("scenario needs a \"bodies\" array");
+  std::set<std::string> names;
+  for (size_t i = 0; i < bodies->size(); ++i) {
+    const Json& b = (*bodies)[i];
+    const std::string where = "body " + std::to_string(i);
+    if (!b.is_object()) {
+      data.warnings.push_back(where + " is not an object; skipped");
+      continue;
+    }
+    ScenarioBody body;
+    body.name = ReadString(b, "name");
+    if (body.name.empty() || names.count(body.name)) {
+      data.warnings.push_back(where + ": needs a unique \"name\"; skipped");
+      continue;
+    }
+    body.map = Resolve(ReadString(b, "map"), baseFolder, data.warnings, body.name + " map");
+    if (body.map.empty()) {
+      data.warnings.push_back(body.name + ": no readable \"map\"; skipped");
+      continue;
+    }
+    body.colour = Resolve(ReadString(b, "colour"), baseFolder, data.warnings, body.name + " colour");
+    body.cracks = Resolve(ReadString(b, "cracks"), baseFolder, data.warnings, body.name + " cracks");
+    body.shatter = Resolve(ReadString(b, "shatter"), baseFolder, data.warnings, body.name + " shatter");
+    if (auto p = b.find("position"); p != b.end() && !ReadVec2(*p, body.position))
+      data.warnings.push_back(body.name + ": \"position\" must be [x, y]; origin used");
+    ReadFloat(b, "rotation", body.rotation, data.warnings, body.name);
+    if (ReadFloat(b, "scale", body.scale, data.warnings, body.name) && !(body.scale > 0.0f)) {
+      data.warnings.push_back(body.name + ": \"scale\" must be above 0; 1 used");
+      body.scale = 1.0f;
+    }
+    body.orbit = ReadString(b, "orbit");
+    names.insert(body.name);
+    data.bodies.push_back(std::move(body));
+  }
+  for (auto& body : data.bodies)
+    if (!body.orbit.empty() && !names.count(body.orbit)) {
+      data.warnings.push_back(body.name + ": orbit body \"" + body.orbit + "\" does not exist; it will not orbit");
+      body.orbit.clear();
+    }
+  return data;
+}
+
+engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail("cannot open scenario " + path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto data = ParseScenario(text, std::filesystem::path(path).parent_path().string());
+  if (!data) return Fail(path + ": " + data.Error());
+  for (const auto& w : data.Value().warnings) engine::Log::Warn("Scenario {}: {}", path, w);
+  return data;
+}
+
+ScenarioData DefaultTestScenario() {
+  ScenarioData d;
+  d.name = "Test";
+  d.cameraSize = 190.0f;
+  d.bodies = {
+      Shipped("Terra", "rocky_256", {0.0f, 0.0f}, 0.5f),
+      Shipped("Selene", "moon_64", {118.0f, 0.0f}, 0.5f, 0.0f, "Terra"),
+      Shipped("Glacia", "icy_160", {-175.0f, 95.0f}, 0.5f, 20.0f),
+      Shipped("Vulcan", "molten_128", {165.0f, -125.0f}, 0.5f),
+      Shipped("Jove", "gas_224", {-190.0f, -140.0f}, 0.55f),
+      Shipped("Rubble", "asteroid_96", {95.0f, 145.0f}, 0.4f, 35.0f),
+      Shipped("Pebble", "asteroid_64", {-30.0f, 170.0f}, 0.35f),
+  };
+  return d;
+}
+
+ScenarioInstance BuildScenario(const ScenarioData& data) {
+  ScenarioInstance out;
+  engine::SceneObject* root = engine::SceneObject::Create("Scenario " + data.name);
+  out.root = root;
+  // Orbit targets must exist before the bodies that orbit them initialise.
+  std::vector<const ScenarioBody*> order;
+  for (const auto& b : data.bodies)
+    if (b.orbit.empty()) order.push_back(&b);
+  for (const auto& b : data.bodies)
+    if (!b.orbit.empty()) order.push_back(&b);
+  std::vector<std::pair<std::string, engine::Ref<VoxelSpawner>>> made;
+  for (const ScenarioBody* b : order) {
+    Planets::BodyDesc desc;
+    desc.name = b->name;
+    desc.mapPath = b->map;
+    desc.colourPath = b->colour;
+    desc.cracksPath = b->cracks;
+    desc.shatterPath = b->shatter;
+    desc.position = b->position;
+    desc.rotation = b->rotation;
+    desc.scale = b->scale;
+    for (const auto& [name, spawner] : made)
+      if (name == b->orbit) desc.orbitObject = spawner;
+    if (!b->orbit.empty() && !desc.orbitObject)
+      engine::Log::Warn("Scenario {}: {} cannot orbit {}, which was not built", data.name, b->name, b->orbit);
+    engine::SceneObject* body = Planets::CreateBody(desc);
+    if (!body) continue;
+    body->transform().SetParent(&root->transform(), true);
+    engine::Ref<VoxelSpawner> spawner = body->GetComponent<VoxelSpawner>();
+    made.emplace_back(b->name, spawner);
+    out.bodies.push_back(spawner);
+  }
+  if (engine::Camera* cam = engine::Camera::main()) {
+    cam->backgroundColour = data.background;
+    cam->orthographicSize = data.cameraSize;
+    const glm::vec3 p = cam->transform().position();
+    cam->transform().SetPosition(glm::vec3(data.cameraPosition, p.z));
+  }
+  return out;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Scenarios as data: a JSON file listing the destructible bodies of a scene, the camera's
+// starting view and the colour of space. The shipped scenarios use the same format, so
+// players and modders can write their own.
+//
+// {
+//   "name": "Test",
+//   "background": [0.02, 0.02, 0.06],          // space colour, RGB 0..1 (optional)
+//   "camera": {"position": [0, 0], "size": 180},   // half the view height (optional)
+//   "bodies": [
+//     {"name": "Terra",                          // required, unique
+//      "map": "rocky_256_map.png",               // required: red density, green heat, blue shade
+//      "colour": "rocky_256_colour.png",         // optional surface paint
+//      "cracks": "rocky_256_cracks.png",         // optional
+//      "shatter": "rocky_256_shatter.png",       // optional
+//      "position": [0, 0], "rotation": 0, "scale": 0.5,   // degrees; one map pixel = scale units
+//      "orbit": "Terra"}                         // optional: circle the origin while that body exists
+//   ]
+// }
+// A relative path is looked up next to the scenario file first, then in the generated planet
+// content. Bad entries are logged and skipped; the rest of the scenario still loads.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/codec/Result.h"
+#include "engine/core/Core.h"
+
+class VoxelSpawner;
+
+struct ScenarioBody {
+  std::string name;
+  std::string map, colour, cracks, shatter;  // resolved paths
+  glm::vec2 position{0.0f};
+  float rotation = 0.0f;
+  float scale = 1.0f;
+  std::string orbit;  // name of the body whose existence keeps this one orbiting
+};
+
+struct ScenarioData {
+  std::string name = "Scenario";
+  glm::vec4 background{0.015f, 0.017f, 0.045f, 1.0f};
+  glm::vec2 cameraPosition{0.0f};
+  float cameraSize = 180.0f;
+  std::vector<ScenarioBody> bodies;
+  std::vector<std::string> warnings;  // what was skipped while loading
+};
+
+struct ScenarioInstance {
+  engine::Ref<engine::SceneObject> root;
+  std::vector<engine::Ref<VoxelSpawner>> bodies;
+};
+
+// Parses a scenario; `baseFolder` resolves relative paths (with the generated content after it).
+engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, const std::string& baseFolder);
+engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path);
+// The scenario the game opens into until scenarios exist: several kinds and sizes, one orbiting.
+ScenarioData DefaultTestScenario();
+// Instantiates the bodies in the active scene under one root and points the main camera (if
+// any) at the scenario's view.
+ScenarioInstance BuildScenario(const ScenarioData& data);

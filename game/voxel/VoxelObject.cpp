@@ -1,0 +1,201 @@
+#include "game/voxel/VoxelObject.h"
+
+#include <cmath>
+
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/settings/AudioController.h"
+#include "game/voxel/VoxelRules.h"
+#include "game/voxel/VoxelSpawner.h"
+
+namespace {
+const engine::WaitForSeconds kShatterDelay{2.0f};
+const engine::NextFrame kNextFrame{};
+
+void PlaySound(const std::string& clip, glm::vec3 position, float volume) {
+  if (VoxelObject::playChunkSound) {
+    VoxelObject::playChunkSound(clip, position, volume);
+    return;
+  }
+  using Quillon::Audio::AudioController;
+  if (AudioController::instanceExists()) AudioController::instance()->PlaySound3D(clip, position, volume);
+}
+}  // namespace
+
+void VoxelObject::Awake() {
+  meshFilter = GetComponent<engine::MeshFilter>();
+  meshRenderer = GetComponent<engine::MeshRenderer>();
+  customCollider = GetComponent<engine::CustomCollider2D>();
+  rb = GetComponent<engine::Rigidbody2D>();
+}
+
+void VoxelObject::SpawnObject(VoxelSpawner& owner, const std::vector<int>& pointsList, int index) {
+  spawner = &owner;
+  ReadyForScan = false;
+  mesh = engine::Mesh::Create();
+  mesh->MarkDynamic();
+  mesh->name = sceneObject().name();
+  Awake();
+  if (meshFilter) meshFilter->SetMesh(mesh);
+  if (meshRenderer) {
+    meshRenderer->SetSharedMaterial(owner.objectMaterial);
+    if (owner.objectMaterial) {
+      const auto& own = meshRenderer->material();
+      own->SetTexture("_SplatMap", owner.splatMap);
+      own->SetFloat("_HighlightScale", static_cast<float>(owner.dimensions.x / 2));
+      // On the chunk's own copy: a shared material would carry the last body's colours.
+      if (owner.planetColour) own->SetTexture("_Colours", owner.planetColour);
+      own->SetFloat("_ShatterAmount", 0.0f);
+      if (owner.shatterTexture) own->SetTexture("_ShatterMap", owner.shatterTexture);
+    }
+  }
+  if (owner.orbitMagnitude > 0.0f) {
+    const glm::vec3 p = transform().position();
+    orbitSpeed = VoxelRules::OrbitSpeed(std::sqrt(p.x * p.x + p.y * p.y));
+  }
+  core_.physics3D = false;
+  core_.shatter = shatter;
+  core_.shatterWait = shatterWait;
+  core_.spawnGroup = [this](std::vector<int>& group) {
+    if (spawner) spawner->SpawnObject(group, transform(), true, core_.shatter);
+  };
+  core_.SpawnObject(owner.grid, pointsList, index);
+  ApplyRebuild();
+  if (core_.totalDensity >= gridDensityMinScan && createGridObstacle && !core_.destroyRequested) {
+    gridObstacle_ = createGridObstacle(*this);
+    hasObstacle_ = true;
+  }
+}
+
+void VoxelObject::GenerateObject() {
+  if (!spawner) return;
+  core_.shatter = shatter;
+  core_.shatterWait = shatterWait;
+  core_.GenerateObject();
+  shatter = core_.shatter;
+  ApplyRebuild();
+}
+
+void VoxelObject::ApplyRebuild() {
+  if (core_.destroyRequested) {
+    if (!sceneObject().pendingDestroy()) engine::Destroy(&sceneObject());
+    return;
+  }
+  if (core_.meshVersion == appliedMesh_) return;
+  appliedMesh_ = core_.meshVersion;
+  if (customCollider) {
+    circles_.resize(core_.shapes.size());
+    for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
+    customCollider->SetCircles(circles_);
+  }
+  mesh->Clear();
+  mesh->SetVertices(core_.meshVertices);
+  mesh->SetTriangles(core_.meshTriangles);
+  mesh->SetUVs(core_.meshUVs);
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  if (spawner) spawner->RefreshTexture();
+  if (rb) rb->SetMass(transform().localScale().x * static_cast<float>(core_.totalDensity) * 2.0f);
+  ReadyForScan = core_.readyForScan;
+}
+
+glm::vec2 VoxelObject::ToGrid(glm::vec3 world) const {
+  const glm::vec3 local = transform().InverseTransformPoint(world);
+  const VoxelGrid& g = spawner->grid;
+  return glm::vec2(local.x + g.offset3.x, local.y + g.offset3.y);
+}
+
+void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity, bool spawnImpact,
+                               const VoxelImage* texture) {
+  if (!spawner || core_.destroyRequested) return;
+  const glm::vec3 bodyScale = spawner->transform().localScale();
+  const float s = bodyScale.x;
+  const float R = range / s;
+  glm::vec2 p = ToGrid(position);
+  if (spawnImpact && impactEffect.build) engine::Instantiate(impactEffect, glm::vec3(position.x, position.y, 0.0f));
+  if (texture) {
+    p *= transform().localScale().x;
+    core_.ObjectImpactTexture(p, R, intensity, *texture, s, bodyScale.y, engine::Time::deltaTime());
+  } else if (core_.ObjectImpact(p, R, intensity)) {
+    spawner->orbitObject.Reset();  // a heavy hit knocks the body out of its orbit
+  }
+}
+
+float VoxelObject::GetDensity(glm::vec3 position, float range) const {
+  if (!spawner) return 0.0f;
+  return core_.GetDensity(ToGrid(position), range);
+}
+
+void VoxelObject::ShieldActivateChop(engine::Transform& generator, float shieldSize, float shieldWidth) {
+  if (!spawner) return;
+  const glm::vec3 g = generator.position();
+  core_.ShieldActivateChop(transform().localToWorldMatrix(), glm::vec2(g.x, g.y), shieldSize, shieldWidth);
+}
+
+void VoxelObject::Update() {
+  core_.TickSchedule(engine::Time::deltaTime());
+  if (core_.totalDensity > gridDensityMinScan && ReadyForScan && hasObstacle_ && gridObstacle_.scanNodes)
+    gridObstacle_.scanNodes();
+}
+
+void VoxelObject::LateUpdate() {
+  if (spawner && spawner->orbitObject) Orbit();
+  if (core_.updateVoxels) GenerateObject();
+}
+
+void VoxelObject::Orbit() {
+  if (!spawner || spawner->orbitMagnitude <= 0.0f || !rb) return;
+  const glm::vec3 p = transform().position();
+  rb->SetVelocity(VoxelRules::OrbitVelocity(orbitSpeed, glm::vec2(p.x, p.y)));
+}
+
+void VoxelObject::ShatterPlanet() {
+  if (shatter) return;
+  shatter = true;
+  StartRoutine(ShatterRoutine());
+}
+
+void VoxelObject::SetShatterAmount(float value) {
+  shatterAmount = value;
+  if (meshRenderer && meshRenderer->sharedMaterial()) meshRenderer->material()->SetFloat("_ShatterAmount", value);
+}
+
+engine::Routine VoxelObject::ShatterRoutine() {
+  co_await kShatterDelay;
+  for (;;) {
+    const float amount = std::min(shatterAmount + engine::Time::deltaTime() / 3.0f, 1.0f);
+    SetShatterAmount(amount);
+    if (amount >= 1.0f) break;
+    co_await kNextFrame;
+  }
+  if (!spawner) co_return;
+  core_.ApplyShatterCut();
+  spawner->RefreshTexture();
+  SetShatterAmount(0.0f);
+  if (rescanGridRealtime) rescanGridRealtime(10.0f);
+  GenerateObject();
+  if (planetKillerBlast.build) {
+    engine::SceneObject* blast =
+        engine::Instantiate(planetKillerBlast, transform().position(), transform().rotation());
+    if (blast && planetKillerBlastSpawned) planetKillerBlastSpawned(*blast, core_.totalDensity);
+  }
+}
+
+void VoxelObject::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  const glm::vec2 rv = collision.relativeVelocity;
+  const float v = std::sqrt(rv.x * rv.x + rv.y * rv.y);
+  const int otherLayer = collision.collider ? collision.sceneObject().layer() : 0;
+  const bool otherIsVoxel = otherLayer == VoxelSpawner::VoxelLayer || otherLayer == VoxelSpawner::ShatterVoxelLayer;
+  const VoxelRules::CollisionCarve carve = VoxelRules::ChunkCollision(v, otherIsVoxel);
+  if (!carve.impact) return;
+  const glm::vec2 q = collision.contactCount() > 0 ? collision.GetContact(0).point : glm::vec2(transform().position());
+  ObjectImpact(glm::vec3(q, 0.0f), carve.range, carve.intensity, carve.spawnImpact);
+  if (carve.sound && !impactSound.empty()) {
+    const int pick = engine::Random::Range(0, static_cast<int>(impactSound.size()));
+    PlaySound(impactSound[static_cast<size_t>(pick)], glm::vec3(q, 0.0f), carve.volume);
+  }
+}

@@ -1,0 +1,199 @@
+// Chunks as scene objects: physics bodies, materials, detach, shatter, orbit and collisions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "VoxelTestBody.h"
+#include "engine/core/Core.h"
+#include "engine/physics/CustomCollider2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/content/Planets.h"
+#include "game/voxel/VoxelObject.h"
+#include "game/voxel/VoxelSpawner.h"
+
+namespace {
+
+class VoxelScene : public ::testing::Test {
+ protected:
+  VoxelScene() : engine_(std::make_unique<engine::Engine>()) {
+    engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+    engine::Random::InitState(3);
+  }
+  ~VoxelScene() override {
+    VoxelObject::playChunkSound = nullptr;
+    engine_.reset();
+  }
+
+  VoxelSpawner* Body(const std::string& name, const VoxelImage& map, glm::vec2 at, float scale = 1.0f,
+                     VoxelSpawner* orbit = nullptr, const VoxelImage* shatter = nullptr) {
+    engine::SceneObject* o = engine::SceneObject::Create(name);
+    o->transform().SetPosition(glm::vec3(at, 0.0f));
+    o->transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    o->SetActive(false);
+    auto* s = o->AddComponent<VoxelSpawner>();
+    s->objectName = name;
+    s->planetMap = map;
+    s->voxelObjectPrefab = Planets::VoxelChunkTemplate();
+    s->objectMaterial = Planets::PlanetMaterial();
+    s->voxelDestroyEffect = Planets::VoxelDestroyEffectTemplate();
+    s->planetColour = engine::Texture2D::Solid({0.1f, 0.2f, 0.3f, 1.0f});
+    if (orbit) s->orbitObject = orbit;
+    if (shatter) s->shatter = *shatter;
+    o->SetActive(true);
+    return s;
+  }
+  static VoxelImage Block(int w, int h) {
+    std::vector<std::string> art;
+    PutBlock(art, 1, 1, w, h);
+    return ScratchBody::MapFromArt(art);
+  }
+  static std::vector<VoxelObject*> Chunks(VoxelSpawner* s) {
+    std::vector<VoxelObject*> out;
+    for (const auto& r : s->chunks())
+      if (r && !r->sceneObject().pendingDestroy()) out.push_back(r.get());
+    return out;
+  }
+  void Step(int frames = 1, float dt = 0.02f) {
+    for (int i = 0; i < frames; ++i) engine_->Step(dt);
+  }
+
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
+  VoxelSpawner* a = Body("Alpha", Block(10, 8), {0, 0});
+  VoxelSpawner* b = Body("Beta", Block(6, 6), {40, 0});
+  b->planetColour = engine::Texture2D::Solid({0.9f, 0.1f, 0.1f, 1.0f});
+  Step();
+  ASSERT_EQ(Chunks(a).size(), 1u);
+  VoxelObject* c = Chunks(a)[0];
+  EXPECT_EQ(c->sceneObject().name(), "Alpha1");
+  EXPECT_EQ(c->sceneObject().layer(), 3);
+  EXPECT_EQ(c->transform().parent(), &a->transform());
+  EXPECT_EQ(c->totalDensity(), 11 * 9);
+  EXPECT_TRUE(c->ReadyForScan);
+  EXPECT_EQ(c->mesh->vertexCount(), c->core().meshVertices.size());
+  EXPECT_EQ(c->customCollider->customShapeCount(), static_cast<int>(c->core().shapes.size()));
+  EXPECT_FLOAT_EQ(c->rb->mass(), 2.0f * 99.0f);
+  EXPECT_EQ(a->objectIndex, 2);
+  // Each chunk's own material copy carries its body's colours; the shared one carries none.
+  EXPECT_EQ(c->meshRenderer->material()->GetTexture("_Colours"), a->planetColour);
+  EXPECT_EQ(c->meshRenderer->material()->GetTexture("_SplatMap"), a->splatMap);
+  EXPECT_FLOAT_EQ(c->meshRenderer->material()->GetFloat("_HighlightScale"), static_cast<float>(a->dimensions.x / 2));
+  EXPECT_FALSE(Planets::PlanetMaterial()->HasProperty("_Colours"));
+  (void)b;
+}
+
+TEST_F(VoxelScene, ACutPieceBecomesItsOwnBodyAndKeepsTheVelocity) {
+  std::vector<std::string> art;
+  PutBlock(art, 1, 1, 10, 10);
+  PutBlock(art, 11, 5, 4, 2);
+  PutBlock(art, 15, 3, 5, 5);
+  VoxelSpawner* s = Body("Rock", ScratchBody::MapFromArt(art), {0, 0});
+  Step(3);
+  VoxelObject* main = Chunks(s)[0];
+  main->rb->SetVelocity({2.0f, 0.0f});
+  // The neck runs at map x 12..15, y 6..7; the grid is centred on the object.
+  const glm::vec2 neck(13.5f - s->offset.x, static_cast<float>(s->sizeY) - 6.5f - s->offset.y);
+  main->ObjectImpact(glm::vec3(neck, 0.0f), 6.0f, 3.0f, true);
+  Step();
+  auto chunks = Chunks(s);
+  ASSERT_EQ(chunks.size(), 2u);
+  VoxelObject* piece = chunks[1];
+  EXPECT_EQ(piece->sceneObject().name(), "Rock2");
+  EXPECT_EQ(piece->sceneObject().layer(), 3);
+  EXPECT_NEAR(piece->rb->velocity().x, 2.0f, 0.2f);
+  const glm::vec3 before = piece->transform().position();
+  Step(25);
+  EXPECT_GT(piece->transform().position().x, before.x + 0.5f);
+}
+
+TEST_F(VoxelScene, ShatterCutsTwoPlusThreeSecondsLaterIntoPushedPieces) {
+  VoxelImage pattern;
+  pattern.Resize(28, 28);
+  for (int k = 0; k < 28; ++k)
+    for (int w = 13; w <= 14; ++w) {
+      pattern.SetPixel(k, w, glm::vec4(1.0f));
+      pattern.SetPixel(w, k, glm::vec4(1.0f));
+    }
+  VoxelSpawner* s = Body("Glass", Block(24, 24), {0, 0}, 1.0f, nullptr, &pattern);
+  Step(3);
+  VoxelObject* c = Chunks(s)[0];
+  c->ShatterPlanet();
+  c->ShatterPlanet();  // a second call starts nothing
+  float t = 0.0f;
+  while (t < 4.85f) {
+    Step(1, 0.05f);
+    t += 0.05f;
+  }
+  EXPECT_EQ(Chunks(s).size(), 1u);
+  EXPECT_GT(c->shatterAmount, 0.9f);
+  EXPECT_LT(c->shatterAmount, 1.0f);
+  Step(5, 0.05f);
+  auto pieces = Chunks(s);
+  ASSERT_EQ(pieces.size(), 4u);
+  for (VoxelObject* p : pieces) {
+    EXPECT_EQ(p->sceneObject().layer(), 11);
+    EXPECT_GT(glm::length(p->rb->velocity()), 0.5f);
+    EXPECT_FALSE(std::isnan(p->rb->velocity().x));
+  }
+}
+
+TEST_F(VoxelScene, OrbitSteersWhileTheOrbitObjectExists) {
+  VoxelSpawner* centre = Body("Sun", Block(8, 8), {0, 0});
+  VoxelSpawner* moon = Body("Moon", Block(6, 6), {100, 0}, 1.0f, centre);
+  Step();
+  EXPECT_FLOAT_EQ(moon->orbitMagnitude, 1.0f);
+  VoxelObject* c = Chunks(moon)[0];
+  EXPECT_FLOAT_EQ(c->orbitSpeed, 0.15f);
+  const glm::vec2 v = c->rb->velocity();
+  EXPECT_NEAR(v.x, 0.0f, 0.5f);
+  EXPECT_NEAR(v.y, -15.0f, 0.5f);
+  engine::Destroy(&centre->sceneObject());
+  Step();
+  c->rb->SetVelocity({1.0f, 1.0f});
+  Step();
+  EXPECT_NEAR(c->rb->velocity().x, 1.0f, 0.05f);  // no longer steered
+  EXPECT_LT(moon->orbitMagnitude, 1.0f);
+  Step(500, 0.05f);
+  EXPECT_LE(moon->orbitMagnitude, 0.0f);
+}
+
+TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
+  struct Case {
+    float speed;
+    int sounds;
+  };
+  for (const Case k : {Case{25.0f, 2}, Case{15.0f, 0}}) {
+    SCOPED_TRACE(k.speed);
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+    int sounds = 0;
+    float volume = 0.0f;
+    VoxelObject::playChunkSound = [&](const std::string&, glm::vec3, float v) {
+      ++sounds;
+      volume = v;
+    };
+    VoxelSpawner* a = Body("A", Block(8, 8), {-7.0f, 0});
+    VoxelSpawner* b = Body("B", Block(8, 8), {7.0f, 0});
+    Step(2);
+    const std::vector<float> da = a->grid.density, db = b->grid.density;
+    Chunks(a)[0]->rb->SetVelocity({k.speed / 2.0f, 0});
+    Chunks(b)[0]->rb->SetVelocity({-k.speed / 2.0f, 0});
+    for (int i = 0; i < 20 && a->grid.density == da; ++i) Step();
+    EXPECT_NE(a->grid.density, da);
+    EXPECT_NE(b->grid.density, db);
+    EXPECT_EQ(sounds, k.sounds);
+    if (k.sounds > 0) {
+      EXPECT_FLOAT_EQ(volume, 0.5f);
+    }
+  }
+}
+
+}  // namespace
