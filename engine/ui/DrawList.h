@@ -1,7 +1,7 @@
 #pragma once
 // The UI's geometry for one frame, in screen pixels, grouped into batches that share a
-// bitmap. Untextured shapes (panels, rounded boxes) join whatever batch is open, so a
-// typical screen draws in a handful of calls. Buffers are kept between frames.
+// bitmap. Solid shapes need no texture and join whatever batch is open, so a screen of
+// panels, icons and labels draws in a handful of calls. Buffers are kept between frames.
 #include <cstdint>
 #include <vector>
 
@@ -11,16 +11,19 @@
 
 namespace engine::ui {
 
-enum class ShapeMode : uint8_t { Solid = 0, Textured = 1, Glyph = 2 };
+// How the fragment shader treats a quad.
+enum class ShapeMode : uint8_t {
+  Solid = 0,          // flat colour, rounded corners computed per pixel (uv runs -1..1)
+  Textured = 1,       // bitmap times colour
+  Glyph = 2,          // coverage in the bitmap's alpha, times colour
+  DistanceField = 3,  // signed distance in the bitmap's alpha: sharp at any scale
+  Ring = 4,           // outline of a rounded rectangle (uv runs -1..1)
+};
 
 struct UiVertex {
-  glm::vec2 position;  // screen pixels, origin bottom left
+  glm::vec3 position;  // screen pixels (origin bottom left); z carries the shape code
   glm::vec2 uv;
   glm::vec4 colour;
-  glm::vec2 local;     // pixels from the shape's centre, for rounded corners
-  glm::vec2 halfSize;  // the shape's half extent in pixels
-  float radius;        // corner radius in pixels
-  float mode;          // ShapeMode
 };
 
 struct UiBatch {
@@ -28,6 +31,9 @@ struct UiBatch {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
 };
+
+// Packs a mode, a corner radius and a ring thickness (whole pixels) into one float.
+float EncodeShape(ShapeMode mode, float radiusPixels, float thicknessPixels);
 
 class DrawList {
  public:
@@ -38,7 +44,7 @@ class DrawList {
   }
   // A quad given by four screen corners (bottom left, bottom right, top right, top left).
   void AddQuad(const glm::vec2 corners[4], const Rect& uv, glm::vec4 colour, const Bitmap* bitmap, ShapeMode mode,
-               glm::vec2 halfSize = glm::vec2(0.0f), float radius = 0.0f);
+               float radiusPixels = 0.0f, float thicknessPixels = 0.0f);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 void PopulateRect(DrawList& out, const RectTransform& rt, Rect r, const Rect& uv, const Bitmap* bitmap,
-                  glm::vec4 colour, float cornerRadius) {
+                  glm::vec4 colour, float cornerRadius, bool distanceField, float outlineWidth) {
   if (r.width() <= 0.0f || r.height() <= 0.0f) return;
   const glm::mat3 m = rt.localToScreen();
   const glm::vec2 corners[4] = {Apply(m, r.min), Apply(m, {r.max.x, r.min.y}), Apply(m, r.max),
@@ -16,7 +16,10 @@ void PopulateRect(DrawList& out, const RectTransform& rt, Rect r, const Rect& uv
   const float scale = rt.screenScale();
   const glm::vec2 half = r.size() * 0.5f * scale;
   const float radius = std::clamp(cornerRadius * scale, 0.0f, std::min(half.x, half.y));
-  out.AddQuad(corners, uv, colour, bitmap, bitmap ? ShapeMode::Textured : ShapeMode::Solid, half, radius);
+  ShapeMode mode = ShapeMode::Solid;
+  if (bitmap) mode = distanceField ? ShapeMode::DistanceField : ShapeMode::Textured;
+  else if (outlineWidth > 0.0f) mode = ShapeMode::Ring;
+  out.AddQuad(corners, uv, colour, bitmap, mode, radius, std::max(outlineWidth * scale, 1.0f));
 }
 
 void Image::Populate(DrawList& out, float alpha) const {
@@ -47,7 +50,8 @@ void Image::Populate(DrawList& out, float alpha) const {
       else uv.max.y = uv.min.y + uv.size().y * f;
     }
   }
-  PopulateRect(out, *rt, r, uv, sprite ? sprite.bitmap.get() : nullptr, drawColour(alpha), cornerRadius);
+  PopulateRect(out, *rt, r, uv, sprite ? sprite.bitmap.get() : nullptr, drawColour(alpha), cornerRadius,
+               sprite.distanceField, outlineWidth);
 }
 
 void RawImage::Populate(DrawList& out, float alpha) const {

@@ -19,6 +19,8 @@ class Image : public Graphic {
   bool fillFromEnd = false;
   // Canvas units; clamped to half the shorter side.
   float cornerRadius = 0.0f;
+  // Above 0 draws only an outline this many canvas units thick (a focus ring, a border).
+  float outlineWidth = 0.0f;
   // Fit the sprite inside the rectangle without stretching it.
   bool preserveAspect = false;
 
@@ -37,6 +39,6 @@ class RawImage : public Graphic {
 
 // Draws a rectangle of `uv` from `bitmap` (or a solid shape without one) over `r` in local space.
 void PopulateRect(DrawList& out, const RectTransform& rt, Rect r, const Rect& uv, const Bitmap* bitmap,
-                  glm::vec4 colour, float cornerRadius);
+                  glm::vec4 colour, float cornerRadius, bool distanceField = false, float outlineWidth = 0.0f);
 
 }  // namespace engine::ui

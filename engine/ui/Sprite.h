@@ -12,13 +12,14 @@
 namespace engine::ui {
 
 struct Bitmap {
+  Bitmap() : uid(NextUid()) {}
+  // Tells bitmaps apart for the renderer's texture cache, even if one reuses another's memory.
+  uint64_t uid;
   int width = 0;
   int height = 0;
   // Four bytes a pixel, rows from the top; single-channel atlases keep alpha in every byte.
   std::vector<uint8_t> rgba;
   uint64_t version = 1;
-  // Linear filtering for photos and previews; icons drawn 1:1 stay on nearest-free linear too.
-  bool smooth = true;
 
   void Resize(int w, int h) {
     width = w;
@@ -26,12 +27,21 @@ struct Bitmap {
     rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, 0);
     ++version;
   }
+
+ private:
+  static uint64_t NextUid() {
+    static uint64_t next = 0;
+    return ++next;
+  }
 };
 
 struct Sprite {
   std::shared_ptr<Bitmap> bitmap;
   // Texture coordinates of the sprite, (0,0) top left of the bitmap.
   Rect uv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  // The alpha channel holds a signed distance (0.5 on the edge), so the shape stays sharp
+  // at any size: icons are made this way.
+  bool distanceField = false;
   explicit operator bool() const { return static_cast<bool>(bitmap); }
   glm::vec2 pixelSize() const {
     return bitmap ? uv.size() * glm::vec2(static_cast<float>(bitmap->width), static_cast<float>(bitmap->height))

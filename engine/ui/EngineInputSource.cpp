@@ -1,0 +1,47 @@
+#include "engine/ui/EngineInputSource.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+
+namespace engine::ui {
+
+EngineInputSource& EngineInputSource::Shared() {
+  static EngineInputSource source;
+  return source;
+}
+
+void EngineInputSource::Read(UiInputState& s) {
+  const InputState& in = Input::state();
+  s.mousePresent = !(in.touchCount > 0 && in.firstTouchIsMouse);
+  s.mousePosition = in.mousePosition;
+  s.mouseHeld = in.buttonHeld[0];
+  s.mouseDown = in.buttonDown[0];
+  s.mouseUp = in.buttonUp[0];
+  s.touchCount = std::min(in.touchCount, static_cast<int>(s.touches.size()));
+  for (int i = 0; i < s.touchCount; ++i) {
+    const Touch& t = in.touches[static_cast<size_t>(i)];
+    UiTouch& u = s.touches[static_cast<size_t>(i)];
+    u.fingerId = t.fingerId;
+    u.position = t.position;
+    u.began = t.phase == TouchPhase::Began;
+    u.ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+  }
+  auto key = [&](UiKey k, KeyCode a, KeyCode b = KeyCode::None) {
+    const size_t ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
+    const bool hasB = b != KeyCode::None;
+    s.keysHeld[static_cast<size_t>(k)] = in.keyHeld[ia] || (hasB && in.keyHeld[ib]);
+    s.keysDown[static_cast<size_t>(k)] = in.keyDown[ia] || (hasB && in.keyDown[ib]);
+  };
+  key(UiKey::Tab, KeyCode::Tab);
+  key(UiKey::Left, KeyCode::LeftArrow);
+  key(UiKey::Right, KeyCode::RightArrow);
+  key(UiKey::Up, KeyCode::UpArrow);
+  key(UiKey::Down, KeyCode::DownArrow);
+  key(UiKey::Return, KeyCode::Return);
+  key(UiKey::Space, KeyCode::Space);
+  key(UiKey::Escape, KeyCode::Escape);
+  key(UiKey::Shift, KeyCode::LeftShift, KeyCode::RightShift);
+}
+
+}  // namespace engine::ui

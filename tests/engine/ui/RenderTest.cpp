@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Ui.h"
+#include "tests/engine/render/RenderHarness.h"
+
+using namespace engine::ui;
+
+namespace {
+
+// A canvas matching the harness's back buffer, with the UI system drawing into it.
+struct UiScene {
+  engine::SceneObject* canvas = nullptr;
+  explicit UiScene(glm::vec2 size) {
+    canvas = engine::SceneObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = size;
+  }
+  Image* Panel(glm::vec2 pos, glm::vec2 size, glm::vec4 colour, float radius = 0.0f) {
+    auto* o = engine::SceneObject::Create("panel");
+    o->SetLayer(5);
+    o->transform().SetParent(&canvas->transform(), false);
+    o->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, pos, size);
+    auto* img = o->AddComponent<Image>();
+    img->colour = colour;
+    img->cornerRadius = radius;
+    return img;
+  }
+};
+
+TEST(UiDrawList, PanelsIconsAndLabelsShareFewBatches) {
+  RenderHarness h;
+  h.OpenNull(640, 360);
+  auto& ui = h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  UiScene scene({640, 360});
+  auto icons = std::make_shared<Bitmap>();
+  icons->Resize(4, 4);
+  for (int i = 0; i < 12; ++i) {
+    scene.Panel({10.0f + 50 * i, 10}, {40, 40}, {0.2f, 0.3f, 0.5f, 1}, 8);
+    Image* icon = scene.Panel({14.0f + 50 * i, 14}, {32, 32}, {1, 1, 1, 1});
+    icon->sprite.bitmap = icons;
+    icon->sprite.distanceField = true;
+  }
+  const DrawList& list = ui.BuildDrawList();
+  EXPECT_EQ(list.batches().size(), 1u);
+  EXPECT_EQ(list.indices().size(), 24u * 6u);
+  // Invisible groups draw nothing.
+  scene.canvas->AddComponent<CanvasGroup>()->alpha = 0.0f;
+  EXPECT_TRUE(ui.BuildDrawList().indices().empty());
+}
+
+// Reads one pixel of the back buffer as 0..255 RGBA.
+std::array<int, 4> Pixel(RenderHarness& h, int x, int y) {
+  std::array<uint8_t, 4> px{};
+  h.render->device().ReadPixels(0, {x, y, 1, 1}, engine::TextureFormat::RGBA8, px.data());
+  return {px[0], px[1], px[2], px[3]};
+}
+
+TEST(UiGL, RoundedPanelsAndTextReachTheScreen) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 320, 180);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  UiScene scene({320, 180});
+  scene.Panel({20, 20}, {120, 80}, {1, 0, 0, 1}, 20);
+  auto* labelObject = engine::SceneObject::Create("label");
+  labelObject->transform().SetParent(&scene.canvas->transform(), false);
+  labelObject->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {160, 20}, {150, 80});
+  auto* text = labelObject->AddComponent<Text>();
+  text->text = "Meteor";
+  text->fontSize = 40;
+  text->colour = {1, 1, 1, 1};
+  h.engine->Step(0.016f);
+
+  EXPECT_EQ(Pixel(h, 80, 60)[0], 255) << "panel centre";
+  EXPECT_EQ(Pixel(h, 80, 60)[1], 0);
+  // The rounded corner leaves its corner pixel empty; the straight edge next to it is filled.
+  EXPECT_LT(Pixel(h, 21, 21)[0], 40) << "rounded corner";
+  EXPECT_EQ(Pixel(h, 80, 21)[0], 255) << "bottom edge";
+  // Some of the label's pixels are lit.
+  int lit = 0;
+  std::vector<uint8_t> row(150 * 80 * 4);
+  h.render->device().ReadPixels(0, {160, 20, 150, 80}, engine::TextureFormat::RGBA8, row.data());
+  for (size_t i = 0; i < row.size(); i += 4) lit += row[i] > 200 && row[i + 1] > 200;
+  EXPECT_GT(lit, 200);
+  EXPECT_EQ(text->missingGlyphs(), 0u);
+}
+
+}  // namespace
