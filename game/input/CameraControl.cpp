@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace {
@@ -13,27 +15,30 @@ glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * Clamp01
 void CameraControl::Awake() {
   Singleton::Awake();
   if (isDuplicate()) return;
-  if (!_camera) _camera = &sceneObject();
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) cam = GetComponent<engine::Camera>();
+  if (!cam) cam = sceneObject().AddComponent<engine::Camera>();
+  _camera = cam;
   cameraPositionZ = -(OrthographicSize() * 0.5f + 5.0f);
 }
 
 void CameraControl::OnDestroy() {
-  if (instance() == this && _camera.get() == &sceneObject()) _camera.Reset();
+  if (instance() == this) _camera.Reset();
   Singleton::OnDestroy();
 }
 
-float CameraControl::OrthographicSize() { return s_size; }
+float CameraControl::OrthographicSize() { return _camera ? _camera->orthographicSize : s_size; }
 
 void CameraControl::SetOrthographicSize(float size) {
   s_size = size;
-  if (_camera && applyCameraSize) applyCameraSize(*_camera, size);
+  if (_camera) _camera->orthographicSize = size;
 }
 
 CameraView CameraControl::View() {
   CameraView v;
   v.position = _camera ? _camera->transform().position() : glm::vec3(0.0f);
-  v.orthographicSize = s_size;
-  v.pixelSize = screenSize;
+  v.orthographicSize = OrthographicSize();
+  v.pixelSize = glm::vec2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
   return v;
 }
 
@@ -62,10 +67,8 @@ void CameraControl::LateUpdate() {
 void CameraControl::ParallaxBackground() {
   const glm::vec3 p = _camera ? _camera->transform().position() : glm::vec3(0.0f);
   const float s = OrthographicSize();
-  moveAmount = glm::vec4(p, 0.0f);
-  zoomScale = s;
-  if (setGlobalVector) setGlobalVector("_MoveAmount", moveAmount);
-  if (setGlobalFloat) setGlobalFloat("_ZoomScale", zoomScale);
+  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(p, 0.0f));
+  engine::Shader::SetGlobalFloat("_ZoomScale", s);
   if (backgroundPlane) backgroundPlane->transform().SetLocalScale(glm::vec3(s / 2.0f));
 }
 

@@ -96,8 +96,7 @@ void InputController::OnTouchHold() {
   if (!pointer.button) return;
   if (CheckTwoTouch() || !CheckDrag()) return;
   const glm::vec2 v = PointerViewport();
-  const glm::vec2 screen = CameraControl::screenSize;
-  const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+  const float aspect = CameraControl::View().aspect();
   CameraControl::DragCamera(
       glm::vec2(orthoSize * (previousPos.x - v.x) * aspect * 2.0f, (previousPos.y - v.y) * orthoSize * 2.0f));
   previousPos = v;

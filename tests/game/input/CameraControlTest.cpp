@@ -52,8 +52,8 @@ TEST_F(GameScreen, CameraEasesToTheAnchorOrTheFollowedShip) {
   Frame({});
   // One late step of 0.02 s moves a fifth of the way (factor 10 × dt).
   EXPECT_NEAR(cameraObject->transform().position().x, 4.0f, 1e-4f);
-  EXPECT_NEAR(CameraControl::moveAmount.x, 4.0f, 1e-4f) << "the background sees the camera";
-  EXPECT_EQ(CameraControl::zoomScale, CameraControl::OrthographicSize());
+  EXPECT_NEAR(engine::Shader::GetGlobalVector("_MoveAmount").x, 4.0f, 1e-4f) << "the background sees the camera";
+  EXPECT_EQ(engine::Shader::GetGlobalFloat("_ZoomScale"), CameraControl::OrthographicSize());
 
   auto* ship = engine::SceneObject::Create("Ship");
   ship->transform().SetPosition(glm::vec3(-50, 10, 0));
@@ -83,10 +83,10 @@ TEST_F(GameScreen, OutsideTheGameSceneTheCameraStaysButTheBackgroundUpdates) {
   CameraControl::activeSceneIsGame = [] { return false; };
   anchor->transform().SetPosition(glm::vec3(20, 0, 0));
   cameraObject->transform().SetPosition(glm::vec3(3, 4, -10));
-  CameraControl::moveAmount = glm::vec4(0);
+  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(0));
   Frame({});
   EXPECT_EQ(cameraObject->transform().position(), glm::vec3(3, 4, -10));
-  EXPECT_EQ(CameraControl::moveAmount, glm::vec4(3, 4, -10, 0));
+  EXPECT_EQ(engine::Shader::GetGlobalVector("_MoveAmount"), glm::vec4(3, 4, -10, 0));
   CameraControl::activeSceneIsGame = nullptr;
 }
 

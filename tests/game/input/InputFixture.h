@@ -40,6 +40,7 @@ struct GameScreen : ::testing::Test {
     cameraObject = engine::SceneObject::Create("Main Camera");
     camera = cameraObject->AddComponent<CameraControl>();
     camera->cameraTarget = anchor;
+    CameraControl::SetOrthographicSize(100.0f);
     weapons = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
     input = engine::SceneObject::Create("InputController")->AddComponent<InputController>();
     arrows = engine::SceneObject::Create("Arrows")->AddComponent<Quillon::UI::UIArrowAiming>();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
 #include "game/weapons/UIArrowAiming.h"
@@ -140,7 +142,7 @@ inline void ResetGameState() {
   InputController::onAIShipTrackE.Clear();
   InputController::shortcutWeapons.clear();
   CameraControl::SetOrthographicSize(100.0f);
-  CameraControl::screenSize = glm::vec2(1280.0f, 720.0f);
+  engine::Screen::SetSize(1280, 720);
   CameraControl::moveToTarget = 0.5f;
   CameraControl::activeSceneIsGame = nullptr;
 }
