@@ -1,0 +1,182 @@
+#include "engine/physics/Collider2D.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Box2DUtil.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/RaycastHit2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+// ---- small records ------------------------------------------------------------------------
+
+SceneObject& Collision2D::sceneObject() const { return collider->sceneObject(); }
+Transform& Collision2D::transform() const { return collider->transform(); }
+
+SceneObject* RaycastHit2D::sceneObject() const {
+  Collider2D* c = collider.get();
+  return c ? &c->sceneObject() : nullptr;
+}
+Transform* RaycastHit2D::transform() const {
+  Collider2D* c = collider.get();
+  return c ? &c->transform() : nullptr;
+}
+
+void ShapeSink::AddCircle(const glm::vec2& centre, float radius) {
+  ShapeDesc d;
+  d.type = ShapeDesc::Type::Circle;
+  d.radius = radius;
+  d.points[0] = centre;
+  out_.push_back(d);
+}
+
+void ShapeSink::AddPolygon(std::span<const glm::vec2> convex) {
+  if (convex.size() < 3 || convex.size() > 8) return;
+  ShapeDesc d;
+  d.type = ShapeDesc::Type::Polygon;
+  d.count = static_cast<uint8_t>(convex.size());
+  std::copy(convex.begin(), convex.end(), d.points);
+  out_.push_back(d);
+}
+
+void ShapeSink::AddEdge(const glm::vec2& a, const glm::vec2& b) {
+  ShapeDesc d;
+  d.type = ShapeDesc::Type::Edge;
+  d.count = 2;
+  d.points[0] = a;
+  d.points[1] = b;
+  out_.push_back(d);
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+Collider2D::~Collider2D() {
+  if (registered_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DetachCollider(*this);
+}
+
+void Collider2D::OnEnable() {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (!w) {
+    Log::Warn("A collider on '{}' was enabled with no physics world; add a PhysicsWorld2D system", name());
+    return;
+  }
+  w->AttachCollider(*this);
+}
+
+void Collider2D::OnDisable() {
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DetachCollider(*this);
+}
+
+void Collider2D::OnDestroy() {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (w) w->DetachCollider(*this);
+  // Partners forget this pair, so their lists do not grow with dead entries.
+  for (ObjectId id : ignored_)
+    if (auto* other = static_cast<Collider2D*>(ObjectTable::Resolve(id))) std::erase(other->ignored_, this->id());
+  ignored_.clear();
+}
+
+void Collider2D::ShapesChanged() {
+  if (!registered_) return;
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  w->BuildFixtures(*this);
+  if (rigidbody_) rigidbody_->UpdateMassData();
+}
+
+// ---- settings -----------------------------------------------------------------------------
+
+void Collider2D::SetIsTrigger(bool trigger) {
+  if (isTrigger_ == trigger) return;
+  isTrigger_ = trigger;
+  if (registered_) PhysicsWorld2D::Current()->RefreshFixtureFlags(*this);
+}
+
+void Collider2D::SetOffset(const glm::vec2& offset) {
+  offset_ = offset;
+  ShapesChanged();
+}
+
+void Collider2D::SetDensity(float density) {
+  density_ = density;
+  if (registered_ && rigidbody_) rigidbody_->UpdateMassData();
+}
+
+void Collider2D::SetSharedMaterial(const PhysicsMaterial2D& material) {
+  material_ = material;
+  if (registered_) PhysicsWorld2D::Current()->RefreshFixtureFlags(*this);
+}
+
+// ---- geometry queries ---------------------------------------------------------------------
+
+Bounds2D Collider2D::bounds() const {
+  if (fixtures_.empty()) {
+    const glm::vec3 p = transform().position();
+    return {glm::vec2(p.x, p.y), glm::vec2(0.0f)};
+  }
+  const b2Transform& xf = body_->GetTransform();
+  b2AABB box;
+  bool first = true;
+  for (const b2Fixture* f : fixtures_) {
+    const b2Shape* s = f->GetShape();
+    for (int i = 0; i < s->GetChildCount(); ++i) {
+      b2AABB a;
+      s->ComputeAABB(&a, xf, i);
+      if (first)
+        box = a;
+      else
+        box.Combine(a);
+      first = false;
+    }
+  }
+  // Box2D pads polygons by its skin radius; report the shapes' own extent.
+  return Bounds2D::FromMinMax(ToGlm(box.lowerBound), ToGlm(box.upperBound));
+}
+
+bool Collider2D::OverlapPoint(const glm::vec2& point) const {
+  const b2Vec2 p = ToB2(point);
+  for (const b2Fixture* f : fixtures_)
+    if (f->TestPoint(p)) return true;
+  return false;
+}
+
+ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
+  ColliderDistance2D best;
+  if (fixtures_.empty() || other.fixtures_.empty()) return best;
+  const b2Transform& xa = body_->GetTransform();
+  const b2Transform& xb = other.body_->GetTransform();
+  for (const b2Fixture* fa : fixtures_)
+    for (const b2Fixture* fb : other.fixtures_) {
+      const b2Shape* sa = fa->GetShape();
+      const b2Shape* sb = fb->GetShape();
+      for (int ia = 0; ia < sa->GetChildCount(); ++ia)
+        for (int ib = 0; ib < sb->GetChildCount(); ++ib) {
+          b2DistanceInput in;
+          in.proxyA.Set(sa, ia);
+          in.proxyB.Set(sb, ib);
+          in.transformA = xa;
+          in.transformB = xb;
+          in.useRadii = true;
+          b2SimplexCache cache;
+          cache.count = 0;
+          b2DistanceOutput out;
+          b2Distance(&out, &cache, &in);
+          if (!best.isValid || out.distance < best.distance) {
+            best.isValid = true;
+            best.distance = out.distance;
+            best.pointA = ToGlm(out.pointA);
+            best.pointB = ToGlm(out.pointB);
+          }
+        }
+    }
+  best.isOverlapped = best.isValid && best.distance <= 0.0f;
+  return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,735 @@
+#include "engine/physics/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Box2DUtil.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+PhysicsWorld2D* g_current = nullptr;
+
+// Above this many fixtures, removal goes through a static body: b2Body::DestroyFixture
+// recomputes the mass of a dynamic body every time, which is quadratic for big compounds.
+constexpr size_t kBulkRemoval = 32;
+
+template <class F>
+void Guarded(const Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& ex) {
+    Log::Error("{} of a component on '{}' threw: {}", hook, c->name(), ex.what());
+  } catch (...) {
+    Log::Error("{} of a component on '{}' threw", hook, c->name());
+  }
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+bool ValidPolygon(const b2Vec2* v, int n) {
+  if (n < 3 || n > b2_maxPolygonVertices) return false;
+  const float slop2 = b2_linearSlop * b2_linearSlop;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (b2DistanceSquared(v[i], v[j]) <= slop2) return false;
+  float area2 = 0.0f;
+  for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
+  return std::fabs(area2) > 2.0f * slop2;
+}
+
+// Removes fixtures from the end of `fixtures` down to `keep`.
+void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& fixtures, size_t keep) {
+  if (fixtures.size() <= keep) return;
+  const bool bulk = fixtures.size() - keep > kBulkRemoval && body->GetType() == b2_dynamicBody;
+  b2Vec2 v, centre;
+  float w = 0.0f;
+  bool awake = true;
+  if (bulk) {
+    v = body->GetLinearVelocity();
+    w = body->GetAngularVelocity();
+    centre = body->GetWorldCenter();
+    awake = body->IsAwake();
+    body->SetType(b2_staticBody);
+  }
+  // Newest first: b2Body keeps its fixtures newest-first, so each search ends at once.
+  while (fixtures.size() > keep) {
+    body->DestroyFixture(fixtures.back());
+    fixtures.pop_back();
+  }
+  if (bulk) {
+    body->SetType(b2_dynamicBody);
+    // The type change reset the centre of mass: keep every point's velocity, not the centre's.
+    body->SetLinearVelocity(v + b2Cross(w, body->GetWorldCenter() - centre));
+    body->SetAngularVelocity(w);
+    body->SetAwake(awake);
+    // It also dropped the body's contacts; have them found again before the next collide
+    // so that touching pairs do not end for a step.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+  }
+}
+
+float LocalAngle(const Transform& t) { return PlaneAngle(t.localRotation()); }
+
+}  // namespace
+
+// ---- Box2D callbacks ----------------------------------------------------------------------
+
+class PhysicsWorld2D::Listener final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+ public:
+  explicit Listener(PhysicsWorld2D& w) : w_(w) {}
+
+  // Inside Step: only records what the dispatch after the step needs.
+  void BeginContact(b2Contact* c) override {
+    const b2Body* a = c->GetFixtureA()->GetBody();
+    const b2Body* b = c->GetFixtureB()->GetBody();
+    w_.begins_.push_back({c, ToGlm(b->GetLinearVelocity() - a->GetLinearVelocity())});
+  }
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    const Collider2D* a = ColliderOf(fa);
+    const Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return false;
+    if (!Physics2D::LayersCollide(a->sceneObject().layer(), b->sceneObject().layer())) return false;
+    for (ObjectId id : a->ignored_)
+      if (id == b->id()) return false;
+    return true;
+  }
+
+  void SayGoodbye(b2Joint* joint) override {
+    if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) w_.ForgetJoint(*j);
+  }
+  void SayGoodbye(b2Fixture*) override {}
+
+ private:
+  PhysicsWorld2D& w_;
+};
+
+// ---- world --------------------------------------------------------------------------------
+
+PhysicsWorld2D::PhysicsWorld2D() : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
+  assert(!g_current && "only one PhysicsWorld2D may exist at a time");
+  listener_ = std::make_unique<Listener>(*this);
+  world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(listener_.get());
+  world_->SetDestructionListener(listener_.get());
+  begins_.reserve(256);
+  raw_.reserve(256);
+  current_.reserve(256);
+  previous_.reserve(256);
+  pointsA_.reserve(512);
+  pointsB_.reserve(512);
+  events_.reserve(256);
+  g_current = this;
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+  // Components normally go first (the engine destroys objects before systems); any left
+  // behind must not reach into a freed world.
+  for (Collider2D* c : colliders_) {
+    c->registered_ = false;
+    c->body_ = c->ownBody_ = nullptr;
+    c->rigidbody_ = nullptr;
+    c->fixtures_.clear();
+  }
+  for (Rigidbody2D* rb : bodies_) {
+    rb->body_ = nullptr;
+    rb->attached_.clear();
+  }
+  for (Joint2D* j : joints_) {
+    j->joint_ = nullptr;
+    j->registered_ = false;
+  }
+  world_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+PhysicsWorld2D* PhysicsWorld2D::Current() { return g_current; }
+
+void PhysicsWorld2D::SetAllowSleeping(bool allow) { world_->SetAllowSleeping(allow); }
+bool PhysicsWorld2D::allowSleeping() const { return world_->GetAllowSleeping(); }
+size_t PhysicsWorld2D::bodyCount() const { return static_cast<size_t>(world_->GetBodyCount()); }
+
+b2Body* PhysicsWorld2D::anchorBody() {
+  if (!anchorBody_) {
+    b2BodyDef def;
+    anchorBody_ = world_->CreateBody(&def);
+  }
+  return anchorBody_;
+}
+
+// ---- colliders ----------------------------------------------------------------------------
+
+Rigidbody2D* PhysicsWorld2D::FindRigidbodyFor(const Collider2D& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (Rigidbody2D* rb = t->sceneObject().GetComponent<Rigidbody2D>(); rb && rb->body_) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld2D::ComputeShapeTransform(const Collider2D& c, glm::mat2& linear, glm::vec2& translation) const {
+  // Composed from local values, not world matrices, so that a body moving does not make
+  // float noise look like its child colliders moved.
+  const Transform* top = c.rigidbody_ ? &c.rigidbody_->transform() : &c.transform();
+  linear = glm::mat2(1.0f);
+  translation = glm::vec2(0.0f);
+  for (const Transform* t = &c.transform(); t && t != top; t = t->parent()) {
+    const float a = LocalAngle(*t);
+    const glm::vec3 s = t->localScale();
+    const glm::vec3 p = t->localPosition();
+    const float cs = std::cos(a), sn = std::sin(a);
+    const glm::mat2 rs(glm::vec2(cs * s.x, sn * s.x), glm::vec2(-sn * s.y, cs * s.y));
+    linear = rs * linear;
+    translation = rs * translation + glm::vec2(p.x, p.y);
+  }
+  const glm::vec3 s = top->lossyScale();
+  const glm::mat2 scale(glm::vec2(s.x, 0.0f), glm::vec2(0.0f, s.y));
+  linear = scale * linear;
+  translation = scale * translation;
+}
+
+void PhysicsWorld2D::AttachCollider(Collider2D& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  if (c.serial_ == 0) c.serial_ = nextSerial_++;
+  c.registryIndex_ = static_cast<int>(colliders_.size());
+  colliders_.push_back(&c);
+  Rigidbody2D* rb = FindRigidbodyFor(c);
+  if (rb) {
+    c.rigidbody_ = rb;
+    c.body_ = rb->body_;
+    rb->attached_.push_back(&c);
+  } else {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ObjectPose(c.transform(), def.position, def.angle);
+    c.ownBody_ = world_->CreateBody(&def);
+    c.body_ = c.ownBody_;
+  }
+  c.syncedVersion_ = c.transform().version();
+  c.syncedLayer_ = c.sceneObject().layer();
+  BuildFixtures(c);
+  if (rb) rb->UpdateMassData();
+}
+
+void PhysicsWorld2D::DetachCollider(Collider2D& c) {
+  if (!c.registered_) return;
+  if (c.body_) RemoveFixtures(c.body_, c.fixtures_, 0);
+  c.fixtures_.clear();
+  if (c.ownBody_) world_->DestroyBody(c.ownBody_);
+  c.ownBody_ = nullptr;
+  c.body_ = nullptr;
+  if (Rigidbody2D* rb = c.rigidbody_) {
+    std::erase(rb->attached_, &c);
+    c.rigidbody_ = nullptr;
+    rb->UpdateMassData();
+  }
+  const size_t i = static_cast<size_t>(c.registryIndex_);
+  colliders_[i] = colliders_.back();
+  colliders_[i]->registryIndex_ = static_cast<int>(i);
+  colliders_.pop_back();
+  c.registryIndex_ = -1;
+  c.registered_ = false;
+}
+
+void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
+  shapeScratch_.clear();
+  ShapeSink sink(shapeScratch_);
+  c.BuildShapes(sink);
+  ComputeShapeTransform(c, c.linear_, c.translation_);
+  const glm::mat2& L = c.linear_;
+  const glm::vec2& T = c.translation_;
+  c.radiusScale_ = std::max(glm::length(L[0]), glm::length(L[1]));
+  c.area_ = 0.0f;
+  c.areaMoment_ = glm::vec2(0.0f);
+  c.inertia_ = 0.0f;
+
+  b2Body* body = c.body_;
+  b2FixtureDef def;
+  def.density = 0.0f;  // mass properties are set by the Rigidbody2D in one pass
+  def.friction = c.material_.friction;
+  def.restitution = c.material_.bounciness;
+  def.isSensor = c.isTrigger_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+
+  size_t used = 0;
+  bool edited = false;
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  b2EdgeShape edge;
+  b2Vec2 v[b2_maxPolygonVertices];
+  for (const ShapeDesc& d : shapeScratch_) {
+    b2Shape* shape = nullptr;
+    if (d.type == ShapeDesc::Type::Circle) {
+      const float r = d.radius * c.radiusScale_;
+      if (!(r > 0.0f)) continue;
+      circle.m_p = ToB2(L * d.points[0] + T);
+      circle.m_radius = r;
+      shape = &circle;
+      const float area = b2_pi * r * r;
+      c.area_ += area;
+      c.areaMoment_ += area * ToGlm(circle.m_p);
+      c.inertia_ += area * (0.5f * r * r + b2Dot(circle.m_p, circle.m_p));
+    } else if (d.type == ShapeDesc::Type::Polygon) {
+      for (int i = 0; i < d.count; ++i) v[i] = ToB2(L * d.points[i] + T);
+      if (!ValidPolygon(v, d.count)) continue;
+      polygon.Set(v, d.count);
+      shape = &polygon;
+      b2MassData md;
+      polygon.ComputeMass(&md, 1.0f);
+      c.area_ += md.mass;
+      c.areaMoment_ += md.mass * ToGlm(md.center);
+      c.inertia_ += md.I;
+    } else {
+      const b2Vec2 a = ToB2(L * d.points[0] + T), b = ToB2(L * d.points[1] + T);
+      if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+      edge.SetTwoSided(a, b);
+      shape = &edge;
+    }
+    if (used < c.fixtures_.size()) {
+      b2Fixture* f = c.fixtures_[used];
+      // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
+      // contacts (the solver's cached impulses are simply stale for one step).
+      if (f->GetType() == shape->GetType() && shape->GetType() != b2Shape::e_edge) {
+        if (shape == &circle)
+          *static_cast<b2CircleShape*>(f->GetShape()) = circle;
+        else
+          *static_cast<b2PolygonShape*>(f->GetShape()) = polygon;
+        edited = true;
+      } else {
+        body->DestroyFixture(f);
+        def.shape = shape;
+        c.fixtures_[used] = body->CreateFixture(&def);
+      }
+    } else {
+      def.shape = shape;
+      c.fixtures_.push_back(body->CreateFixture(&def));
+    }
+    ++used;
+  }
+  RemoveFixtures(body, c.fixtures_, used);
+  if (edited) {
+    RefreshFixtureFlags(c);
+    // Re-synchronises every proxy with the edited shapes.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+  }
+}
+
+void PhysicsWorld2D::RefreshFixtureFlags(Collider2D& c) {
+  for (b2Fixture* f : c.fixtures_) {
+    f->SetSensor(c.isTrigger_);
+    f->SetFriction(c.material_.friction);
+    f->SetRestitution(c.material_.bounciness);
+  }
+  // Existing contacts keep their mixed friction and restitution; refresh them.
+  if (!c.body_) return;
+  for (b2ContactEdge* e = c.body_->GetContactList(); e; e = e->next) {
+    b2Contact* k = e->contact;
+    if (ColliderOf(k->GetFixtureA()) != &c && ColliderOf(k->GetFixtureB()) != &c) continue;
+    k->ResetFriction();
+    k->ResetRestitution();
+  }
+}
+
+void PhysicsWorld2D::Refilter(Collider2D& c) {
+  if (c.fixtures_.empty()) return;
+  for (b2Fixture* f : c.fixtures_) f->Refilter();
+  // Refilter only queues the proxies; this makes the next step pair them before it collides,
+  // so a pair allowed again touches in that same step.
+  c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());
+}
+
+void PhysicsWorld2D::RefilterAll() {
+  for (Collider2D* c : colliders_) Refilter(*c);
+}
+
+// ---- bodies -------------------------------------------------------------------------------
+
+void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
+  if (rb.body_) return;
+  b2BodyDef def;
+  def.type = rb.bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+             : rb.bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                          : b2_staticBody;
+  ObjectPose(rb.transform(), def.position, def.angle);
+  def.linearVelocity = ToB2(rb.pendingVelocity_);
+  def.angularVelocity = rb.pendingAngularVelocity_ * kDegToRad;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.body_ = world_->CreateBody(&def);
+  rb.ApplySettings();
+  rb.syncedVersion_ = rb.transform().version();
+  rb.registryIndex_ = static_cast<int>(bodies_.size());
+  bodies_.push_back(&rb);
+  rb.UpdateMassData();
+}
+
+void PhysicsWorld2D::AdoptColliders(Rigidbody2D& rb) {
+  colliderScratch_.clear();
+  rb.sceneObject().GetComponentsInChildren<Collider2D>(colliderScratch_);
+  for (Collider2D* c : colliderScratch_) {
+    if (!c->registered_ || c->rigidbody_ == &rb || FindRigidbodyFor(*c) != &rb) continue;
+    DetachCollider(*c);
+    AttachCollider(*c);
+  }
+}
+
+void PhysicsWorld2D::DestroyBody(Rigidbody2D& rb) {
+  if (!rb.body_) return;
+  // Box2D frees the fixtures with the body; the colliders then find a new home.
+  colliderScratch_.assign(rb.attached_.begin(), rb.attached_.end());
+  for (Collider2D* c : colliderScratch_) {
+    c->fixtures_.clear();
+    c->body_ = nullptr;
+    c->rigidbody_ = nullptr;
+  }
+  rb.attached_.clear();
+  world_->DestroyBody(rb.body_);
+  rb.body_ = nullptr;
+  const size_t i = static_cast<size_t>(rb.registryIndex_);
+  bodies_[i] = bodies_.back();
+  bodies_[i]->registryIndex_ = static_cast<int>(i);
+  bodies_.pop_back();
+  rb.registryIndex_ = -1;
+  for (Collider2D* c : colliderScratch_) {
+    DetachCollider(*c);
+    if (c->isActiveAndEnabled() && !c->sceneObject().destroyed()) AttachCollider(*c);
+  }
+}
+
+void PhysicsWorld2D::SyncBody(Rigidbody2D& rb) {
+  const uint64_t v = rb.transform().version();
+  if (v == rb.syncedVersion_) return;
+  rb.syncedVersion_ = v;
+  b2Vec2 p;
+  float a;
+  ObjectPose(rb.transform(), p, a);
+  // A teleport: the sweep restarts at the new pose, so nothing tunnels back.
+  rb.body_->SetTransform(p, a);
+  if (rb.body_->GetType() != b2_staticBody) rb.body_->SetAwake(true);
+}
+
+void PhysicsWorld2D::SyncCollider(Collider2D& c) {
+  const uint64_t v = c.transform().version();
+  if (v != c.syncedVersion_) {
+    c.syncedVersion_ = v;
+    if (c.ownBody_) {
+      b2Vec2 p;
+      float a;
+      ObjectPose(c.transform(), p, a);
+      if (p != c.ownBody_->GetPosition() || a != c.ownBody_->GetAngle()) c.ownBody_->SetTransform(p, a);
+    }
+    glm::mat2 linear;
+    glm::vec2 translation;
+    ComputeShapeTransform(c, linear, translation);
+    if (linear != c.linear_ || translation != c.translation_) {
+      BuildFixtures(c);
+      if (c.rigidbody_) c.rigidbody_->UpdateMassData();
+    }
+  }
+  const int layer = c.sceneObject().layer();
+  if (layer != c.syncedLayer_) {
+    c.syncedLayer_ = layer;
+    Refilter(c);
+  }
+}
+
+void PhysicsWorld2D::SyncTransforms() {
+  for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
+  for (Collider2D* c : colliders_) SyncCollider(*c);
+}
+
+// ---- joints -------------------------------------------------------------------------------
+
+void PhysicsWorld2D::RegisterJoint(Joint2D& j) {
+  if (j.registered_) return;
+  j.registered_ = true;
+  j.registryIndex_ = static_cast<int>(joints_.size());
+  joints_.push_back(&j);
+}
+
+void PhysicsWorld2D::UnregisterJoint(Joint2D& j) {
+  if (!j.registered_) return;
+  if (j.joint_) {
+    world_->DestroyJoint(j.joint_);
+    j.joint_ = nullptr;
+  }
+  const size_t i = static_cast<size_t>(j.registryIndex_);
+  joints_[i] = joints_.back();
+  joints_[i]->registryIndex_ = static_cast<int>(i);
+  joints_.pop_back();
+  j.registryIndex_ = -1;
+  j.registered_ = false;
+}
+
+void PhysicsWorld2D::ForgetJoint(Joint2D& j) { j.joint_ = nullptr; }
+
+// ---- the step -----------------------------------------------------------------------------
+
+void PhysicsWorld2D::PhysicsStep(float dt) {
+  assert(!inStep_ && "PhysicsStep is not re-entrant");
+  SyncTransforms();
+  for (Joint2D* j : joints_)
+    if (!j->joint_ && !j->broken_) j->TryCreate();
+
+  const float inv = dt > 0.0f ? 1.0f / dt : 0.0f;
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMovePosition_ && !rb->hasMoveRotation_) continue;
+    b2Body* b = rb->body_;
+    const b2Vec2 target = rb->hasMovePosition_ ? ToB2(rb->movePosition_) : b->GetPosition();
+    const float angle = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : b->GetAngle();
+    if (b->GetType() == b2_kinematicBody) {
+      rb->savedVelocity_ = ToGlm(b->GetLinearVelocity());
+      rb->savedAngularVelocity_ = b->GetAngularVelocity();
+      rb->restoreVelocity_ = true;
+      b->SetLinearVelocity(inv * (target - b->GetPosition()));
+      b->SetAngularVelocity(inv * (angle - b->GetAngle()));
+    } else {
+      b->SetTransform(target, angle);
+    }
+    b->SetAwake(true);
+    rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+  }
+
+  begins_.clear();
+  inStep_ = true;
+  world_->Step(dt, velocityIterations, positionIterations);
+  inStep_ = false;
+
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (rb->restoreVelocity_) {
+      b->SetLinearVelocity(ToB2(rb->savedVelocity_));
+      b->SetAngularVelocity(rb->savedAngularVelocity_);
+      rb->restoreVelocity_ = false;
+    }
+    if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+    Transform& t = rb->transform();
+    const b2Vec2& p = b->GetPosition();
+    t.SetPositionAndRotation(glm::vec3(p.x, p.y, t.position().z), PlaneRotation(b->GetAngle()));
+    // Our own write is not a teleport; attached colliders moved rigidly with it.
+    rb->syncedVersion_ = t.version();
+    for (Collider2D* c : rb->attached_) c->syncedVersion_ = c->transform().version();
+  }
+
+  breakScratch_.clear();
+  for (Joint2D* j : joints_) {
+    if (!j->joint_) continue;
+    const float force = glm::length(ToGlm(j->joint_->GetReactionForce(inv)));
+    const float torque = std::fabs(j->joint_->GetReactionTorque(inv));
+    if (force > j->breakForce || torque > j->breakTorque) breakScratch_.push_back(j);
+  }
+  for (Joint2D* j : breakScratch_) j->Break();
+
+  CollectPairs();
+  Dispatch();
+}
+
+void PhysicsWorld2D::CollectPairs() {
+  raw_.clear();
+  uint32_t order = 0;
+  for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
+    if (!k->IsTouching()) continue;
+    Collider2D* a = ColliderOf(k->GetFixtureA());
+    Collider2D* b = ColliderOf(k->GetFixtureB());
+    if (!a || !b || a == b) continue;
+    const bool swapped = a->serial_ > b->serial_;
+    if (swapped) std::swap(a, b);
+    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped});
+  }
+  std::sort(raw_.begin(), raw_.end(), [](const RawPair& x, const RawPair& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  std::sort(begins_.begin(), begins_.end(),
+            [](const BeginRecord& x, const BeginRecord& y) { return std::less<const b2Contact*>()(x.contact, y.contact); });
+
+  current_.clear();
+  pointsA_.clear();
+  pointsB_.clear();
+  constexpr uint32_t kMaxPointsPerPair = 16;
+  for (size_t i = 0; i < raw_.size();) {
+    const RawPair& first = raw_[i];
+    PairState s;
+    s.key = first.key;
+    s.a = first.a->id();
+    s.b = first.b->id();
+    s.firstContact = first.contact;
+    s.firstPoint = static_cast<uint32_t>(pointsA_.size());
+    const b2Body* ba = first.a->body_;
+    const b2Body* bb = first.b->body_;
+    s.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
+    bool begun = false;
+    for (; i < raw_.size() && raw_[i].key == s.key; ++i) {
+      const RawPair& r = raw_[i];
+      const bool sensor = r.contact->GetFixtureA()->IsSensor() || r.contact->GetFixtureB()->IsSensor();
+      s.trigger = s.trigger || sensor;
+      if (!begun) {
+        auto it = std::lower_bound(begins_.begin(), begins_.end(), r.contact,
+                                   [](const BeginRecord& x, const b2Contact* k) { return std::less<const b2Contact*>()(x.contact, k); });
+        if (it != begins_.end() && it->contact == r.contact) {
+          s.relativeVelocity = r.swapped ? -it->relativeVelocity : it->relativeVelocity;
+          begun = true;
+        }
+      }
+      if (sensor) continue;
+      const b2Manifold* m = r.contact->GetManifold();
+      if (m->pointCount == 0 || s.pointCount >= kMaxPointsPerPair) continue;
+      b2WorldManifold wm;
+      r.contact->GetWorldManifold(&wm);
+      // Box2D's normal points from fixture A to fixture B.
+      const glm::vec2 nAB = r.swapped ? -ToGlm(wm.normal) : ToGlm(wm.normal);
+      for (int p = 0; p < m->pointCount && s.pointCount < kMaxPointsPerPair; ++p) {
+        const glm::vec2 point = ToGlm(wm.points[p]);
+        pointsA_.push_back({point, -nAB, wm.separations[p]});
+        pointsB_.push_back({point, nAB, wm.separations[p]});
+        ++s.pointCount;
+      }
+    }
+    current_.push_back(s);
+  }
+}
+
+void PhysicsWorld2D::Dispatch() {
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < current_.size() || j < previous_.size()) {
+    if (j == previous_.size() || (i < current_.size() && current_[i].key < previous_[j].key)) {
+      events_.push_back({EventKind::Enter, false, static_cast<uint32_t>(i++)});
+    } else if (i == current_.size() || previous_[j].key < current_[i].key) {
+      events_.push_back({EventKind::Exit, true, static_cast<uint32_t>(j++)});
+    } else {
+      // Same serials but a collider slot reused by another collider cannot happen: serials
+      // are never reused. A trigger flag flip mid-contact ends one kind and begins the other.
+      if (current_[i].trigger != previous_[j].trigger) {
+        events_.push_back({EventKind::Exit, true, static_cast<uint32_t>(j)});
+        events_.push_back({EventKind::Enter, false, static_cast<uint32_t>(i)});
+      } else {
+        events_.push_back({EventKind::Stay, false, static_cast<uint32_t>(i)});
+      }
+      ++i;
+      ++j;
+    }
+  }
+  // The pair lists now belong to the next step; the events read the two copies below.
+  previous_.swap(current_);
+  // After the swap: records of this step are in previous_, of the last step in current_.
+  const std::vector<PairState>& now = previous_;
+  const std::vector<PairState>& before = current_;
+
+  auto colliderLive = [](ObjectId id) -> Collider2D* {
+    auto* c = static_cast<Collider2D*>(ObjectTable::Resolve(id));
+    return c && c->registered_ && c->isActiveAndEnabled() ? c : nullptr;
+  };
+  auto pairLive = [&](const PairState& s, Collider2D*& a, Collider2D*& b) {
+    a = colliderLive(s.a);
+    b = colliderLive(s.b);
+    return a && b;
+  };
+
+  // Calls `hook` on every component of the collider's object and of its body's object.
+  auto sendTo = [&](const PairState& s, bool toA, auto&& hook) {
+    Collider2D* a;
+    Collider2D* b;
+    if (!pairLive(s, a, b)) return;
+    Collider2D* self = toA ? a : b;
+    SceneObject* targets[2] = {&self->sceneObject(), nullptr};
+    if (self->rigidbody_ && &self->rigidbody_->sceneObject() != targets[0]) targets[1] = &self->rigidbody_->sceneObject();
+    for (SceneObject* o : targets) {
+      if (!o) continue;
+      const ObjectId oid = o->id();
+      const size_t n = o->componentCount();
+      for (size_t k = 0; k < n; ++k) {
+        if (ObjectTable::Resolve(oid) != o || k >= o->componentCount()) break;
+        if (!pairLive(s, a, b)) return;
+        Component* comp = o->componentAt(k);
+        if (!comp->IsAlive()) continue;
+        hook(comp, toA ? *a : *b, toA ? *b : *a);
+      }
+    }
+  };
+
+  for (const Event& ev : events_) {
+    const PairState& s = ev.fromPrevious ? before[ev.index] : now[ev.index];
+    const bool exit = ev.kind == EventKind::Exit;
+    if (s.trigger) {
+      for (int side = 0; side < 2; ++side) {
+        sendTo(s, side == 0, [&](Component* comp, Collider2D&, Collider2D& other) {
+          switch (ev.kind) {
+            case EventKind::Enter: Guarded(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); }); break;
+            case EventKind::Stay: Guarded(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(other); }); break;
+            case EventKind::Exit: Guarded(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(other); }); break;
+          }
+        });
+      }
+      continue;
+    }
+    for (int side = 0; side < 2; ++side) {
+      const bool toA = side == 0;
+      sendTo(s, toA, [&](Component* comp, Collider2D& self, Collider2D& other) {
+        Collision2D col;
+        col.collider = &other;
+        col.otherCollider = &self;
+        col.rigidbody = other.rigidbody_;
+        col.otherRigidbody = self.rigidbody_;
+        col.relativeVelocity = toA ? s.relativeVelocity : -s.relativeVelocity;
+        if (!exit) {
+          const std::vector<ContactPoint2D>& pts = toA ? pointsA_ : pointsB_;
+          col.contacts = std::span<const ContactPoint2D>(pts.data() + s.firstPoint, s.pointCount);
+        }
+        switch (ev.kind) {
+          case EventKind::Enter: Guarded(comp, "OnCollisionEnter2D", [&] { comp->OnCollisionEnter2D(col); }); break;
+          case EventKind::Stay: Guarded(comp, "OnCollisionStay2D", [&] { comp->OnCollisionStay2D(col); }); break;
+          case EventKind::Exit: Guarded(comp, "OnCollisionExit2D", [&] { comp->OnCollisionExit2D(col); }); break;
+        }
+      });
+    }
+  }
+}
+
+// ---- debug draw ---------------------------------------------------------------------------
+
+void PhysicsWorld2D::CollectDebugShapes(DebugShapes& out) const {
+  out.Clear();
+  for (const Collider2D* c : colliders_) {
+    const b2Body* body = c->body_;
+    if (!body) continue;
+    DebugShapes::Kind kind = c->isTrigger_                          ? DebugShapes::Kind::Trigger
+                             : body->GetType() == b2_staticBody     ? DebugShapes::Kind::Static
+                             : !body->IsAwake()                     ? DebugShapes::Kind::Sleeping
+                             : body->GetType() == b2_kinematicBody ? DebugShapes::Kind::Kinematic
+                                                                    : DebugShapes::Kind::Dynamic;
+    const b2Transform& xf = body->GetTransform();
+    for (const b2Fixture* f : c->fixtures_) {
+      const b2Shape* shape = f->GetShape();
+      switch (shape->GetType()) {
+        case b2Shape::e_circle: {
+          const auto* s = static_cast<const b2CircleShape*>(shape);
+          out.circles.push_back({ToGlm(b2Mul(xf, s->m_p)), s->m_radius, body->GetAngle(), kind});
+          break;
+        }
+        case b2Shape::e_polygon: {
+          const auto* s = static_cast<const b2PolygonShape*>(shape);
+          out.polygons.push_back({static_cast<uint32_t>(out.vertices.size()), static_cast<uint32_t>(s->m_count), kind});
+          for (int i = 0; i < s->m_count; ++i) out.vertices.push_back(ToGlm(b2Mul(xf, s->m_vertices[i])));
+          break;
+        }
+        case b2Shape::e_edge: {
+          const auto* s = static_cast<const b2EdgeShape*>(shape);
+          out.lines.push_back({ToGlm(b2Mul(xf, s->m_vertex1)), ToGlm(b2Mul(xf, s->m_vertex2)), kind});
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include <cmath>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/CustomCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+
+namespace physics_test {
+namespace {
+
+using engine::CustomCollider2D;
+using engine::Physics2D;
+using engine::Rigidbody2D;
+
+class BodyTest : public PhysicsFixture {};
+
+TEST_F(BodyTest, VelocityInUnitsAndDegreesMovesTheTransform) {
+  auto* rb = Body(Circle("b", {0, 0}, 0.5f));
+  rb->SetAngularDrag(0.0f);
+  rb->SetVelocity({10, 0});
+  rb->SetAngularVelocity(90.0f);
+  Step(50);  // one second
+  EXPECT_NEAR(rb->transform().position().x, 10.0f, 1e-3f);
+  EXPECT_NEAR(rb->rotation(), 90.0f, 1e-2f);
+  EXPECT_NEAR(rb->transform().angle2D(), 90.0f, 1e-2f);
+  EXPECT_NEAR(rb->angularVelocity(), 90.0f, 1e-3f);
+  // Box2D's cap: at most 2 units a step.
+  rb->SetVelocity({500, 0});
+  Step();
+  EXPECT_NEAR(rb->transform().position().x, 12.0f, 1e-3f);
+}
+
+TEST_F(BodyTest, MassAndCentreOfMass) {
+  auto* c = Circle("b", {0, 0}, 1.0f);
+  c->SetOffset({2, 0});
+  auto* rb = Body(c);
+  EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+  EXPECT_NEAR(rb->centreOfMass().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(rb->worldCentreOfMass().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(rb->inertia(), 0.5f, 1e-4f);  // a disc of mass 1 and radius 1 about its centre
+  rb->SetMass(8.0f);
+  EXPECT_FLOAT_EQ(rb->mass(), 8.0f);
+  EXPECT_NEAR(rb->inertia(), 4.0f, 1e-3f);
+  rb->SetUseAutoMass(true);
+  EXPECT_NEAR(rb->mass(), 3.14159f, 1e-3f);  // area x density 1
+  rb->SetCentreOfMass({0, 1});
+  EXPECT_NEAR(rb->worldCentreOfMass().y, 1.0f, 1e-5f);
+  rb->transform().SetPosition({10, 0, 0});
+  Step();
+  EXPECT_NEAR(rb->worldCentreOfMass().x, 10.0f, 1e-4f);
+  // A force at the centre of mass pushes without turning.
+  rb->AddForce({0, 100}, engine::ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->velocity().y, 100.0f / rb->mass(), 1e-3f);
+  EXPECT_EQ(rb->angularVelocity(), 0.0f);
+  rb->AddForceAtPosition({0, 1}, rb->worldCentreOfMass() + glm::vec2(1, 0), engine::ForceMode2D::Impulse);
+  EXPECT_GT(rb->angularVelocity(), 0.0f);  // counter-clockwise
+}
+
+TEST_F(BodyTest, CustomCirclesReplacedBetweenStepsKeepVelocityAndUpdateMassAndBounds) {
+  auto* chunk = Make("chunk", {0, 0})->AddComponent<CustomCollider2D>();
+  std::vector<CustomCollider2D::Circle> circles;
+  for (int i = 0; i < 2000; ++i) circles.push_back({{static_cast<float>(i % 50), static_cast<float>(i / 50)}, 0.7f});
+  chunk->SetCircles(circles);
+  auto* rb = Body(chunk);
+  rb->SetUseAutoMass(true);
+  rb->SetVelocity({3, 4});
+  Step();
+  EXPECT_EQ(chunk->shapeCount(), 2000);
+  const float fullMass = rb->mass();
+  const engine::Bounds2D before = chunk->bounds();
+  EXPECT_NEAR(before.size().x, 49.0f + 1.4f, 1e-3f);
+
+  // Keep the left half: mass halves, bounds shrink, the centre of mass moves left.
+  circles.erase(std::remove_if(circles.begin(), circles.end(), [](const auto& c) { return c.centre.x >= 25.0f; }),
+                circles.end());
+  rb->SetAngularVelocity(10.0f);
+  const glm::vec2 originVelocity = rb->GetPointVelocity(rb->position());
+  const float w = rb->angularVelocity();
+  chunk->SetCircles(circles);
+  EXPECT_EQ(chunk->shapeCount(), 1000);
+  EXPECT_NEAR(rb->mass() / fullMass, 0.5f, 1e-4f);
+  EXPECT_NEAR(chunk->bounds().size().x, 24.0f + 1.4f, 1e-3f);
+  EXPECT_LT(rb->centreOfMass().x, 13.0f);
+  // Every point of the body keeps its velocity (the centre of mass moved, so its own changes).
+  EXPECT_NEAR(rb->angularVelocity(), w, 1e-4f);
+  const glm::vec2 after = rb->GetPointVelocity(rb->position());
+  EXPECT_NEAR(after.x, originVelocity.x, 1e-3f);
+  EXPECT_NEAR(after.y, originVelocity.y, 1e-3f);
+  Step();
+  EXPECT_NEAR(rb->angularVelocity(), w, 0.02f);  // only the default angular drag
+  // Swapping circles in place keeps the count and moves the shapes.
+  for (auto& c : circles) c.centre += glm::vec2(100.0f, 0.0f);
+  chunk->SetCircles(circles);
+  EXPECT_EQ(chunk->shapeCount(), 1000);
+  EXPECT_GT(chunk->bounds().min().x - rb->position().x, 99.0f);
+  chunk->ClearCustomShapes();
+  EXPECT_EQ(chunk->shapeCount(), 0);
+  EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+}
+
+TEST_F(BodyTest, ATeleportedBodyDoesNotTunnelBack) {
+  auto* rb = Body(Circle("b", {0, 0}, 0.5f));
+  rb->SetVelocity({50, 0});
+  Box("wall", {5, 0}, {1, 10});
+  Step(2);
+  // Jump past the wall: the next step must start from there, not sweep from the old pose.
+  rb->transform().SetPosition({10, 0, 0});
+  Step();
+  EXPECT_NEAR(rb->transform().position().x, 11.0f, 1e-3f);
+  EXPECT_NEAR(rb->velocity().x, 50.0f, 1e-3f);
+  Step(5);
+  EXPECT_GT(rb->transform().position().x, 15.0f);
+}
+
+TEST_F(BodyTest, CollidersFollowTheirBodyAndTheObjectsScale) {
+  auto* parent = Make("ship", {0, 0});
+  auto* rb = parent->AddComponent<Rigidbody2D>();
+  auto* child = engine::SceneObject::Create("hull");
+  child->transform().SetParent(&parent->transform(), false);
+  child->transform().SetLocalPosition({2, 0, 0});
+  auto* c = child->AddComponent<engine::CircleCollider2D>();
+  EXPECT_EQ(c->attachedRigidbody(), rb);
+  EXPECT_EQ(rb->attachedColliderCount(), 1);
+  EXPECT_NEAR(rb->centreOfMass().x, 2.0f, 1e-5f);
+  rb->SetVelocity({0, 10});
+  Step(5);
+  EXPECT_NEAR(c->bounds().centre.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(c->bounds().centre.x, 2.0f, 1e-3f);
+  // Scale applies to the shape and is picked up at the next step.
+  parent->transform().SetLocalScale({3, 3, 1});
+  Step();
+  EXPECT_NEAR(c->bounds().size().x, 3.0f, 1e-3f);
+  EXPECT_NEAR(rb->centreOfMass().x, 6.0f, 1e-4f);
+  // Moving the child relative to its body rebuilds the shape there.
+  child->transform().SetLocalPosition({0, 0, 0});
+  Step();
+  EXPECT_NEAR(c->bounds().centre.x, parent->transform().position().x, 1e-3f);
+  // Without the body it becomes a static collider of its own.
+  engine::DestroyImmediate(rb);
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  EXPECT_EQ(c->shapeCount(), 1);
+  EXPECT_EQ(Physics2D::OverlapPoint(glm::vec2(parent->transform().position())), c);
+}
+
+TEST_F(BodyTest, InactiveObjectsHaveNoFixturesAndComeBackWhereTheyAre) {
+  auto* c = Circle("b", {0, 0}, 0.5f);
+  auto* rb = Body(c);
+  rb->SetVelocity({10, 0});
+  EXPECT_EQ(c->shapeCount(), 1);
+  c->sceneObject().SetActive(false);
+  EXPECT_EQ(c->shapeCount(), 0);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+  Step(3);
+  EXPECT_EQ(c->transform().position().x, 0.0f);
+  c->transform().SetPosition({20, 0, 0});
+  c->sceneObject().SetActive(true);
+  EXPECT_EQ(c->shapeCount(), 1);
+  EXPECT_EQ(Physics2D::OverlapPoint({20, 0}), c);
+  EXPECT_EQ(rb->velocity().x, 10.0f);
+}
+
+TEST_F(BodyTest, BodyTypesSimulatedAndSleeping) {
+  auto* rb = Body(Circle("b", {0, 0}, 0.5f));
+  rb->SetVelocity({10, 0});
+  rb->SetSimulated(false);
+  Step(5);
+  EXPECT_EQ(rb->position().x, 0.0f);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+  rb->SetSimulated(true);
+  Step(5);
+  EXPECT_NEAR(rb->position().x, 1.0f, 1e-4f);
+  rb->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  EXPECT_TRUE(rb->isKinematic());
+  rb->MovePosition({2, 1});
+  Step();
+  EXPECT_NEAR(rb->position().x, 2.0f, 1e-3f);
+  EXPECT_NEAR(rb->position().y, 1.0f, 1e-3f);
+  EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3f);  // the sweep's velocity is taken back
+  rb->SetBodyType(engine::RigidbodyType2D::Dynamic);
+  rb->SetVelocity({0, 0});
+  Step(60);  // Box2D sleeps a resting body after half a second
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->AddForce({1, 0});
+  EXPECT_FALSE(rb->IsSleeping());
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "Recorder.h"
+#include "engine/physics/CustomCollider2D.h"
+
+namespace physics_test {
+namespace {
+
+using engine::Physics2D;
+using Log = std::vector<std::string>;
+
+class ContactTest : public PhysicsFixture {
+ protected:
+  ContactRecorder* Record(engine::Collider2D* c) {
+    auto* r = c->sceneObject().AddComponent<ContactRecorder>();
+    r->log = &log_;
+    return r;
+  }
+  // A ball flying at `speed` along +x towards a static wall 3 units away.
+  void BallAndWall(float speed, int ballLayer = 0, int wallLayer = 0) {
+    ball_ = Circle("ball", {0, 0}, 0.5f, ballLayer);
+    ballBody_ = Body(ball_);
+    ballBody_->SetVelocity({speed, 0});
+    wall_ = Box("wall", {3, 0}, {1, 10}, wallLayer);
+  }
+  Log Take() {
+    Log out;
+    out.swap(log_);
+    return out;
+  }
+
+  Log log_;
+  engine::CircleCollider2D* ball_ = nullptr;
+  engine::Rigidbody2D* ballBody_ = nullptr;
+  engine::BoxCollider2D* wall_ = nullptr;
+};
+
+TEST_F(ContactTest, BeginStayEndAcrossStepsWithTheRelativeVelocityOfTheImpact) {
+  BallAndWall(50.0f);
+  auto* rb = Record(ball_);
+  auto* rw = Record(wall_);
+  ball_->SetSharedMaterial({0.0f, 0.0f});
+  // 2 units to cover at 1 unit a step: Box2D pairs the shapes after the second step and
+  // they touch on the third.
+  int steps = 0;
+  while (log_.empty() && steps < 5) {
+    Step();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall", "wall:enter:ball"}));
+  // The begin event sees the speed of the impact, not the resolved one.
+  EXPECT_NEAR(rb->lastRelativeVelocity.x, -50.0f, 1e-3f);
+  EXPECT_NEAR(rw->lastRelativeVelocity.x, 50.0f, 1e-3f);
+  EXPECT_GE(rb->lastContactCount, 1);
+  EXPECT_NEAR(rb->lastNormal.x, -1.0f, 1e-3f);  // from the wall towards the ball
+  EXPECT_NEAR(rw->lastNormal.x, 1.0f, 1e-3f);
+  // Pressed against the wall, it stays in touch each step.
+  ballBody_->SetVelocity({0.5f, 0});
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:stay:wall", "wall:stay:ball"}));
+  ballBody_->SetVelocity({-20.0f, 0});
+  Step(3);
+  const Log got = Take();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[got.size() - 2], "ball:exit:wall");
+  EXPECT_EQ(got.back(), "wall:exit:ball");
+  EXPECT_EQ(std::count(got.begin(), got.end(), "ball:exit:wall"), 1);
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ContactTest, TriggersReportEnterStayExit) {
+  auto* zone = Circle("zone", {0, 0}, 2.0f);
+  zone->SetIsTrigger(true);
+  auto* mover = Circle("mover", {-3, 0}, 0.5f);
+  auto* body = Body(mover);
+  body->SetVelocity({50.0f, 0});  // 1 unit a step
+  Record(zone);
+  Record(mover);
+  Step(2);
+  EXPECT_EQ(Take(), (Log{"zone:tenter:mover", "mover:tenter:zone"}));
+  Step();
+  EXPECT_EQ(Take(), (Log{"zone:tstay:mover", "mover:tstay:zone"}));
+  Step(5);
+  const Log got = Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), "zone:texit:mover"), 1);
+  EXPECT_EQ(body->velocity().x, 50.0f);  // a trigger does not push
+}
+
+TEST_F(ContactTest, LayerMatrixAndPerPairIgnoring) {
+  struct Case {
+    const char* what;
+    bool ignoreLayers;
+    bool ignorePair;
+    bool collides;
+  };
+  const Case cases[] = {
+      {"default", false, false, true},
+      {"layers 8 and 3 ignored", true, false, false},
+      {"pair ignored", false, true, false},
+  };
+  for (const Case& c : cases) {
+    Physics2D::IgnoreLayerCollision(8, 3, c.ignoreLayers);
+    BallAndWall(50.0f, 8, 3);
+    if (c.ignorePair) Physics2D::IgnoreCollision(*ball_, *wall_);
+    EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(3, 8), c.ignoreLayers) << c.what;
+    EXPECT_EQ(Physics2D::GetIgnoreCollision(*wall_, *ball_), c.ignorePair) << c.what;
+    Step(6);
+    EXPECT_EQ(ballBody_->position().x < 2.5f, c.collides) << c.what;
+    engine::DestroyImmediate(&ball_->sceneObject());
+    engine::DestroyImmediate(&wall_->sceneObject());
+    Step();
+  }
+}
+
+TEST_F(ContactTest, ChangingIgnoringOrLayersRefiltersLiveContacts) {
+  BallAndWall(0.0f, 0, 0);
+  ballBody_->transform().SetPosition({2.45f, 0, 0});  // overlapping the wall
+  Record(ball_);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall"}));
+  Physics2D::IgnoreCollision(*ball_, *wall_);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:exit:wall"}));
+  Physics2D::IgnoreCollision(*ball_, *wall_, false);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall"}));
+  Physics2D::IgnoreLayerCollision(0, 9);
+  ball_->sceneObject().SetLayer(9);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:exit:wall"}));
+}
+
+TEST_F(ContactTest, DestroyingTheOtherInsideABeginCallbackIsSafe) {
+  BallAndWall(100.0f);
+  auto* rb = Record(ball_);
+  Record(wall_);
+  auto* second = wall_->sceneObject().AddComponent<ContactRecorder>();  // would hear it too
+  second->log = &log_;
+  rb->onEnter = [&](const engine::Collision2D& c) { engine::DestroyImmediate(&c.sceneObject()); };
+  Step(2);
+  // The wall was gone before its own components were told.
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall"}));
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(world_->touchingPairCount(), 0u);
+}
+
+TEST_F(ContactTest, DisabledOrDestroyedCollidersAreSkipped) {
+  BallAndWall(0.0f);
+  ballBody_->transform().SetPosition({2.45f, 0, 0});
+  Record(ball_);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall"}));
+  wall_->SetEnabled(false);
+  EXPECT_EQ(wall_->shapeCount(), 0);
+  Step();
+  EXPECT_TRUE(Take().empty());  // the end of a disabled collider's contact is not reported
+  wall_->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall"}));
+  wall_->sceneObject().SetActive(false);
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ContactTest, ACompoundColliderTouchesAsOneAndSurvivesReplacement) {
+  auto* chunk = Make("chunk", {0, 0})->AddComponent<engine::CustomCollider2D>();
+  const engine::CustomCollider2D::Circle row[] = {{{0, 0}, 0.7f}, {{1, 0}, 0.7f}, {{2, 0}, 0.7f}};
+  chunk->SetCircles(row);
+  auto* slab = Box("slab", {1, -1.2f}, {6, 1});
+  auto* body = Body(chunk);
+  Record(chunk);
+  (void)slab;
+  Step();
+  EXPECT_EQ(Take(), (Log{"chunk:enter:slab"}));
+  chunk->SetCircles(std::span(row, 2));  // a re-mesh between steps
+  Step();
+  EXPECT_EQ(Take(), (Log{"chunk:stay:slab"}));
+  // A large re-mesh takes Box2D's bulk path; the contact still does not end.
+  std::vector<engine::CustomCollider2D::Circle> many;
+  for (int i = 0; i < 100; ++i) many.push_back({{static_cast<float>(i) * 0.05f, 0}, 0.7f});
+  chunk->SetCircles(many);
+  Step();
+  EXPECT_EQ(Take(), (Log{"chunk:stay:slab"}));
+  chunk->SetCircles(std::span(many.data(), 3));
+  Step();
+  EXPECT_EQ(Take(), (Log{"chunk:stay:slab"}));
+  EXPECT_EQ(body->attachedColliderCount(), 1);
+}
+
+}  // namespace
+}  // namespace physics_test
