@@ -10,6 +10,7 @@ uniform float _ShatterAmount;
 uniform vec4 u_Time;
 in vec2 v_UV;
 in vec2 v_Local;
+in float v_Edge;
 out vec4 o_Colour;
 
 float hash(vec2 p) {
@@ -51,8 +52,10 @@ void main() {
 
   float heat = clamp(splat.g, 0.0, 1.6);
   vec3 glow = heatGlow(clamp(heat / 1.2, 0.0, 1.0));
-  float hot = smoothstep(0.15, 0.9, heat);
-  colour = mix(colour, glow, hot * 0.85) + glow * smoothstep(0.6, 1.4, heat) * 0.6;
+  // A darker crust along every surface, warm where the surface was hit.
+  colour *= mix(1.0, 0.62, v_Edge);
+  float hot = smoothstep(0.04, 0.7, heat);
+  colour = mix(colour, glow, hot * 0.85) + glow * smoothstep(0.4, 1.3, heat) * 0.7;
 
   if (_ShatterAmount > 0.0) {
     float pulse = 0.75 + 0.25 * sin(u_Time.x * (6.0 + 14.0 * _ShatterAmount));

@@ -151,6 +151,12 @@ engine::SceneObject* CreateBody(const BodyDesc& desc) {
   LoadOptional(desc.cracksPath, spawner->cracks, desc.name + " cracks");
   LoadOptional(desc.shatterPath, spawner->shatter, desc.name + " shatter pattern");
   root->SetActive(true);
+  if (desc.velocity != glm::vec2(0.0f) || desc.angularVelocity != 0.0f)
+    for (const auto& chunk : spawner->chunks())
+      if (chunk && chunk->rb) {
+        chunk->rb->SetVelocity(desc.velocity);
+        chunk->rb->SetAngularVelocity(desc.angularVelocity);
+      }
   return root;
 }
 

@@ -31,6 +31,8 @@ struct BodyDesc {
   glm::vec2 position{0.0f};
   float rotation = 0.0f;  // degrees
   float scale = 1.0f;
+  glm::vec2 velocity{0.0f};       // given to the first chunk
+  float angularVelocity = 0.0f;  // degrees/s
   engine::Ref<VoxelSpawner> orbitObject;
 };
 

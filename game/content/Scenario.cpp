@@ -113,6 +113,9 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
     if (auto p = b.find("position"); p != b.end() && !ReadVec2(*p, body.position))
       data.warnings.push_back(body.name + ": \"position\" must be [x, y]; origin used");
     ReadFloat(b, "rotation", body.rotation, data.warnings, body.name);
+    if (auto v = b.find("velocity"); v != b.end() && !ReadVec2(*v, body.velocity))
+      data.warnings.push_back(body.name + ": \"velocity\" must be [x, y]; at rest");
+    ReadFloat(b, "angularVelocity", body.angularVelocity, data.warnings, body.name);
     if (ReadFloat(b, "scale", body.scale, data.warnings, body.name) && !(body.scale > 0.0f)) {
       data.warnings.push_back(body.name + ": \"scale\" must be above 0; 1 used");
       body.scale = 1.0f;
@@ -142,16 +145,17 @@ engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path) {
 ScenarioData DefaultTestScenario() {
   ScenarioData d;
   d.name = "Test";
-  d.cameraSize = 190.0f;
+  d.cameraSize = 215.0f;
   d.bodies = {
       Shipped("Terra", "rocky_256", {0.0f, 0.0f}, 0.5f),
       Shipped("Selene", "moon_64", {118.0f, 0.0f}, 0.5f, 0.0f, "Terra"),
       Shipped("Glacia", "icy_160", {-175.0f, 95.0f}, 0.5f, 20.0f),
       Shipped("Vulcan", "molten_128", {165.0f, -125.0f}, 0.5f),
       Shipped("Jove", "gas_224", {-190.0f, -140.0f}, 0.55f),
-      Shipped("Rubble", "asteroid_96", {95.0f, 145.0f}, 0.4f, 35.0f),
+      Shipped("Rubble", "asteroid_96", {95.0f, 145.0f}, 0.4f, 35.0f),  // spins, see below
       Shipped("Pebble", "asteroid_64", {-30.0f, 170.0f}, 0.35f),
   };
+  d.bodies[5].angularVelocity = 12.0f;
   return d;
 }
 
@@ -176,6 +180,8 @@ ScenarioInstance BuildScenario(const ScenarioData& data) {
     desc.position = b->position;
     desc.rotation = b->rotation;
     desc.scale = b->scale;
+    desc.velocity = b->velocity;
+    desc.angularVelocity = b->angularVelocity;
     for (const auto& [name, spawner] : made)
       if (name == b->orbit) desc.orbitObject = spawner;
     if (!b->orbit.empty() && !desc.orbitObject)

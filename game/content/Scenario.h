@@ -14,6 +14,7 @@
 //      "cracks": "rocky_256_cracks.png",         // optional
 //      "shatter": "rocky_256_shatter.png",       // optional
 //      "position": [0, 0], "rotation": 0, "scale": 0.5,   // degrees; one map pixel = scale units
+//      "velocity": [0, 0], "angularVelocity": 0,          // optional start motion (units/s, degrees/s)
 //      "orbit": "Terra"}                         // optional: circle the origin while that body exists
 //   ]
 // }
@@ -35,6 +36,8 @@ struct ScenarioBody {
   glm::vec2 position{0.0f};
   float rotation = 0.0f;
   float scale = 1.0f;
+  glm::vec2 velocity{0.0f};
+  float angularVelocity = 0.0f;
   std::string orbit;  // name of the body whose existence keeps this one orbiting
 };
 

@@ -1,0 +1,174 @@
+// Scenarios, script commands and reports; the shipped test scenario run headless and on GL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/codec/Json.h"
+#include "engine/core/Core.h"
+#include "game/content/Planets.h"
+#include "game/content/Report.h"
+#include "game/content/Scenario.h"
+#include "game/content/ScenarioSession.h"
+#include "game/content/ScriptCommands.h"
+
+namespace {
+using engine::codec::Json;
+
+const std::string kAssets = std::string(VC_SOURCE_DIR) + "/assets/scenarios/";
+
+bool GeneratedContentExists() {
+  return std::filesystem::exists(Planets::GeneratedPlanetFolder() + "/rocky_256_map.png");
+}
+
+Json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return Json::parse(in);
+}
+
+const Json* FindBody(const Json& report, const std::string& name) {
+  for (const Json& b : report["bodies"])
+    if (b["name"] == name) return &b;
+  return nullptr;
+}
+
+TEST(Scenario, ParsesBodiesAndLogsWhatItSkips) {
+  const std::string text = R"({
+    "name": "Mod", "background": [0.1, 0.2, 0.3], "camera": {"position": [5, 6], "size": 40},
+    "bodies": [
+      {"name": "A", "map": "rocky_128_map.png", "position": [1, 2], "scale": 0.5, "rotation": 30},
+      {"name": "B", "map": "no_such_map.png"},
+      {"map": "rocky_128_map.png"},
+      {"name": "C", "map": "moon_64_map.png", "orbit": "A", "scale": -1},
+      {"name": "D", "map": "moon_64_map.png", "orbit": "Nobody"}
+    ]})";
+  auto r = ParseScenario(text, "/nonexistent");
+  ASSERT_TRUE(r) << r.Error();
+  const ScenarioData& d = r.Value();
+  EXPECT_EQ(d.name, "Mod");
+  EXPECT_FLOAT_EQ(d.background.b, 0.3f);
+  EXPECT_EQ(d.cameraPosition, glm::vec2(5, 6));
+  EXPECT_FLOAT_EQ(d.cameraSize, 40.0f);
+  if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  ASSERT_EQ(d.bodies.size(), 3u);  // B has no map, the third no name
+  EXPECT_EQ(d.bodies[0].name, "A");
+  EXPECT_EQ(d.bodies[0].position, glm::vec2(1, 2));
+  EXPECT_FLOAT_EQ(d.bodies[0].rotation, 30.0f);
+  EXPECT_EQ(d.bodies[1].orbit, "A");
+  EXPECT_FLOAT_EQ(d.bodies[1].scale, 1.0f);
+  EXPECT_TRUE(d.bodies[2].orbit.empty());
+  EXPECT_GE(d.warnings.size(), 4u);
+  EXPECT_FALSE(ParseScenario("[]", "")) << "not an object";
+  EXPECT_FALSE(ParseScenario("{\"name\": 1}", "")) << "no bodies";
+  EXPECT_FALSE(LoadScenarioFile("/nonexistent/scenario.json"));
+}
+
+TEST(Scenario, ShippedFileMatchesTheDefault) {
+  if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  auto r = LoadScenarioFile(kAssets + "test.json");
+  ASSERT_TRUE(r) << r.Error();
+  const ScenarioData def = DefaultTestScenario();
+  ASSERT_EQ(r.Value().bodies.size(), def.bodies.size());
+  for (size_t i = 0; i < def.bodies.size(); ++i) {
+    const ScenarioBody &a = r.Value().bodies[i], &b = def.bodies[i];
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(std::filesystem::path(a.map).filename(), std::filesystem::path(b.map).filename());
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.scale, b.scale);
+    EXPECT_EQ(a.orbit, b.orbit);
+    EXPECT_EQ(a.angularVelocity, b.angularVelocity);
+  }
+  EXPECT_TRUE(r.Value().warnings.empty());
+}
+
+TEST(ScriptCommandsTest, ParsesImpactsAndShattersOnly) {
+  auto r = ParseScriptCommands(R"({"events": [
+    {"frame": 50, "shatter": {"x": 3, "y": 4}},
+    {"frame": 10, "impact": {"x": 1, "y": 2, "radius": 5, "intensity": 1}},
+    {"frame": 12, "pointer": {"x": 1, "y": 2}},
+    {"frame": 13, "impact": {"x": "left"}},
+    {"impact": {"x": 1}},
+    {"frame": 10, "impact": {"x": 7, "y": 8}}
+  ]})");
+  ASSERT_TRUE(r) << r.Error();
+  const auto& c = r.Value();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].frame, 10);
+  EXPECT_EQ(c[0].position, glm::vec2(1, 2));
+  EXPECT_EQ(c[1].position, glm::vec2(7, 8));
+  EXPECT_FLOAT_EQ(c[1].radius, 5.0f);
+  EXPECT_EQ(c[2].kind, ScriptCommand::Kind::Shatter);
+  EXPECT_FALSE(ParseScriptCommands("{}"));
+  auto shipped = LoadScriptCommandsFile(kAssets + "test_script.json");
+  ASSERT_TRUE(shipped) << shipped.Error();
+  EXPECT_GT(shipped.Value().size(), 10u);
+}
+
+// The shipped scenario with its script: a crater on Terra, a piece cut off Rubble that drifts
+// as its own body, and Vulcan shattered into pieces. Two runs report the same world.
+TEST(ScenarioRun, ScriptedRunCarvesCutsAndShattersDeterministically) {
+  if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  const std::string dir = std::string(VC_BINARY_DIR) + "/voxel_runs";
+  std::filesystem::create_directories(dir);
+  ScenarioRunOptions o;
+  o.scenario = kAssets + "test.json";
+  o.script = kAssets + "test_script.json";
+  o.frames = 450;
+  o.report = dir + "/report_a.json";
+  ASSERT_EQ(RunScenario(o), 0);
+  o.report = dir + "/report_b.json";
+  ASSERT_EQ(RunScenario(o), 0);
+  const Json a = ReadJson(dir + "/report_a.json"), b = ReadJson(dir + "/report_b.json");
+  EXPECT_EQ(a["bodies"], b["bodies"]) << "the same script must give the same world";
+
+  ASSERT_EQ(a["bodies"].size(), 7u);
+  const Json* terra = FindBody(a, "Terra");
+  ASSERT_NE(terra, nullptr);
+  EXPECT_EQ((*terra)["grid"], Json::array({257, 257}));
+  const Json* rubble = FindBody(a, "Rubble");
+  ASSERT_NE(rubble, nullptr);
+  EXPECT_GE((*rubble)["chunks"].size(), 2u) << "the cut should leave a piece of its own";
+  const Json* vulcan = FindBody(a, "Vulcan");
+  ASSERT_NE(vulcan, nullptr);
+  EXPECT_GE((*vulcan)["chunks"].size(), 8u) << "the shatter should leave many pieces";
+  int pieces = 0;
+  for (const Json& c : (*vulcan)["chunks"]) {
+    if (c["layer"] == 11) ++pieces;
+    EXPECT_GT(c["ownedPoints"].get<int>(), 15);
+    EXPECT_GT(c["colliderCircles"].get<int>(), 0);
+  }
+  EXPECT_GE(pieces, 8);
+}
+
+TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  const std::string dir = std::string(VC_BINARY_DIR) + "/voxel_shots";
+  std::filesystem::create_directories(dir);
+  ScenarioRunOptions o;
+  o.scenario = kAssets + "test.json";
+  o.script = kAssets + "test_script.json";
+  o.headless = false;
+  o.frames = 540;
+  o.width = 960;
+  o.height = 540;
+  o.screenshotFrames = {1, 110, 400, 539};
+  o.screenshotPrefix = dir + "/frame_";
+  const int rc = RunScenario(o);
+  if (rc != 0) GTEST_SKIP() << "no GL context could be created";
+  for (int f : o.screenshotFrames) EXPECT_TRUE(std::filesystem::exists(o.screenshotPrefix + std::to_string(f) + ".png"));
+  // Close up on Terra's crater: the same scenario with the camera moved in.
+  Json close = ReadJson(kAssets + "test.json");
+  close["camera"] = {{"position", {0, 45}}, {"size", 24}};
+  for (Json& b : close["bodies"])
+    for (const char* k : {"map", "colour", "cracks", "shatter"}) b[k] = Planets::GeneratedPlanetFolder() + "/" + b[k].get<std::string>();
+  std::ofstream(dir + "/close.json") << close.dump();
+  o.scenario = dir + "/close.json";
+  o.frames = 60;
+  o.screenshotFrames = {59};
+  o.screenshotPrefix = dir + "/close_";
+  EXPECT_EQ(RunScenario(o), 0);
+}
+
+}  // namespace
