@@ -292,3 +292,30 @@ TEST_F(AudioControllerTest, ButtonPressesClickWhileEnabled) {
 }
 
 }  // namespace
+
+#include "game/input/CameraControl.h"
+#include "game/settings/AudioHookup.h"
+
+namespace {
+
+TEST(AudioHookup, InstallsAPersistentControllerOnASilentSystem) {
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  engine::Engine eng;
+  SceneObject* audio = Quillon::Audio::InstallAudio(eng, true);
+  ASSERT_NE(eng.GetSystem<engine::AudioSystem>(), nullptr);
+  EXPECT_EQ(eng.GetSystem<engine::AudioSystem>()->device().kind(), engine::AudioDevice::Kind::Null);
+  ASSERT_TRUE(AudioController::instanceExists());
+  EXPECT_EQ(&AudioController::instance()->sceneObject(), audio);
+  eng.Step(0.02f);
+  // The low-pass reads the rig's current size through the hookup.
+  CameraControl::SetOrthographicSize(60.0f);
+  AudioController::instance()->UpdateLowPass(60.0f);
+  float hz = 0.0f;
+  ASSERT_TRUE(AudioController::instance()->mixer()->GetFloat("sfxLowPass", hz));
+  EXPECT_NEAR(hz, 22000.0f + 0.6f * (4000.0f - 22000.0f), 1.0f);
+  CameraControl::SetOrthographicSize(100.0f);
+  AudioController::cameraMaxZoom = nullptr;
+  AudioController::cameraOrthographicSize = nullptr;
+}
+
+}  // namespace
