@@ -29,8 +29,12 @@ engine::SceneObject* Poolable::TryGetPoolable(const engine::Template& tmpl) {
   return engine::Instantiate(tmpl);
 }
 
+void Poolable::Awake() { ps = GetComponent<engine::ParticleSystem>(); }
+
+// An effect whose system is not playing when the frame ends goes straight back, so effect
+// templates start their systems when activated.
 void Poolable::LateUpdate() {
-  if (effectStopped && effectStopped(sceneObject()) && ObjectPoolManager::instanceExists())
+  if (ps && ps->isStopped() && ObjectPoolManager::instanceExists())
     ObjectPoolManager::instance()->ReturnPoolable(this);
 }
 

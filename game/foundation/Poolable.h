@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Core.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/foundation/Pool.h"
 
 class Poolable : public engine::Behaviour {
@@ -28,11 +29,11 @@ class Poolable : public engine::Behaviour {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  // A seam for particle systems: returns whether the object's effect has finished. Set by the
-  // renderer's integration so this layer needs no particle type.
-  static inline bool (*effectStopped)(engine::SceneObject& object) = nullptr;
+  // The particle system on the same object, looked up at creation; may be absent.
+  engine::Ref<engine::ParticleSystem> ps;
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
   void OnParticleSystemStopped() override;
 };

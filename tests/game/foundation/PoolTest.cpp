@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/ObjectPoolManager.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "game/foundation/ParticleRemoval.h"
+#include "game/foundation/PolygonPointsGenerator.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/Poolable.h"
 
@@ -142,17 +144,30 @@ TEST_F(PoolManagerTest, ClearForgetsPoolsDestroysIdleElementsAndOutElementsGoBac
 }
 
 TEST_F(PoolManagerTest, FinishedEffectGoesBackTheSameFrame) {
-  engine::Template t = EffectTemplate(2);
-  static bool playing = true;
-  Poolable::effectStopped = [](engine::SceneObject&) { return !playing; };
+  engine::Template t{"Spark", [](engine::SceneObject& root) {
+                       root.AddComponent<Poolable>()->initialPoolCapacity = 2;
+                       root.AddComponent<engine::ParticleSystem>();
+                     }};
   Poolable* p = manager->GetPoolable(t);
+  ASSERT_TRUE(p->ps);
+  p->ps->Play();
   e.Step(0.016f);
   EXPECT_TRUE(p->sceneObject().activeSelf());
-  playing = false;
+  p->ps->Stop(engine::ParticleStopBehaviour::StopEmittingAndClear);
   e.Step(0.016f);
   EXPECT_FALSE(p->sceneObject().activeSelf());
   EXPECT_EQ(manager->pools().at(&t)->available().size(), 2u);
-  Poolable::effectStopped = nullptr;
+}
+
+TEST(PolygonPointsGenerator, CopiesTheOutlineOfThePolygonCollider) {
+  engine::Engine e;
+  auto* o = engine::SceneObject::Create("o");
+  o->SetActive(false);
+  const std::vector<glm::vec2> outline = {{0, 0}, {2, 0}, {1, 3}};
+  o->AddComponent<engine::PolygonCollider2D>()->SetPoints(outline);
+  auto* g = o->AddComponent<PolygonPointsGenerator>();
+  o->SetActive(true);
+  EXPECT_EQ(g->points, outline);
 }
 
 TEST_F(PoolManagerTest, TryPoolAndTryGetPoolable) {
