@@ -29,8 +29,14 @@ float Canvas::ScaleFor(ScaleMode mode, glm::vec2 screen, glm::vec2 reference, fl
   return 1.0f;
 }
 
+glm::vec2 Canvas::effectiveReference() const {
+  const glm::vec2 screen = screenSize();
+  const bool swap = swapReferenceInPortrait && screen.y > screen.x && referenceResolution.x > referenceResolution.y;
+  return swap ? glm::vec2(referenceResolution.y, referenceResolution.x) : referenceResolution;
+}
+
 float Canvas::scaleFactor() const {
-  const float s = ScaleFor(scaleMode, screenSize(), referenceResolution, matchWidthOrHeight, Screen::pixelDensity(),
+  const float s = ScaleFor(scaleMode, screenSize(), effectiveReference(), matchWidthOrHeight, Screen::pixelDensity(),
                            constantScale);
   return std::max(s, std::max(minimumScale, 1e-4f));
 }

@@ -17,6 +17,9 @@ class Canvas : public Component {
 
   ScaleMode scaleMode = ScaleMode::Shrink;
   glm::vec2 referenceResolution{1280.0f, 720.0f};
+  // On a screen taller than wide, lay out for the reference turned on its side, so a phone
+  // held upright shows the interface as large as one held sideways.
+  bool swapReferenceInPortrait = false;
   // 0 matches width, 1 matches height (MatchWidthOrHeight only).
   float matchWidthOrHeight = 0.5f;
   // ConstantPixelSize: canvas units per logical point, times the screen's pixel density.
@@ -29,6 +32,7 @@ class Canvas : public Component {
   glm::vec2 screenSizeOverride{0.0f};
 
   glm::vec2 screenSize() const;
+  glm::vec2 effectiveReference() const;
   float scaleFactor() const;
   glm::vec2 canvasSize() const { return screenSize() / scaleFactor(); }
   // Enabled canvases in the order they were enabled; kept so the UI never scans the scene.

@@ -13,11 +13,14 @@ EngineInputSource& EngineInputSource::Shared() {
 
 void EngineInputSource::Read(UiInputState& s) {
   const InputState& in = Input::state();
-  s.mousePresent = !(in.touchCount > 0 && in.firstTouchIsMouse);
+  // While a touch drives the mouse, the mouse only hovers: the touch itself presses, so a
+  // tap is not handled twice, and the hover follows the finger instead of going stale.
+  const bool emulated = in.touchCount > 0 && in.firstTouchIsMouse;
+  s.mousePresent = true;
   s.mousePosition = in.mousePosition;
-  s.mouseHeld = in.buttonHeld[0];
-  s.mouseDown = in.buttonDown[0];
-  s.mouseUp = in.buttonUp[0];
+  s.mouseHeld = in.buttonHeld[0] && !emulated;
+  s.mouseDown = in.buttonDown[0] && !emulated;
+  s.mouseUp = in.buttonUp[0] && !emulated;
   s.touchCount = std::min(in.touchCount, static_cast<int>(s.touches.size()));
   for (int i = 0; i < s.touchCount; ++i) {
     const Touch& t = in.touches[static_cast<size_t>(i)];

@@ -1,7 +1,5 @@
 #pragma once
-// Feeds the event system from the engine's input state. On phones the first touch also
-// drives mouse button 0; while touches are down the mouse is ignored so a tap is not
-// handled twice.
+// Feeds the event system from the engine's input state (mouse, touches, navigation keys).
 #include "engine/ui/UiInput.h"
 
 namespace engine::ui {

@@ -67,6 +67,17 @@ TEST(CanvasScale, ModesForAPortraitPhone) {
   EXPECT_NEAR(Canvas::ScaleFor(M::MatchWidthOrHeight, phone, ref, 1.0f, 1, 1), 3.25f, 1e-5f);
   EXPECT_NEAR(Canvas::ScaleFor(M::MatchWidthOrHeight, phone, ref, 0.5f, 1, 1), std::sqrt(0.84375f * 3.25f), 1e-4f);
   EXPECT_NEAR(Canvas::ScaleFor(M::Shrink, phone, ref, 0.5f, 1, 1), 0.84375f, 1e-5f);
+  // Turning the reference for an upright phone keeps the interface as large as sideways.
+  engine::Engine e;
+  auto* o = engine::SceneObject::Create("c");
+  o->AddComponent<RectTransform>();
+  auto* canvas = o->AddComponent<Canvas>();
+  canvas->screenSizeOverride = phone;
+  canvas->swapReferenceInPortrait = true;
+  EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-5f);
+  EXPECT_NEAR(canvas->canvasSize().x, 720.0f, 1e-3f);
+  canvas->screenSizeOverride = {2340, 1080};
+  EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-5f);
   // Constant pixel size follows the display density, so a high-DPI laptop draws it twice as large.
   EXPECT_NEAR(Canvas::ScaleFor(M::ConstantPixelSize, {2880, 1800}, ref, 0.5f, 2.0f, 1.0f), 2.0f, 1e-6f);
 }

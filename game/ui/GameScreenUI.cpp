@@ -1,0 +1,343 @@
+#include "game/ui/GameScreenUI.h"
+
+#include <algorithm>
+
+#include "engine/ui/EngineInputSource.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
+#include "game/input/CameraControl.h"
+#include "game/input/InputController.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/EscapeKeyTriggerEvent.h"
+#include "game/ui/ScaleTween.h"
+#include "game/ui/TabKeyToSelectMenuItem.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UIButtonDeselectOnClick.h"
+#include "game/ui/UIIcons.h"
+#include "game/ui/UIMenuItem.h"
+#include "game/ui/UIToggleMenuItem.h"
+#include "game/weapons/UIArrowAiming.h"
+#include "game/weapons/UIButtonDetonate.h"
+#include "game/weapons/UIToggleSelectWeapon.h"
+#include "game/weapons/UIWeaponMenu.h"
+#include "game/weapons/UIWeaponToggles.h"
+#include "game/weapons/WeaponController.h"
+
+namespace Quillon::UI {
+
+using namespace engine::ui;
+using Core::ColourController;
+using Core::Palette;
+using engine::SceneObject;
+using Tween::ScaleTween;
+
+const std::vector<WeaponMenuCategory>& WeaponMenuContent() {
+  static const std::vector<WeaponMenuCategory> content = {
+      {"Projectiles",
+       "category_projectiles",
+       {{"Meteor", "Meteor", "meteor"},
+        {"Energy_Orb", "Energy Orb", "energy_orb"},
+        {"Homing_Missile", "Homing Missile", "homing_missile"},
+        {"MissileCluster", "Missile Pod", "missile_pod"},
+        {"AntiMatter", "Antimatter", "antimatter"}}},
+      {"Charges", "category_charges", {{"Mine", "Mine", "mine"}, {"C4", "Remote Charge", "c4"}}},
+      {"Fields", "category_fields", {{"Blackhole", "Black Hole", "blackhole"}, {"Vortex", "Vortex", "vortex"}}},
+      {"Beams", "category_beams", {{"Laser", "Laser", "laser"}, {"Planet_Killer", "Planet Killer", "planet_killer"}}},
+      {"Pilot",
+       "category_pilot",
+       {{"Spaceworm", "Space Worm", "spaceworm"},
+        {"Controllable_Ship", "Fighter", "fighter"},
+        {"Turret", "Turret", "turret"}}},
+  };
+  return content;
+}
+
+namespace {
+
+constexpr int kUiLayer = 5;
+// Canvas units of the 1280 x 720 layout (720 x 1280 on an upright phone).
+constexpr float kCategoryWidth = 104.0f;
+constexpr float kCategoryHeight = 96.0f;
+constexpr float kWeaponHeight = 122.0f;
+constexpr float kGap = 8.0f;
+constexpr float kBarPadding = 10.0f;
+constexpr float kBarHeight = kCategoryHeight + 2.0f * kBarPadding;
+constexpr float kRowGap = 12.0f;
+constexpr float kMenuMargin = 16.0f;
+
+SceneObject* Node(const char* name, SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
+                  glm::vec2 size) {
+  SceneObject* o = SceneObject::Create(name);
+  o->SetLayer(kUiLayer);
+  if (parent) o->transform().SetParent(&parent->transform(), false);
+  o->AddComponent<RectTransform>()->Place(anchor, pivot, pos, size);
+  return o;
+}
+
+Image* Panel(SceneObject* o, glm::vec4 colour, float radius) {
+  Image* img = o->AddComponent<Image>();
+  img->colour = colour;
+  img->cornerRadius = radius;
+  return img;
+}
+
+Image* Icon(SceneObject* parent, std::string_view name, glm::vec2 pos, float size, glm::vec4 colour) {
+  SceneObject* o = Node("Icon", parent, {0.5f, 1.0f}, {0.5f, 1.0f}, pos, glm::vec2(size));
+  Image* img = o->AddComponent<Image>();
+  img->sprite = UIIcons::Shared().Get(name);
+  img->colour = colour;
+  img->raycastTarget = false;
+  return img;
+}
+
+Text* Label(SceneObject* parent, const std::string& text, float fontSize, float bottom, float height) {
+  SceneObject* o = SceneObject::Create("Label");
+  o->SetLayer(kUiLayer);
+  o->transform().SetParent(&parent->transform(), false);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = {0.0f, 0.0f};
+  rt->anchorMax = {1.0f, 0.0f};
+  rt->pivot = {0.5f, 0.0f};
+  rt->anchoredPosition = {0.0f, bottom};
+  rt->sizeDelta = {-8.0f, height};
+  Text* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->colour = Palette::text;
+  t->autoSize = true;
+  t->minSize = fontSize * 0.75f;
+  return t;
+}
+
+// A transparent outline that lights up while the entry has keyboard focus or the pointer.
+UIMenuItem* FocusRing(SceneObject* owner, float radius) {
+  SceneObject* o = SceneObject::Create("Focus");
+  o->SetLayer(kUiLayer);
+  o->transform().SetParent(&owner->transform(), false);
+  o->AddComponent<RectTransform>()->Stretch({-4.0f, -4.0f}, {-4.0f, -4.0f});
+  Image* ring = o->AddComponent<Image>();
+  ring->colour = glm::vec4(0.0f);
+  ring->cornerRadius = radius + 4.0f;
+  ring->outlineWidth = 3.0f;
+  ring->raycastTarget = false;
+  UIMenuItem* item = owner->AddComponent<UIMenuItem>();
+  item->_iconBackground = ring;
+  return item;
+}
+
+// The toggle every menu entry is built on: background, icon, label, colours and click sound.
+struct Entry {
+  SceneObject* object;
+  Toggle* toggle;
+  Image* background;
+  Image* icon;
+  UIToggleMenuItem* menuItem;
+  UIMenuItem* focus;
+};
+
+Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 size, std::string_view icon,
+                float iconSize, const std::string& label, float fontSize, float labelHeight, bool enabled) {
+  Entry e{};
+  e.object = Node(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, pos, size);
+  e.background = Panel(e.object, ColourController::DefaultColour(), 20.0f);
+  e.toggle = e.object->AddComponent<Toggle>();
+  e.toggle->interactable = enabled;
+  e.icon = Icon(e.object, icon, {0.0f, -12.0f}, iconSize,
+                enabled ? ColourController::DefaultIconColour() : Palette::disabledIcon);
+  Text* t = Label(e.object, label, fontSize, 8.0f, labelHeight);
+  if (!enabled) t->colour = Palette::disabledIcon;
+  e.menuItem = e.object->AddComponent<UIToggleMenuItem>();
+  e.menuItem->_iconBackground = e.background;
+  e.object->AddComponent<UIButton>();
+  e.object->AddComponent<UIButtonDeselectOnClick>();
+  e.focus = FocusRing(e.object, 20.0f);
+  return e;
+}
+
+std::vector<RaycastResult>& HitScratch() {
+  static std::vector<RaycastResult> hits = [] {
+    std::vector<RaycastResult> v;
+    v.reserve(64);
+    return v;
+  }();
+  return hits;
+}
+
+}  // namespace
+
+Toggle* GameScreenUI::WeaponToggle(std::string_view name) const {
+  for (const Item& i : weapons)
+    if (i.name == name) return i.toggle.get();
+  return nullptr;
+}
+
+Toggle* GameScreenUI::CategoryToggle(std::string_view label) const {
+  for (const Item& i : categories)
+    if (i.name == label) return i.toggle.get();
+  return nullptr;
+}
+
+Toggle* GameScreenUI::CategoryOf(std::string_view weaponName) const {
+  for (const WeaponMenuCategory& c : WeaponMenuContent())
+    for (const WeaponMenuEntry& w : c.weapons)
+      if (w.weapon == weaponName) return CategoryToggle(c.label);
+  return nullptr;
+}
+
+GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
+  GameScreenUI ui;
+  if (!ColourController::instanceExists()) SceneObject::Create("Colours")->AddComponent<ColourController>();
+  if (!EventSystem::current())
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
+
+  // Built inactive and woken at the end, so every component reads its configuration at creation.
+  SceneObject* canvasObject = SceneObject::Create("GameUI");
+  canvasObject->SetActive(false);
+  canvasObject->SetLayer(kUiLayer);
+  canvasObject->AddComponent<RectTransform>();
+  Canvas* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->referenceResolution = {1280.0f, 720.0f};
+  canvas->swapReferenceInPortrait = true;
+  canvas->sortingOrder = 10;
+  ui.canvas = canvasObject;
+
+  // Hint along the top; it never takes the pointer.
+  SceneObject* hint = Node("Hint", canvasObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -kMenuMargin}, {600.0f, 44.0f});
+  Panel(hint, Palette::backdrop, 22.0f)->raycastTarget = false;
+  Text* hintText = Label(hint, "Pick a weapon, then tap anywhere in space to use it", 20.0f, 0.0f, 44.0f);
+  hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};
+
+  const auto& content = WeaponMenuContent();
+  const float count = static_cast<float>(content.size());
+  const float barWidth = count * kCategoryWidth + (count - 1.0f) * kGap + 2.0f * kBarPadding;
+  SceneObject* menuRoot = Node("WeaponMenu", canvasObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMenuMargin},
+                               {barWidth, kBarHeight + kRowGap + kWeaponHeight});
+  SceneObject* bar = Node("CategoryBar", menuRoot, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {barWidth, kBarHeight});
+  Panel(bar, Palette::backdrop, 28.0f);
+
+  UIWeaponToggles* toggles = canvasObject->AddComponent<UIWeaponToggles>();
+  ui.toggles = toggles;
+  std::vector<ScaleTween*> tweens;
+  std::vector<Entry> categoryEntries;
+  for (size_t c = 0; c < content.size(); ++c) {
+    const WeaponMenuCategory& cat = content[c];
+    const float x = kBarPadding + static_cast<float>(c) * (kCategoryWidth + kGap);
+    Entry ce = MakeEntry(bar, cat.label, {x, kBarPadding}, {kCategoryWidth, kCategoryHeight}, cat.icon, 46.0f,
+                         cat.label, 17.0f, 24.0f, true);
+    ScaleTween* tween = ce.object->AddComponent<ScaleTween>();
+    tween->length = 0.25f;
+    tweens.push_back(tween);
+    categoryEntries.push_back(ce);
+    ui.categories.push_back({cat.label, ce.toggle});
+
+    const float n = static_cast<float>(cat.weapons.size());
+    const float rowWidth = n * kCategoryWidth + (n - 1.0f) * kGap;
+    SceneObject* row = Node("WeaponRow", menuRoot, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kBarHeight + kRowGap},
+                            {rowWidth, kWeaponHeight});
+    for (size_t w = 0; w < cat.weapons.size(); ++w) {
+      const WeaponMenuEntry& entry = cat.weapons[w];
+      const Weapons::WeaponTemplate* weapon = options.findWeapon ? options.findWeapon(entry.weapon) : nullptr;
+      Entry we = MakeEntry(row, entry.weapon, {static_cast<float>(w) * (kCategoryWidth + kGap), 0.0f},
+                           {kCategoryWidth, kWeaponHeight}, entry.icon, 54.0f, entry.label, 16.0f, 42.0f,
+                           weapon != nullptr);
+      auto* select = we.object->AddComponent<Weapons::UIToggleSelectWeapon>();
+      select->weapon = weapon;
+      if (weapon) select->icon = we.icon;
+      UIToggleMenuItem* item = we.menuItem;
+      we.toggle->onValueChanged.Add([toggles, item](bool on) {
+        item->SetColour(on);
+        if (on) toggles->SetToggle(item);
+      });
+      // The tween shows and hides the weapons; they start closed.
+      we.object->SetActive(false);
+      tween->objectsToTween.push_back(we.object);
+      ui.weapons.push_back({entry.weapon, we.toggle});
+    }
+  }
+
+  // Detonate: a round button on the right edge, shown once a remote charge is placed.
+  SceneObject* detonateObject = Node("Detonate", canvasObject, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {112.0f, 112.0f});
+  Panel(detonateObject, Palette::warning, 56.0f);
+  detonateObject->AddComponent<Button>();
+  Icon(detonateObject, "detonate", {0.0f, -14.0f}, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+  Label(detonateObject, "Detonate", 16.0f, 14.0f, 24.0f);
+  auto* group = detonateObject->AddComponent<CanvasGroup>();
+  ColourController::SetCanvas(group, false);
+  ui.detonate = detonateObject->AddComponent<UIButtonDetonate>();
+
+  // Aim arrows: drawn over everything, never hit.
+  UIArrowAiming* aiming = canvasObject->AddComponent<UIArrowAiming>();
+  for (size_t i = 0; i < aiming->_arrows.size(); ++i) {
+    const float size = 44.0f + 10.0f * static_cast<float>(i);
+    SceneObject* a = Node("AimArrow", canvasObject, {0.0f, 0.0f}, {0.5f, 0.5f}, {-200.0f, -200.0f}, glm::vec2(size));
+    Image* img = a->AddComponent<Image>();
+    img->sprite = UIIcons::Shared().Get("aim_arrow");
+    img->colour = ColourController::InvisibleArrowColour();
+    img->raycastTarget = false;
+    aiming->_arrows[i] = img;
+  }
+  ui.arrows = aiming;
+
+  // Keys: Tab or an arrow enters the bar, Escape closes what is open.
+  canvasObject->AddComponent<TabKeyToSelectMenuItem>()->onTabSelectMenuItem = categoryEntries.front().focus;
+  menuRoot->AddComponent<EscapeKeyTriggerEvent>()->OnEscapeEvent = [toggles] {
+    toggles->DisableSelections();
+    Weapons::WeaponController::SelectWeapon(nullptr);
+    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(nullptr);
+  };
+
+  canvasObject->SetActive(true);
+
+  // The sub-menu controller wakes after the tweens it drives.
+  SceneObject* menuObject = SceneObject::Create("WeaponMenuController");
+  menuObject->SetActive(false);
+  menuObject->SetLayer(kUiLayer);
+  menuObject->transform().SetParent(&canvasObject->transform(), false);
+  Tween::UIWeaponMenu* menu = menuObject->AddComponent<Tween::UIWeaponMenu>();
+  ui.menu = menu;
+  for (size_t c = 0; c < categoryEntries.size(); ++c) {
+    const Entry& ce = categoryEntries[c];
+    ScaleTween* tween = tweens[c];
+    UIToggleMenuItem* item = ce.menuItem;
+    ce.toggle->onValueChanged.Add([toggles, item, menu, tween](bool on) {
+      item->SetColour(on);
+      if (on) toggles->SetCategoryToggle(item);
+      menu->ShowWeaponMenu(tween);
+    });
+  }
+  if (options.openFirstCategory && !categoryEntries.empty()) {
+    menu->_currentTween = tweens.front();
+    categoryEntries.front().toggle->SetIsOnWithoutNotify(true);
+    toggles->SetCategoryToggle(categoryEntries.front().menuItem);
+    categoryEntries.front().menuItem->SetColour(true);
+  }
+  menuObject->SetActive(true);
+  ConnectInterfaceTests();
+  return ui;
+}
+
+bool IsPointerOverUIObject() {
+  EventSystem* es = EventSystem::current();
+  if (!es) return false;
+  auto& hits = HitScratch();
+  es->RaycastAll(es->input().mousePosition, hits);
+  return std::any_of(hits.begin(), hits.end(), [](const RaycastResult& r) { return r.object->layer() == kUiLayer; });
+}
+
+bool IsPointerOverInterface() {
+  EventSystem* es = EventSystem::current();
+  if (!es) return false;
+  if (es->IsPointerOverGameObject()) return true;
+  const UiInputState& in = es->input();
+  if (in.touchCount > 0 && es->IsPointerOverGameObject(in.touches[0].fingerId)) return true;
+  if (const SceneObject* selected = es->currentSelectedGameObject(); selected && selected->layer() == kUiLayer)
+    return true;
+  return IsPointerOverUIObject();
+}
+
+void ConnectInterfaceTests() {
+  InputController::pointerOverInterface = [] { return IsPointerOverInterface(); };
+  CameraControl::pointerOverUIObject = [] { return IsPointerOverUIObject(); };
+}
+
+}  // namespace Quillon::UI

@@ -1,0 +1,79 @@
+#pragma once
+// Builds the game screen's interface into the current scene: the weapon menu (category
+// toggles along the bottom that pop their weapons up above them), the detonate button,
+// the aim arrows, the hint line, the colour controller and the event system, and connects
+// the input controller's "is the pointer over the interface" tests to it.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/ui/Toggle.h"
+
+namespace Quillon::Weapons {
+struct WeaponTemplate;
+}
+namespace Quillon::Tween {
+class ScaleTween;
+class UIWeaponMenu;
+}  // namespace Quillon::Tween
+class UIWeaponToggles;
+
+namespace Quillon::UI {
+
+class UIArrowAiming;
+class UIButtonDetonate;
+
+struct WeaponMenuEntry {
+  const char* weapon;  // the weapon template's name
+  const char* label;
+  const char* icon;
+};
+
+struct WeaponMenuCategory {
+  const char* label;
+  const char* icon;
+  std::vector<WeaponMenuEntry> weapons;
+};
+
+// Every weapon of the game by category, in menu order.
+const std::vector<WeaponMenuCategory>& WeaponMenuContent();
+
+struct GameScreenOptions {
+  // The weapon of that name, or null when it is not in the game yet (its toggle is shown
+  // disabled). Without a lookup every weapon is disabled.
+  std::function<const Weapons::WeaponTemplate*(std::string_view name)> findWeapon;
+  // Opens the first category's weapons when the screen appears.
+  bool openFirstCategory = true;
+};
+
+struct GameScreenUI {
+  engine::Ref<engine::SceneObject> canvas;
+  engine::Ref<Tween::UIWeaponMenu> menu;
+  engine::Ref<UIWeaponToggles> toggles;
+  engine::Ref<UIButtonDetonate> detonate;
+  engine::Ref<UIArrowAiming> arrows;
+  struct Item {
+    std::string name;  // weapon template name, or the category label
+    engine::Ref<engine::ui::Toggle> toggle;
+  };
+  std::vector<Item> categories;
+  std::vector<Item> weapons;
+
+  engine::ui::Toggle* WeaponToggle(std::string_view name) const;
+  engine::ui::Toggle* CategoryToggle(std::string_view label) const;
+  // The category holding a weapon, or null.
+  engine::ui::Toggle* CategoryOf(std::string_view weaponName) const;
+};
+
+GameScreenUI BuildGameScreenUI(const GameScreenOptions& options = {});
+
+// Points the input controller's and camera rig's interface tests at the event system.
+void ConnectInterfaceTests();
+// The four-step test of the input controller: mouse over, first touch over, a selected
+// object on the interface layer, or a hit on the interface layer under the mouse.
+bool IsPointerOverInterface();
+bool IsPointerOverUIObject();
+
+}  // namespace Quillon::UI

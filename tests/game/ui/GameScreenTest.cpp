@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/codec/Png.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Ui.h"
+#include "game/ui/GameScreenUI.h"
+#include "game/weapons/WeaponController.h"
+#include "tests/engine/render/RenderHarness.h"
+
+using namespace engine::ui;
+using Quillon::UI::BuildGameScreenUI;
+using Quillon::UI::GameScreenUI;
+
+namespace {
+
+Quillon::Weapons::WeaponTemplate& Meteor() {
+  static Quillon::Weapons::WeaponTemplate w = [] {
+    Quillon::Weapons::WeaponTemplate t;
+    t.tmpl.name = "Meteor";
+    return t;
+  }();
+  return w;
+}
+
+GameScreenUI Build() {
+  Quillon::UI::GameScreenOptions o;
+  o.findWeapon = [](std::string_view name) -> const Quillon::Weapons::WeaponTemplate* {
+    return name == "Meteor" ? &Meteor() : nullptr;
+  };
+  return BuildGameScreenUI(o);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
+}
+
+Rect ScreenRectOf(engine::SceneObject* o) { return o->GetComponent<RectTransform>()->screenRect(); }
+
+// Everything that must be readable: inside the screen and not on top of one another.
+void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen) {
+  std::vector<std::pair<std::string, Rect>> boxes;
+  auto* canvas = ui.canvas.get();
+  for (size_t i = 0; i < canvas->transform().childCount(); ++i) {
+    engine::SceneObject& child = canvas->transform().GetChild(i)->sceneObject();
+    if (child.name() == "Hint" || child.name() == "Detonate") boxes.push_back({child.name(), ScreenRectOf(&child)});
+  }
+  for (const auto& c : ui.categories) boxes.push_back({c.name, ScreenRectOf(&c.toggle->sceneObject())});
+  for (const auto& w : ui.weapons)
+    if (w.toggle->sceneObject().activeInHierarchy()) boxes.push_back({w.name, ScreenRectOf(&w.toggle->sceneObject())});
+  ASSERT_GT(boxes.size(), 8u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Rect& r = boxes[i].second;
+    EXPECT_GE(r.min.x, 0.0f) << boxes[i].first;
+    EXPECT_GE(r.min.y, 0.0f) << boxes[i].first;
+    EXPECT_LE(r.max.x, screen.x) << boxes[i].first;
+    EXPECT_LE(r.max.y, screen.y) << boxes[i].first;
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(Overlap(r, boxes[j].second)) << boxes[i].first << " overlaps " << boxes[j].first;
+  }
+}
+
+// Labels fit their boxes, miss no glyph and sit on whole pixels once the menu is still.
+void ExpectSharpText() {
+  std::vector<Text*> labels;
+  engine::Engine::Get().FindObjectsOfType<Text>(labels);
+  ASSERT_FALSE(labels.empty());
+  for (Text* t : labels) {
+    EXPECT_EQ(t->missingGlyphs(), 0u) << t->text;
+    const glm::vec2 preferred = t->preferredSize();
+    const glm::vec2 box = t->rectTransform()->rect().size();
+    EXPECT_LE(preferred.x, box.x + 0.5f) << t->text << " is cut off";
+    EXPECT_LE(preferred.y, box.y + 0.5f) << t->text << " is cut off";
+    const glm::mat3 m = t->rectTransform()->localToScreen();
+    EXPECT_EQ(m[0][1], 0.0f) << t->text;
+  }
+}
+
+void SaveScreenshot(RenderHarness& h, int w, int hgt, const std::string& name) {
+  engine::codec::Image img;
+  img.width = static_cast<uint32_t>(w);
+  img.height = static_cast<uint32_t>(hgt);
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * hgt * 4);
+  h.render->device().ReadPixels(0, {0, 0, w, hgt}, engine::TextureFormat::RGBA8, rows.data());
+  img.rgba.resize(rows.size());
+  // Read bottom row first; PNG rows run from the top.
+  for (int y = 0; y < hgt; ++y)
+    std::copy_n(&rows[static_cast<size_t>(hgt - 1 - y) * w * 4], static_cast<size_t>(w) * 4,
+                &img.rgba[static_cast<size_t>(y) * w * 4]);
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  const std::filesystem::path dir = std::filesystem::path(VC_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  auto png = engine::codec::PngEncode(img);
+  ASSERT_TRUE(png.IsOk());
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.Value().data()), static_cast<std::streamsize>(png.Value().size()));
+}
+
+struct ScreenSize {
+  int width, height;
+  const char* file;
+};
+
+class GameScreen : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
+  const ScreenSize s = GetParam();
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, s.width, s.height);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  GameScreenUI ui = Build();
+  // A remote charge is out, so the detonate button shows too.
+  Quillon::Weapons::WeaponController::onRemoteWeaponUsedE.Raise();
+  for (int i = 0; i < 90; ++i) h.engine->Step(1.0f / 60.0f);
+  ui.WeaponToggle("Meteor")->SetIsOn(true);
+  for (int i = 0; i < 10; ++i) h.engine->Step(1.0f / 60.0f);
+
+  EXPECT_TRUE(ui.WeaponToggle("Energy_Orb")->sceneObject().activeInHierarchy()) << "first category open";
+  ExpectCleanLayout(ui, {static_cast<float>(s.width), static_cast<float>(s.height)});
+  ExpectSharpText();
+  SaveScreenshot(h, s.width, s.height, s.file);
+  Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameScreen,
+                         ::testing::Values(ScreenSize{1280, 720, "game_ui_1280x720.png"},
+                                           ScreenSize{1080, 2340, "game_ui_1080x2340.png"},
+                                           ScreenSize{2340, 1080, "game_ui_2340x1080.png"}));
+
+}  // namespace
