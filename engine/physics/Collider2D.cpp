@@ -122,6 +122,8 @@ Bounds2D Collider2D::bounds() const {
   }
   const b2Transform& xf = body_->GetTransform();
   b2AABB box;
+  box.lowerBound.SetZero();
+  box.upperBound.SetZero();
   bool first = true;
   for (const b2Fixture* f : fixtures_) {
     const b2Shape* s = f->GetShape();

@@ -356,6 +356,8 @@ int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*
   if (collider.fixtures_.empty()) return 0;
   const b2Transform& xa = collider.body_->GetTransform();
   b2AABB box;
+  box.lowerBound.SetZero();
+  box.upperBound.SetZero();
   bool first = true;
   for (const b2Fixture* f : collider.fixtures_)
     for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {

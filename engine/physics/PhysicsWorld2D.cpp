@@ -19,9 +19,8 @@ using namespace physics_detail;
 namespace {
 PhysicsWorld2D* g_current = nullptr;
 
-// Above this many fixtures, removal goes through a static body: b2Body::DestroyFixture
-// recomputes the mass of a dynamic body every time, which is quadratic for big compounds.
-constexpr size_t kBulkRemoval = 32;
+// Fixtures removed at once above which a dynamic body is made static for the removal.
+constexpr size_t kBulkRemoval = 64;
 
 template <class F>
 void Guarded(const Component* c, const char* hook, F&& f) {
@@ -47,33 +46,35 @@ bool ValidPolygon(const b2Vec2* v, int n) {
   return std::fabs(area2) > 2.0f * slop2;
 }
 
-// Removes fixtures from the end of `fixtures` down to `keep`.
-void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& fixtures, size_t keep) {
-  if (fixtures.size() <= keep) return;
-  const bool bulk = fixtures.size() - keep > kBulkRemoval && body->GetType() == b2_dynamicBody;
-  b2Vec2 v, centre;
+// Destroys the listed fixtures of `body` (newest last, as b2Body lists them newest first).
+void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& doomed) {
+  if (doomed.empty()) return;
+  // b2Body::DestroyFixture recomputes a dynamic body's mass each time: quadratic for a big
+  // compound. Past a threshold the body is switched off and made static for the removal
+  // (switched off first, so no proxy is touched on the way); its contacts are found again
+  // at the start of the next step, before it collides.
+  const bool bulk = doomed.size() > kBulkRemoval && body->GetType() == b2_dynamicBody;
+  b2Vec2 v(0.0f, 0.0f), centre(0.0f, 0.0f);
   float w = 0.0f;
-  bool awake = true;
+  bool awake = true, enabled = true;
   if (bulk) {
     v = body->GetLinearVelocity();
     w = body->GetAngularVelocity();
     centre = body->GetWorldCenter();
     awake = body->IsAwake();
+    enabled = body->IsEnabled();
+    body->SetEnabled(false);
     body->SetType(b2_staticBody);
   }
-  // Newest first: b2Body keeps its fixtures newest-first, so each search ends at once.
-  while (fixtures.size() > keep) {
-    body->DestroyFixture(fixtures.back());
-    fixtures.pop_back();
-  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) body->DestroyFixture(*it);
+  doomed.clear();
   if (bulk) {
     body->SetType(b2_dynamicBody);
+    body->SetEnabled(enabled);
     // The type change reset the centre of mass: keep every point's velocity, not the centre's.
     body->SetLinearVelocity(v + b2Cross(w, body->GetWorldCenter() - centre));
     body->SetAngularVelocity(w);
     body->SetAwake(awake);
-    // It also dropped the body's contacts; have them found again before the next collide
-    // so that touching pairs do not end for a step.
     body->SetTransform(body->GetPosition(), body->GetAngle());
   }
 }
@@ -222,7 +223,7 @@ void PhysicsWorld2D::AttachCollider(Collider2D& c) {
 
 void PhysicsWorld2D::DetachCollider(Collider2D& c) {
   if (!c.registered_) return;
-  if (c.body_) RemoveFixtures(c.body_, c.fixtures_, 0);
+  if (c.body_) RemoveFixtures(c.body_, c.fixtures_);
   c.fixtures_.clear();
   if (c.ownBody_) world_->DestroyBody(c.ownBody_);
   c.ownBody_ = nullptr;
@@ -252,76 +253,180 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
   c.areaMoment_ = glm::vec2(0.0f);
   c.inertia_ = 0.0f;
 
-  b2Body* body = c.body_;
+  // Into body space, dropping what Box2D would reject, and summing the mass properties.
+  size_t kept = 0;
+  bool allCircles = true;
+  for (const ShapeDesc& in : shapeScratch_) {
+    ShapeDesc d = in;
+    if (d.type == ShapeDesc::Type::Circle) {
+      d.radius = in.radius * c.radiusScale_;
+      d.points[0] = L * in.points[0] + T;
+      if (!(d.radius > 0.0f)) continue;
+      const float area = b2_pi * d.radius * d.radius;
+      c.area_ += area;
+      c.areaMoment_ += area * d.points[0];
+      c.inertia_ += area * (0.5f * d.radius * d.radius + glm::dot(d.points[0], d.points[0]));
+    } else if (d.type == ShapeDesc::Type::Polygon) {
+      b2Vec2 v[b2_maxPolygonVertices];
+      for (int i = 0; i < d.count; ++i) {
+        d.points[i] = L * in.points[i] + T;
+        v[i] = ToB2(d.points[i]);
+      }
+      if (!ValidPolygon(v, d.count)) continue;
+      b2PolygonShape polygon;
+      polygon.Set(v, d.count);
+      b2MassData md;
+      polygon.ComputeMass(&md, 1.0f);
+      c.area_ += md.mass;
+      c.areaMoment_ += md.mass * ToGlm(md.center);
+      c.inertia_ += md.I;
+      allCircles = false;
+    } else {
+      d.points[0] = L * in.points[0] + T;
+      d.points[1] = L * in.points[1] + T;
+      if (b2DistanceSquared(ToB2(d.points[0]), ToB2(d.points[1])) <= b2_linearSlop * b2_linearSlop) continue;
+      allCircles = false;
+    }
+    shapeScratch_[kept++] = d;
+  }
+  shapeScratch_.resize(kept);
+
+  bool existingCircles = !c.fixtures_.empty();
+  for (const b2Fixture* f : c.fixtures_) existingCircles = existingCircles && f->GetType() == b2Shape::e_circle;
+  const bool moved = allCircles && existingCircles ? MatchCircles(c) : RebuildByIndex(c);
+  if (moved) {
+    RefreshFixtureFlags(c);
+    // Re-synchronises the proxies with the edited shapes; unchanged ones stay where they are.
+    c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());
+    if (c.body_->GetType() != b2_staticBody) c.body_->SetAwake(true);
+  }
+}
+
+b2Fixture* PhysicsWorld2D::CreateFixture(Collider2D& c, const ShapeDesc& d) {
   b2FixtureDef def;
   def.density = 0.0f;  // mass properties are set by the Rigidbody2D in one pass
   def.friction = c.material_.friction;
   def.restitution = c.material_.bounciness;
   def.isSensor = c.isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-
-  size_t used = 0;
-  bool edited = false;
   b2CircleShape circle;
   b2PolygonShape polygon;
   b2EdgeShape edge;
-  b2Vec2 v[b2_maxPolygonVertices];
+  if (d.type == ShapeDesc::Type::Circle) {
+    circle.m_p = ToB2(d.points[0]);
+    circle.m_radius = d.radius;
+    def.shape = &circle;
+  } else if (d.type == ShapeDesc::Type::Polygon) {
+    b2Vec2 v[b2_maxPolygonVertices];
+    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
+    polygon.Set(v, d.count);
+    def.shape = &polygon;
+  } else {
+    edge.SetTwoSided(ToB2(d.points[0]), ToB2(d.points[1]));
+    def.shape = &edge;
+  }
+  return c.body_->CreateFixture(&def);
+}
+
+bool PhysicsWorld2D::RebuildByIndex(Collider2D& c) {
+  b2Body* body = c.body_;
+  bool edited = false;
+  size_t used = 0;
   for (const ShapeDesc& d : shapeScratch_) {
-    b2Shape* shape = nullptr;
-    if (d.type == ShapeDesc::Type::Circle) {
-      const float r = d.radius * c.radiusScale_;
-      if (!(r > 0.0f)) continue;
-      circle.m_p = ToB2(L * d.points[0] + T);
-      circle.m_radius = r;
-      shape = &circle;
-      const float area = b2_pi * r * r;
-      c.area_ += area;
-      c.areaMoment_ += area * ToGlm(circle.m_p);
-      c.inertia_ += area * (0.5f * r * r + b2Dot(circle.m_p, circle.m_p));
-    } else if (d.type == ShapeDesc::Type::Polygon) {
-      for (int i = 0; i < d.count; ++i) v[i] = ToB2(L * d.points[i] + T);
-      if (!ValidPolygon(v, d.count)) continue;
-      polygon.Set(v, d.count);
-      shape = &polygon;
-      b2MassData md;
-      polygon.ComputeMass(&md, 1.0f);
-      c.area_ += md.mass;
-      c.areaMoment_ += md.mass * ToGlm(md.center);
-      c.inertia_ += md.I;
-    } else {
-      const b2Vec2 a = ToB2(L * d.points[0] + T), b = ToB2(L * d.points[1] + T);
-      if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
-      edge.SetTwoSided(a, b);
-      shape = &edge;
-    }
     if (used < c.fixtures_.size()) {
       b2Fixture* f = c.fixtures_[used];
       // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
       // contacts (the solver's cached impulses are simply stale for one step).
-      if (f->GetType() == shape->GetType() && shape->GetType() != b2Shape::e_edge) {
-        if (shape == &circle)
-          *static_cast<b2CircleShape*>(f->GetShape()) = circle;
-        else
-          *static_cast<b2PolygonShape*>(f->GetShape()) = polygon;
+      if (d.type == ShapeDesc::Type::Circle && f->GetType() == b2Shape::e_circle) {
+        auto* s = static_cast<b2CircleShape*>(f->GetShape());
+        s->m_p = ToB2(d.points[0]);
+        s->m_radius = d.radius;
+        edited = true;
+      } else if (d.type == ShapeDesc::Type::Polygon && f->GetType() == b2Shape::e_polygon) {
+        b2Vec2 v[b2_maxPolygonVertices];
+        for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
+        static_cast<b2PolygonShape*>(f->GetShape())->Set(v, d.count);
         edited = true;
       } else {
         body->DestroyFixture(f);
-        def.shape = shape;
-        c.fixtures_[used] = body->CreateFixture(&def);
+        c.fixtures_[used] = CreateFixture(c, d);
       }
     } else {
-      def.shape = shape;
-      c.fixtures_.push_back(body->CreateFixture(&def));
+      c.fixtures_.push_back(CreateFixture(c, d));
     }
     ++used;
   }
-  RemoveFixtures(body, c.fixtures_, used);
-  if (edited) {
-    RefreshFixtureFlags(c);
-    // Re-synchronises every proxy with the edited shapes.
-    body->SetTransform(body->GetPosition(), body->GetAngle());
-    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+  removeScratch_.assign(c.fixtures_.begin() + static_cast<std::ptrdiff_t>(used), c.fixtures_.end());
+  c.fixtures_.resize(used);
+  RemoveFixtures(body, removeScratch_);
+  return edited;
+}
+
+bool PhysicsWorld2D::MatchCircles(Collider2D& c) {
+  // Planet chunks re-mesh often and change only a few circles each time: keep every fixture
+  // whose circle is still wanted, so that only the changed ones move in the broad-phase.
+  auto less = [](const CircleKey& a, const CircleKey& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    if (a.r != b.r) return a.r < b.r;
+    return a.index < b.index;
+  };
+  oldKeys_.clear();
+  newKeys_.clear();
+  for (uint32_t i = 0; i < c.fixtures_.size(); ++i) {
+    const auto* s = static_cast<const b2CircleShape*>(c.fixtures_[i]->GetShape());
+    oldKeys_.push_back({s->m_p.x, s->m_p.y, s->m_radius, i});
   }
+  for (uint32_t i = 0; i < shapeScratch_.size(); ++i) {
+    const ShapeDesc& d = shapeScratch_[i];
+    newKeys_.push_back({d.points[0].x, d.points[0].y, d.radius, i});
+  }
+  std::sort(oldKeys_.begin(), oldKeys_.end(), less);
+  std::sort(newKeys_.begin(), newKeys_.end(), less);
+  oldUsed_.assign(oldKeys_.size(), 0);
+  newPlaced_.assign(newKeys_.size(), 0);
+  for (size_t i = 0, j = 0; i < oldKeys_.size() && j < newKeys_.size();) {
+    const CircleKey& o = oldKeys_[i];
+    const CircleKey& n = newKeys_[j];
+    if (o.x == n.x && o.y == n.y && o.r == n.r) {
+      oldUsed_[o.index] = 1;
+      newPlaced_[n.index] = 1;
+      ++i;
+      ++j;
+    } else if (less(o, n)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  bool edited = false;
+  size_t spare = 0;
+  for (size_t j = 0; j < shapeScratch_.size(); ++j) {
+    if (newPlaced_[j]) continue;
+    const ShapeDesc& d = shapeScratch_[j];
+    while (spare < oldUsed_.size() && oldUsed_[spare]) ++spare;
+    if (spare < oldUsed_.size()) {
+      auto* s = static_cast<b2CircleShape*>(c.fixtures_[spare]->GetShape());
+      s->m_p = ToB2(d.points[0]);
+      s->m_radius = d.radius;
+      oldUsed_[spare] = 1;
+      edited = true;
+    } else {
+      c.fixtures_.push_back(CreateFixture(c, d));
+      oldUsed_.push_back(1);
+    }
+  }
+  removeScratch_.clear();
+  size_t w = 0;
+  for (size_t i = 0; i < c.fixtures_.size(); ++i) {
+    if (oldUsed_[i])
+      c.fixtures_[w++] = c.fixtures_[i];
+    else
+      removeScratch_.push_back(c.fixtures_[i]);
+  }
+  c.fixtures_.resize(w);
+  RemoveFixtures(c.body_, removeScratch_);
+  return edited;
 }
 
 void PhysicsWorld2D::RefreshFixtureFlags(Collider2D& c) {

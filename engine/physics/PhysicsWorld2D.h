@@ -78,6 +78,9 @@ class PhysicsWorld2D final : public EngineSystem {
   void AttachCollider(Collider2D& c);
   void DetachCollider(Collider2D& c);
   void BuildFixtures(Collider2D& c);
+  bool RebuildByIndex(Collider2D& c);
+  bool MatchCircles(Collider2D& c);
+  b2Fixture* CreateFixture(Collider2D& c, const ShapeDesc& d);
   void RefreshFixtureFlags(Collider2D& c);
   void Refilter(Collider2D& c);
   void RefilterAll();
@@ -138,7 +141,14 @@ class PhysicsWorld2D final : public EngineSystem {
   bool inStep_ = false;
 
   // Scratch kept between steps so a step does not allocate once warmed up.
+  struct CircleKey {
+    float x, y, r;
+    uint32_t index;
+  };
   std::vector<ShapeDesc> shapeScratch_;
+  std::vector<CircleKey> oldKeys_, newKeys_;
+  std::vector<uint8_t> oldUsed_, newPlaced_;
+  std::vector<b2Fixture*> removeScratch_;
   std::vector<BeginRecord> begins_;
   std::vector<RawPair> raw_;
   std::vector<PairState> current_, previous_;

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CustomCollider2D.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 
 namespace physics_test {
@@ -182,6 +184,34 @@ TEST_F(BodyTest, BodyTypesSimulatedAndSleeping) {
   EXPECT_TRUE(rb->IsSleeping());
   rb->AddForce({1, 0});
   EXPECT_FALSE(rb->IsSleeping());
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(BodyTest, DebugShapesListEveryLiveShapeInWorldSpace) {
+  Circle("c", {1, 2}, 0.5f)->SetIsTrigger(true);
+  Body(Box("b", {-3, 0}, {2, 2}));
+  auto* edge = Make("e", {0, 5})->AddComponent<engine::EdgeCollider2D>();
+  const glm::vec2 pts[] = {{0, 0}, {1, 0}, {1, 1}};
+  edge->SetPoints(pts);
+  Circle("off", {9, 9}, 1.0f)->SetEnabled(false);
+  engine::DebugShapes shapes;
+  world_->CollectDebugShapes(shapes);
+  ASSERT_EQ(shapes.circles.size(), 1u);
+  EXPECT_EQ(shapes.circles[0].centre, glm::vec2(1, 2));
+  EXPECT_EQ(shapes.circles[0].kind, engine::DebugShapes::Kind::Trigger);
+  ASSERT_EQ(shapes.polygons.size(), 1u);
+  EXPECT_EQ(shapes.polygons[0].count, 4u);
+  EXPECT_EQ(shapes.polygons[0].kind, engine::DebugShapes::Kind::Dynamic);
+  float left = 1e9f;
+  for (const glm::vec2& v : shapes.vertices) left = std::min(left, v.x);
+  EXPECT_NEAR(left, -4.0f, 1e-5f);
+  ASSERT_EQ(shapes.lines.size(), 2u);
+  EXPECT_EQ(shapes.lines[1].b, glm::vec2(1, 6));
 }
 
 }  // namespace

@@ -20,13 +20,14 @@ TEST_F(JointTest, HingeKeepsTheAnchorsTogetherUntilBroken) {
   // The piece is dragged along and keeps its distance through the pin.
   EXPECT_GT(piece->position().y, 2.0f);
   EXPECT_NEAR(glm::length(piece->position() - head->position()), 2.0f, 0.05f);
+  const engine::Ref<engine::HingeJoint2D> ref(hinge);
   hinge->Break();
   EXPECT_TRUE(hinge->broken());
   EXPECT_FALSE(hinge->jointLive());
   const glm::vec2 v = piece->velocity();
   head->SetVelocity({0, -20});
   Step(10);
-  EXPECT_FALSE(hinge->IsAlive());  // removed with the frame
+  EXPECT_FALSE(ref);  // removed with the frame
   EXPECT_NEAR(piece->velocity().y, v.y, 1e-3f);
 }
 
@@ -41,8 +42,9 @@ TEST_F(JointTest, JointsBreakOverTheirLimitAndDieWithTheirBody) {
   EXPECT_NEAR(glm::length(b->position() - a->position()), 3.0f, 0.02f);
   rope->breakForce = 1.0f;
   a->SetVelocity({-100, 0});
+  const engine::Ref<engine::DistanceJoint2D> ropeRef(rope);
   Step(2);
-  EXPECT_TRUE(rope->broken());
+  EXPECT_FALSE(ropeRef);  // broke and was removed
 
   auto* c = Body(Circle("c", {0, 5}, 0.5f));
   auto* pin = c->sceneObject().AddComponent<engine::HingeJoint2D>();  // pinned to the world
