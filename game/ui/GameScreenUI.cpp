@@ -7,6 +7,7 @@
 #include "engine/ui/Ui.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
+#include "game/settings/AudioController.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/EscapeKeyTriggerEvent.h"
 #include "game/ui/ScaleTween.h"
@@ -338,6 +339,8 @@ bool IsPointerOverInterface() {
 void ConnectInterfaceTests() {
   InputController::pointerOverInterface = [] { return IsPointerOverInterface(); };
   CameraControl::pointerOverUIObject = [] { return IsPointerOverUIObject(); };
+  // Every button and toggle clicks through the sound controller.
+  Audio::AudioController::buttonPressedEvent = &UIButton::onUIButtonPressedE;
 }
 
 }  // namespace Quillon::UI

@@ -69,7 +69,8 @@ struct GameScreenUI {
 
 GameScreenUI BuildGameScreenUI(const GameScreenOptions& options = {});
 
-// Points the input controller's and camera rig's interface tests at the event system.
+// Points the input controller's and camera rig's interface tests at the event system, and
+// the sound controller's click at the buttons.
 void ConnectInterfaceTests();
 // The four-step test of the input controller: mouse over, first touch over, a selected
 // object on the interface layer, or a hit on the interface layer under the mouse.
