@@ -125,6 +125,8 @@ Buffer BrownNoise(float seconds, Rng& rng) {
     y = (y + 0.02f * rng.Bipolar()) * 0.998f;
     v = y * 3.5f;
   }
+  // A random walk wanders far below hearing; that drift would only eat headroom.
+  OnePoleHighPass(b, 30.0f);
   return b;
 }
 

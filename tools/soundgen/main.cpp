@@ -21,7 +21,11 @@ int main(int argc, char** argv) {
   for (const soundgen::SoundRecipe& s : soundgen::AllSounds()) {
     soundgen::Buffer b = s.make(s.seed);
     // Room tails ring on far below hearing; one-shots end where they fall under -50 dBFS.
-    if (!s.file.ends_with("_loop")) soundgen::Trim(b, -50.0f, 0.04f);
+    if (!s.file.ends_with("_loop")) {
+      soundgen::OnePoleHighPass(b, 20.0f);  // no offset left for the mixer to carry
+      if (const float peak = soundgen::Peak(b); peak > 0.891f) soundgen::Gain(b, 0.891f / peak);
+      soundgen::Trim(b, -50.0f, 0.04f);
+    }
     std::vector<int16_t> pcm(b.size());
     for (size_t i = 0; i < b.size(); ++i) {
       const float v = std::fmax(-1.0f, std::fmin(1.0f, b[i]));
