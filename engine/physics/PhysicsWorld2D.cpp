@@ -526,6 +526,12 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
   const uint64_t v = c.transform().version();
   if (v != c.syncedVersion_) {
     c.syncedVersion_ = v;
+    // Re-parented under another body (or out from under its own): move house.
+    if (FindRigidbodyFor(c) != c.rigidbody_) {
+      DetachCollider(c);
+      AttachCollider(c);
+      return;
+    }
     if (c.ownBody_) {
       b2Vec2 p;
       float a;

@@ -195,3 +195,27 @@ TEST_F(ContactTest, ACompoundColliderTouchesAsOneAndSurvivesReplacement) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(ContactTest, AChildCollidersContactsReachItsBodysObjectToo) {
+  auto* ship = Make("ship", {0, 0});
+  auto* body = ship->AddComponent<engine::Rigidbody2D>();
+  auto* hull = engine::SceneObject::Create("hull");
+  hull->transform().SetParent(&ship->transform(), false);
+  auto* c = hull->AddComponent<engine::CircleCollider2D>();
+  Record(c);
+  ship->AddComponent<ContactRecorder>()->log = &log_;
+  Box("rock", {0.9f, 0}, {1, 1});
+  Step();
+  EXPECT_EQ(Take(), (Log{"hull:enter:rock", "ship:enter:rock"}));
+  // Moved out from under the body, the hull becomes a static collider of its own.
+  hull->transform().SetParent(nullptr);
+  Step();
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  EXPECT_EQ(body->attachedColliderCount(), 0);
+}
+
+}  // namespace
+}  // namespace physics_test
