@@ -17,9 +17,10 @@
 namespace engine {
 namespace {
 
+// Never destroyed: clips held by other statics die at exit, after this would have.
 std::vector<AudioDevice*>& LiveDevices() {
-  static std::vector<AudioDevice*> devices;
-  return devices;
+  static auto* devices = new std::vector<AudioDevice*>();
+  return *devices;
 }
 const AudioDevice* currentContextOwner = nullptr;
 
