@@ -15,6 +15,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 
+void PinLoadedLibraries();
+
 namespace {
 
 // A small test scene: a coloured background, a sprite and a vertex-coloured mesh.
@@ -56,6 +58,7 @@ TEST(Application, ScreenshotOfTheLastFrameOnTheOffscreenDriver) {
   const char* argv[] = {"voidcarver", "--frames", "60", "--screenshot", pathText.c_str(), "--width", "160", "--height", "90"};
   engine::Application app(static_cast<int>(std::size(argv)), const_cast<char**>(argv));
   if (!app.ok()) GTEST_SKIP() << "no window on this machine: " << app.error();
+  PinLoadedLibraries();
   BuildDemoScene();
   int frames = 0;
   EXPECT_EQ(app.Run([&](engine::Application&) { ++frames; }), 0);

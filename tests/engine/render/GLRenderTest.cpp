@@ -180,13 +180,19 @@ TEST(GLRender, ScaledWorldIsUpscaledToTheScreen) {
   EXPECT_EQ(px[0], 0);
 }
 
-TEST(GLRender, ShadersCompileOnTheDevice) {
-  RenderHarness h;
-  VC_OPEN_GL_OR_SKIP(h);
-  for (const char* name : {"unlit", "sprite", "line", "particle", "blit"}) {
-    auto shader = engine::Shader::Find(name);
-    EXPECT_EQ(shader->name(), name) << "missing shader files for " << name;
-    EXPECT_NE(shader->Gpu(), 0u) << name;
+TEST(GLRender, ShadersCompileAsGlsl330AndAsGlslEs300) {
+  for (bool es : {false, true}) {
+    RenderHarness h;
+    VC_OPEN_GL_OR_SKIP(h, 16, 16, es);
+    auto& device = static_cast<engine::GLDevice&>(h.render->device());
+    ASSERT_EQ(device.es(), es);
+    for (const char* name : {"unlit", "sprite", "line", "particle", "blit"}) {
+      // A fresh shader per context: the registry's copies belong to the first device.
+      auto found = engine::Shader::Find(name);
+      EXPECT_EQ(found->name(), name) << "missing shader files for " << name;
+      engine::Shader shader(name, found->vertexSource(), found->fragmentSource());
+      EXPECT_NE(shader.Gpu(), 0u) << name << (es ? " as GLSL ES 3.00" : " as GLSL 3.30");
+    }
   }
 }
 

@@ -16,6 +16,9 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 
+// Keeps the GL driver loaded after SDL lets go of it, so leak reports can name it.
+void PinLoadedLibraries();
+
 struct RenderHarness {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -23,17 +26,18 @@ struct RenderHarness {
   engine::RenderSystem* render = nullptr;
 
   // Empty on success; else why the GL context could not be made.
-  std::string OpenGL(int width = 64, int height = 64) {
+  std::string OpenGL(int width = 64, int height = 64, bool es = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video: ") + SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return std::string("window: ") + SDL_GetError();
     context = SDL_GL_CreateContext(window);
-    if (!context) return std::string("GL 3.3 context: ") + SDL_GetError();
+    if (!context) return std::string(es ? "GLES 3.0" : "GL 3.3") + " context: " + SDL_GetError();
     SDL_GL_MakeCurrent(window, context);
+    PinLoadedLibraries();
     engine::Screen::SetSize(width, height);
     Build(std::make_unique<engine::GLDevice>(width, height));
     return {};

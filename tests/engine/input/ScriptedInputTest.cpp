@@ -1,0 +1,175 @@
+// The scripted source must be indistinguishable from SDL: the same moves, presses, wheel
+// steps, keys and touches give the same per-frame state.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/InputSystem.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+struct Action {
+  int frame;
+  std::string type;  // as in the script
+  float x = 0, y = 0;
+  int button = 0;
+  const char* key = "";
+  float steps = 0;
+  int finger = 0;
+};
+
+// Pixel coordinates chosen so that SDL's normalised touch positions are exact in binary.
+const std::vector<Action> kTimeline = {
+    {0, "move", 160, 120},
+    {1, "down", 160, 120, 0},
+    {2, "move", 320, 240},
+    {2, "keydown", 0, 0, 0, "Space"},
+    {2, "wheel", 0, 0, 0, "", 1},
+    {3, "up", 480, 240, 0},
+    {3, "keyup", 0, 0, 0, "Space"},
+    {3, "wheel", 0, 0, 0, "", -2},
+    {3, "down", 480, 240, 1},
+    {4, "up", 480, 240, 1},
+    {4, "touchdown", 80, 60, 0, "", 0, 7},
+    {5, "touchmove", 160, 60, 0, "", 0, 7},
+    {5, "touchdown", 320, 360, 0, "", 0, 9},
+    {6, "touchup", 160, 60, 0, "", 0, 7},
+    {6, "touchmove", 480, 360, 0, "", 0, 9},
+    {7, "touchdown", 0, 0, 0, "", 0, 11},
+    {8, "touchup", 480, 360, 0, "", 0, 9},
+    {8, "touchup", 0, 0, 0, "", 0, 11},
+    {10, "keydown", 0, 0, 0, "LeftArrow"},
+    {10, "keyup", 0, 0, 0, "LeftArrow"},
+    {10, "keydown", 0, 0, 0, "F3"},
+};
+constexpr int kFrames = 12;
+
+void Push(const Action& a) {
+  SDL_Event e{};
+  if (a.type == "move") {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(a.x);
+    e.motion.y = kH - static_cast<int>(a.y);
+  } else if (a.type == "down" || a.type == "up") {
+    e.type = a.type == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = a.button == 0 ? SDL_BUTTON_LEFT : a.button == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+    e.button.x = static_cast<int>(a.x);
+    e.button.y = kH - static_cast<int>(a.y);
+  } else if (a.type == "keydown" || a.type == "keyup") {
+    e.type = a.type == "keydown" ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = engine::KeyToSdl(engine::KeyFromName(a.key));
+  } else if (a.type == "wheel") {
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<int>(a.steps);
+  } else {
+    e.type = a.type == "touchdown" ? SDL_FINGERDOWN : a.type == "touchmove" ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.fingerId = 1000 + a.finger;
+    e.tfinger.x = a.x / kW;
+    e.tfinger.y = 1.0f - a.y / kH;
+  }
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+std::string Script() {
+  std::string s = "{\"events\":[";
+  for (size_t i = 0; i < kTimeline.size(); ++i) {
+    const Action& a = kTimeline[i];
+    s += (i ? "," : "") + std::string("{\"frame\":") + std::to_string(a.frame) + ",\"type\":\"" + a.type + "\"";
+    if (a.type == "move" || a.type == "down" || a.type == "up" || a.type.rfind("touch", 0) == 0)
+      s += ",\"x\":" + std::to_string(a.x) + ",\"y\":" + std::to_string(a.y);
+    if (a.type == "down" || a.type == "up") s += ",\"button\":" + std::to_string(a.button);
+    if (a.type.rfind("key", 0) == 0) s += ",\"key\":\"" + std::string(a.key) + "\"";
+    if (a.type == "wheel") s += ",\"steps\":" + std::to_string(a.steps);
+    if (a.type.rfind("touch", 0) == 0) s += ",\"finger\":" + std::to_string(a.finger);
+    s += "}";
+  }
+  return s + "]}";
+}
+
+TEST(ScriptedInput, GivesTheSameStatePerFrameAsTheEquivalentSdlEvents) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  std::vector<engine::InputState> fromSdl;
+  {
+    engine::Input::Reset();
+    engine::InputSystem sys(true);
+    sys.SetWindowSize({kW, kH}, {kW, kH});
+    for (int f = 0; f < kFrames; ++f) {
+      for (const Action& a : kTimeline)
+        if (a.frame == f) Push(a);
+      sys.PollInput();
+      fromSdl.push_back(engine::Input::state());
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+
+  std::vector<engine::InputState> fromScript;
+  {
+    engine::Input::Reset();
+    engine::InputSystem sys(false);
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::string error;
+    ASSERT_TRUE(script->Parse(Script(), error)) << error;
+    sys.SetScript(std::move(script));
+    for (int f = 0; f < kFrames; ++f) {
+      sys.PollInput();
+      fromScript.push_back(engine::Input::state());
+    }
+    EXPECT_TRUE(sys.script()->finished());
+  }
+
+  ASSERT_EQ(fromSdl.size(), fromScript.size());
+  for (int f = 0; f < kFrames; ++f) EXPECT_TRUE(fromSdl[f] == fromScript[f]) << "frame " << f;
+  // The timeline does something on most frames, so equal states are not trivially equal.
+  EXPECT_TRUE(fromScript[1].buttonDown[0]);
+  EXPECT_EQ(fromScript[5].touchCount, 2);
+  EXPECT_TRUE(fromScript[10].keyDown[static_cast<size_t>(engine::KeyCode::F3)]);
+}
+
+TEST(ScriptedInput, TimesFireOnTheFirstFrameThatReachesThem) {
+  engine::ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(s.Parse(R"({"events":[{"time":0.25,"type":"keydown","key":"Space"},{"frame":1,"type":"wheel","steps":3}]})", error))
+      << error;
+  std::vector<engine::InputEvent> out;
+  s.Poll(10.0, out);  // the first poll is time 0
+  EXPECT_TRUE(out.empty());
+  s.Poll(10.1, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, engine::InputEvent::Type::Wheel);
+  out.clear();
+  s.Poll(10.2, out);
+  EXPECT_TRUE(out.empty());
+  s.Poll(10.3, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].key, engine::KeyCode::Space);
+  EXPECT_TRUE(s.finished());
+}
+
+TEST(ScriptedInput, RejectsMalformedScriptsWithAReason) {
+  const struct {
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {"not json", "events"},
+      {R"({"events":[{"frame":0}]})", "type"},
+      {R"({"events":[{"type":"move"}]})", "frame"},
+      {R"({"events":[{"frame":-1,"type":"move"}]})", "frame"},
+      {R"({"events":[{"frame":0,"type":"jump"}]})", "jump"},
+      {R"({"events":[{"frame":0,"type":"keydown","key":"Hyperspace"}]})", "Hyperspace"},
+  };
+  for (const auto& c : cases) {
+    engine::ScriptedInput s;
+    std::string error;
+    EXPECT_FALSE(s.Parse(c.json, error)) << c.json;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " -> " << error;
+  }
+}
+
+}  // namespace
