@@ -130,6 +130,11 @@ Bounds2D Collider2D::bounds() const {
     for (int i = 0; i < s->GetChildCount(); ++i) {
       b2AABB a;
       s->ComputeAABB(&a, xf, i);
+      if (s->GetType() != b2Shape::e_circle) {  // Box2D's skin is not part of the shape
+        const b2Vec2 skin(s->m_radius, s->m_radius);
+        a.lowerBound += skin;
+        a.upperBound -= skin;
+      }
       if (first)
         box = a;
       else
@@ -137,7 +142,6 @@ Bounds2D Collider2D::bounds() const {
       first = false;
     }
   }
-  // Box2D pads polygons by its skin radius; report the shapes' own extent.
   return Bounds2D::FromMinMax(ToGlm(box.lowerBound), ToGlm(box.upperBound));
 }
 

@@ -216,3 +216,32 @@ TEST_F(BodyTest, DebugShapesListEveryLiveShapeInWorldSpace) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(BodyTest, ABigConcaveOutlineBecomesPiecesBox2DAccepts) {
+  std::vector<glm::vec2> star;
+  for (int i = 0; i < 24; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+    const float r = i % 2 ? 1.0f : 3.0f;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  auto* poly = Make("star", {10, 0})->AddComponent<engine::PolygonCollider2D>();
+  poly->SetPoints(star);
+  EXPECT_GT(poly->pieceCount(), 1);
+  EXPECT_EQ(poly->shapeCount(), poly->pieceCount());
+  EXPECT_EQ(Physics2D::OverlapPoint({10, 0}), poly);
+  EXPECT_EQ(Physics2D::OverlapPoint({12.9f, 0}), poly);                 // a tip
+  EXPECT_EQ(Physics2D::OverlapPoint({10.0f + 1.9f * 0.9659f, 1.9f * 0.2588f}), nullptr);  // between tips
+  poly->transform().SetLocalScale({2, 2, 1});
+  Physics2D::SyncTransforms();
+  EXPECT_EQ(Physics2D::OverlapPoint({15.8f, 0}), poly);
+  EXPECT_NEAR(poly->bounds().size().x, 12.0f, 1e-3f);
+  auto* rb = Body(poly);
+  rb->SetUseAutoMass(true);
+  EXPECT_GT(rb->mass(), 4.0f * 3.14159f);  // more than the scaled inner disc
+}
+
+}  // namespace
+}  // namespace physics_test
