@@ -51,6 +51,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   window->fullscreen_ = config.fullscreen;
   const glm::ivec2 px = window->sizeInPixels();
   Screen::SetSize(px.x, px.y);
+  Screen::SetDpi(96.0f * window->pixelDensity());
   Screen::SetFullScreenFlag(window->fullscreen_);
   Log::Info("window {}x{} pixels, GL {}", px.x, px.y, window->es_ ? "ES 3.0" : "3.3 core");
   return window;
@@ -97,6 +98,7 @@ bool Window::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         const glm::ivec2 px = sizeInPixels();
         Screen::SetSize(px.x, px.y);
+        Screen::SetDpi(96.0f * pixelDensity());
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         return true;
       }

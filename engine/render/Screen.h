@@ -7,6 +7,7 @@ class Screen {
  public:
   static int width() { return width_; }
   static int height() { return height_; }
+  // 96 per pixel density step (192 on a typical high-DPI laptop).
   static float dpi() { return dpi_; }
   static bool fullScreen() { return fullScreen_; }
   static void SetSize(int width, int height) {

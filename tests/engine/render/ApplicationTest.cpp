@@ -14,6 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TestBackground.h"
+
+#include <SDL.h>
 
 void PinLoadedLibraries();
 
@@ -76,6 +79,53 @@ TEST(Application, ScreenshotOfTheLastFrameOnTheOffscreenDriver) {
   EXPECT_EQ(sprite[0], 255);
   EXPECT_NEAR(sprite[1], 128, 2);
   std::filesystem::remove(path);
+}
+
+TEST(Application, TestBackgroundScreenshotAsTheGameBinaryTakesIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const auto path = std::filesystem::temp_directory_path() / "vc_render_background.png";
+  engine::ApplicationOptions o;
+  o.frames = 60;
+  o.screenshot = path.string();
+  o.width = 320;
+  o.height = 180;
+  engine::Application app(o);
+  if (!app.ok()) GTEST_SKIP() << "no window on this machine: " << app.error();
+  PinLoadedLibraries();
+  engine::BuildTestBackground();
+  ASSERT_EQ(app.Run(), 0);
+  auto image = engine::codec::PngDecode(ReadFile(path));
+  ASSERT_TRUE(image.IsOk()) << image.Error();
+  const auto& px = image.Value().rgba;
+  const uint8_t* centre = &px[(90 * 320 + 160) * 4];
+  EXPECT_GT(centre[0], 200) << "the planet's hot centre";
+  EXPECT_LT(px[2 * 4 + 0], 40) << "dark sky in the corner";
+  std::filesystem::remove(path);
+}
+
+TEST(Application, FullscreenTogglesOnF11AndAltEnter) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::ApplicationOptions o;
+  o.frames = 1;
+  engine::Application app(o);
+  if (!app.ok()) GTEST_SKIP() << "no window on this machine: " << app.error();
+  PinLoadedLibraries();
+  engine::Window& w = *app.window();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  EXPECT_FALSE(w.HandleEvent(e));
+  EXPECT_TRUE(w.fullscreen());
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  w.HandleEvent(e);
+  EXPECT_FALSE(w.fullscreen());
+  e.key.keysym.mod = KMOD_NONE;
+  w.HandleEvent(e);
+  EXPECT_FALSE(w.fullscreen()) << "Enter alone does nothing";
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_TRUE(w.HandleEvent(quit));
 }
 
 TEST(Application, HeadlessRunsWithTheNullDeviceAndAFixedStep) {
