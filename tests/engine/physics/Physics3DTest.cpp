@@ -5,6 +5,8 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider3D.h"
 #include "engine/physics/Physics3D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 
 namespace {
 
@@ -67,6 +69,28 @@ TEST_F(Physics3DTest, MasksAndInactiveCollidersAreRespected) {
   field->SetActive(false);
   EXPECT_FALSE(Physics3D::Raycast(down, hit, 100.0f, ~0));
   EXPECT_EQ(hit.distance, 0.0f);
+}
+
+TEST_F(Physics3DTest, ATapThroughTheOrthographicCameraLandsOnTheField) {
+  engine::Screen::SetSize(1280, 720);
+  auto* cam = engine::SceneObject::Create("camera");
+  cam->transform().SetPosition({2, 1, -10});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = 5.0f;
+  engine::SceneObject::Create("field")->AddComponent<engine::PlaneCollider3D>();
+  struct Case {
+    glm::vec2 screen;
+    glm::vec2 world;
+  };
+  const Case cases[] = {{{640, 360}, {2, 1}}, {{1280, 720}, {2 + 5.0f * 16.0f / 9.0f, 6}}, {{0, 360}, {2 - 5.0f * 16.0f / 9.0f, 1}}};
+  for (const Case& c : cases) {
+    RaycastHit3D hit;
+    ASSERT_TRUE(Physics3D::Raycast(camera->ScreenPointToRay(c.screen), hit));
+    EXPECT_NEAR(hit.point.x, c.world.x, 1e-3f);
+    EXPECT_NEAR(hit.point.y, c.world.y, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 10.0f - camera->nearClipPlane, 1e-3f);
+  }
 }
 
 }  // namespace
