@@ -64,6 +64,7 @@ int RunScenario(const ScenarioRunOptions& o) {
     if (std::find(o.screenshotFrames.begin(), o.screenshotFrames.end(), frame) != o.screenshotFrames.end())
       app.SaveScreenshot(o.screenshotPrefix + std::to_string(frame) + ".png");
     if (app.window()) app.window()->Present();
+    if (o.afterFrame) o.afterFrame(frame);
   }
   SetScriptCommands({});
   if (!o.report.empty() && !WriteReport(o.report)) return 1;

@@ -2,6 +2,7 @@
 // Running a scenario: what the voxel world needs in a scene (physics world, collision
 // dispatch, a main camera) and a complete run with scripted commands, screenshots and the
 // report, windowed or headless.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ScenarioRunOptions {
   // Frames after which the back buffer is saved as screenshotPrefix + frame + ".png".
   std::vector<int> screenshotFrames;
   std::string screenshotPrefix;
+  // Called after every frame with its index (tests look at the world mid-run).
+  std::function<void(int frame)> afterFrame;
 };
 
 // Returns the process exit code: 0, or 1 when the window, the script or the report failed.

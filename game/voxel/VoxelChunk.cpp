@@ -32,7 +32,15 @@ void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, i
   readyForScan = false;
   destroyRequested = false;
   objectPoints.clear();
+  droppedPoints = 0;
   for (int p : pointsList) {
+    // Points of the last column and row (or outside the grid) can never be cells of a chunk;
+    // keeping them out lets every pass read corners and neighbours without bounds checks.
+    const glm::ivec2 c = p >= 0 && p < g.pointCount() ? g.GetCoords(p) : glm::ivec2(-1);
+    if (c.x < 0 || c.x >= g.sizeX || c.y >= g.sizeY) {
+      ++droppedPoints;
+      continue;
+    }
     objectPoints.push_back(p);
     grid->chunkPointsIndex[p] = objectIndex;
   }
@@ -56,32 +64,26 @@ void VoxelChunk::GenerateObject() {
 void VoxelChunk::CheckVoxelConfiguration() {
   VoxelGrid& g = *grid;
   const float iso = g.isoSurface;
+  const int stride = g.sizeY + 1;
+  const float* density = g.density.data();
+  std::int8_t* config = g.squareConfiguration.data();
+  int* owner = g.chunkPointsIndex.data();
+  std::uint8_t* update = g.updateConfig.data();
   for (int p : objectPoints) {
-    g.updateConfig[p] = 1;
-    if (g.squareConfiguration[p] < 0) {
-      const glm::ivec2 c = g.GetCoords(p);
-      if (c.x < g.sizeX && c.y < g.sizeY) {
-        const int stride = g.sizeY + 1;
-        square[0] = g.density[p];
-        square[1] = g.density[p + stride];
-        square[2] = g.density[p + stride + 1];
-        square[3] = g.density[p + 1];
-      } else {
-        for (int k = 0; k < 4; ++k)
-          square[k] = Corner(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
-      }
-      int config = 0;
-      for (int k = 0; k < 4; ++k)
-        if (square[k] > iso) config |= 1 << k;
-      g.squareConfiguration[p] = static_cast<std::int8_t>(config);
-      if (config != 0) {
+    update[p] = 1;
+    if (config[p] < 0) {
+      // Listed points are never in the last column or row, so all four corners exist.
+      const int c = (density[p] > iso ? 1 : 0) | (density[p + stride] > iso ? 2 : 0) |
+                    (density[p + stride + 1] > iso ? 4 : 0) | (density[p + 1] > iso ? 8 : 0);
+      config[p] = static_cast<std::int8_t>(c);
+      if (c != 0) {
         chunkPoints.push_back(p);
-        g.chunkPointsIndex[p] = objectIndex;
+        owner[p] = objectIndex;
       } else {
-        g.chunkPointsIndex[p] = 0;
+        owner[p] = 0;
       }
     } else {
-      g.chunkPointsIndex[p] = objectIndex;
+      owner[p] = objectIndex;
       chunkPoints.push_back(p);
     }
   }
@@ -91,25 +93,44 @@ void VoxelChunk::CheckDetach() {
   VoxelGrid& g = *grid;
   const size_t total = chunkPoints.size();
   const size_t half = total / 2;
+  // The queue doubles as the group: cells join the group in the order they are queued.
+  if (queue.size() < total) queue.resize(total);
+  int* owner = g.chunkPointsIndex.data();
+  const int me = objectIndex;
+  const int stride = g.sizeY + 1;
   size_t cursor = 0;
   size_t grouped = 0;
   while (total > 0 && grouped < total) {
-    while (cursor < total && g.chunkPointsIndex[chunkPoints[cursor]] != objectIndex) ++cursor;
+    while (cursor < total && owner[chunkPoints[cursor]] != me) ++cursor;
     if (cursor >= total) break;  // only if something broke the invariant; never loop forever
-    const int seed = chunkPoints[cursor];
-    chunkPointGroup.clear();
-    queue.clear();
+    int* q = queue.data();
+    size_t tail = 0;
     queueHead = 0;
-    queue.push_back(seed);
-    queueIndexes = 1;
-    g.chunkPointsIndex[seed] = -1;
-    while (queueIndexes > 0) CheckNeighbours(queue[queueHead], queueIndexes);
-
-    const size_t n = chunkPointGroup.size();
+    q[tail++] = chunkPoints[cursor];
+    owner[chunkPoints[cursor]] = -1;
+    while (queueHead < tail) {
+      const int i = q[queueHead++];
+      // Listed points are never in the last column or row, so +stride and +1 stay in the grid
+      // and -1 from the bottom row lands on the previous column's last row, which no chunk
+      // owns. Only the first column and point 0 (a map without its empty ring) need a check.
+      const int next[4] = {i + stride, i >= stride ? i - stride : -1, i + 1, i - 1};
+      for (int j : next) {
+        if (j < 0 || owner[j] != me) continue;
+        if (tail == queue.size()) {  // more marked cells than listed: the invariant broke
+          queue.resize(queue.size() * 2);
+          q = queue.data();
+        }
+        owner[j] = -1;
+        q[tail++] = j;
+      }
+    }
+    queueIndexes = 0;
+    const size_t n = tail;
     if (n < half) {
-      if (n > static_cast<size_t>(detachMinimumCells) && spawnGroup) {
-        spawnGroup(chunkPointGroup);
-      } else if (n <= static_cast<size_t>(detachMinimumCells)) {
+      chunkPointGroup.assign(q, q + n);
+      if (n > static_cast<size_t>(detachMinimumCells)) {
+        if (spawnGroup) spawnGroup(chunkPointGroup);
+      } else {
         for (int p : chunkPointGroup) {
           g.density[p] = 0.0f;
           g.updateConfig[p] = 0;
@@ -119,32 +140,9 @@ void VoxelChunk::CheckDetach() {
     grouped += n;
   }
   chunkPointGroup.clear();
-  queue.clear();
   queueHead = 0;
   queueIndexes = 0;
   if (shatterWait > 1.0f) shatter = false;
-}
-
-void VoxelChunk::CheckNeighbours(int index, int /*queueIndex*/) {
-  ++queueHead;
-  --queueIndexes;
-  chunkPointGroup.push_back(index);
-  const VoxelGrid& g = *grid;
-  const int stride = g.sizeY + 1;
-  const glm::ivec2 c = g.GetCoords(index);
-  // Bounds are checked so that a map breaking the empty-ring rule reads nothing outside.
-  if (c.x < g.sizeX) CheckNeighbour(index + stride);
-  if (c.x > 0) CheckNeighbour(index - stride);
-  if (c.y < g.sizeY) CheckNeighbour(index + 1);
-  if (c.y > 0) CheckNeighbour(index - 1);
-}
-
-void VoxelChunk::CheckNeighbour(int index) {
-  int& owner = grid->chunkPointsIndex[index];
-  if (owner != objectIndex) return;
-  queue.push_back(index);
-  ++queueIndexes;
-  owner = -1;
 }
 
 void VoxelChunk::PopulateVoxels() {
@@ -155,7 +153,11 @@ void VoxelChunk::PopulateVoxels() {
   shapes.clear();
   chunkPoints.clear();
   const VoxelGrid& g = *grid;
-  for (int p : objectPoints) CreateVoxel(g.GetCoords(p), p);
+  for (int p : objectPoints) {
+    // Most points were claimed by a strip already; skip them before working out coordinates.
+    if (!g.updateConfig[p] || g.squareConfiguration[p] < 1) continue;
+    CreateVoxel(g.GetCoords(p), p);
+  }
 }
 
 void VoxelChunk::ClaimCell(int index) {
@@ -186,15 +188,20 @@ void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
   const int x = position.x;
   const int y = position.y;
   const int stride = g.sizeY + 1;
+  const int me = objectIndex;
+  std::uint8_t* update = g.updateConfig.data();
+  const std::int8_t* cases = g.squareConfiguration.data();
+  int* owners = g.chunkPointsIndex.data();
   int w = 1;
   int next = index + stride;
-  while (x + w <= g.sizeX && g.updateConfig[next] && g.squareConfiguration[next] == 15 &&
-         (g.chunkPointsIndex[next] == -1 || g.chunkPointsIndex[next] == objectIndex)) {
-    ClaimCell(next);
+  while (x + w <= g.sizeX && update[next] && cases[next] == 15 && (owners[next] == -1 || owners[next] == me)) {
+    newObjectPoints.push_back(next);
+    update[next] = 0;
+    owners[next] = me;
     ++w;
     next += stride;
   }
-  if (x + w <= g.sizeX && g.squareConfiguration[next] == 0 && !physics3D)
+  if (x + w <= g.sizeX && cases[next] == 0 && !physics3D)
     shapes.push_back({glm::vec2(static_cast<float>(x + w) - g.offset.x, static_cast<float>(y) - g.offset.y), circleRadius});
 
   const float x0 = static_cast<float>(x) - g.offset.x;

@@ -27,15 +27,14 @@ class VoxelChunk {
   static constexpr int smallChunkPoints = 500;  // at most this many take the point pass
   static constexpr int detachMinimumCells = 15;  // groups of this many or fewer are erased
 
-  // Set-up: claims the points and builds at once (no detach pass).
+  // Set-up: claims the points and builds at once (no detach pass). Points of the grid's last
+  // column or row are not cells and are left out.
   void SpawnObject(VoxelGrid& grid, const std::vector<int>& pointsList, int index);
   // Full rebuild: configuration pass, detach pass, voxel pass, commit, scratch clear.
   void GenerateObject();
 
   void CheckVoxelConfiguration();
   void CheckDetach();
-  void CheckNeighbours(int index, int queueIndex);
-  void CheckNeighbour(int index);
   void PopulateVoxels();
   void CreateVoxel(glm::ivec2 position, int index);
   void CreateTriangle(glm::ivec2 position, const float* sq, int indices);
@@ -74,7 +73,7 @@ class VoxelChunk {
   std::vector<int> newObjectPoints;
   std::vector<int> chunkPoints;
   std::vector<int> chunkPointGroup;
-  std::vector<int> queue;
+  std::vector<int> queue;  // flood-fill queue, grown to the listed cells and kept
   size_t queueHead = 0;
   int queueIndexes = 0;
 
@@ -96,6 +95,7 @@ class VoxelChunk {
   std::uint64_t meshVersion = 0;
 
   int totalDensity = 0;
+  int droppedPoints = 0;  // handed to SpawnObject outside the cells of the grid
   bool readyForScan = false;
   bool destroyRequested = false;
 

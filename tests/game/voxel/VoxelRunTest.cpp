@@ -13,6 +13,8 @@
 #include "game/content/ScenarioSession.h"
 #include "game/content/ScriptCommands.h"
 
+void PinLoadedLibraries();  // tests/engine/render/LeakSuppressions.cpp
+
 namespace {
 using engine::codec::Json;
 
@@ -155,6 +157,9 @@ TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
   o.height = 540;
   o.screenshotFrames = {1, 110, 400, 539};
   o.screenshotPrefix = dir + "/frame_";
+  o.afterFrame = [](int frame) {
+    if (frame == 0) PinLoadedLibraries();  // keeps driver stacks named for the leak checker
+  };
   const int rc = RunScenario(o);
   if (rc != 0) GTEST_SKIP() << "no GL context could be created";
   for (int f : o.screenshotFrames) EXPECT_TRUE(std::filesystem::exists(o.screenshotPrefix + std::to_string(f) + ".png"));

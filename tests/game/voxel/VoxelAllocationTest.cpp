@@ -1,0 +1,51 @@
+// Counts heap allocations: a rebuild must not allocate once the chunk's scratch lists have grown.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "VoxelTestBody.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
+  VoxelImage map;
+  map.Resize(96, 96);
+  for (int x = 1; x < 95; ++x)
+    for (int y = 1; y < 95; ++y) {
+      const float r = std::hypot(x - 47.5f, y - 47.5f);
+      map.SetPixel(x, y, glm::vec4(std::clamp((44.0f - r) / 4.0f, 0.0f, 1.0f), 0.2f, 0.1f, 1.0f));
+    }
+  ScratchBody body;
+  VoxelChunk& c = body.Build(map);
+  // Grow the scratch lists: a full rebuild from a stale grid, then a hit and its rebuild.
+  auto fullRebuild = [&] {
+    for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+    c.GenerateObject();
+  };
+  fullRebuild();
+  c.ObjectImpact({47.0f, 80.0f}, 4.0f, 1.0f);
+  c.GenerateObject();
+  fullRebuild();
+
+  const long before = gAllocations.load();
+  fullRebuild();
+  c.ObjectImpact({20.0f, 40.0f}, 3.0f, 1.0f);
+  c.GenerateObject();
+  c.ObjectImpact({60.0f, 30.0f}, 3.0f, 0.5f);
+  c.GenerateObject();
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(body.Alive().size(), 1u);
+}
