@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/content/Planets.h"
+#include "game/voxel/CollisionController.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 
@@ -194,6 +195,64 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
       EXPECT_FLOAT_EQ(volume, 0.5f);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VoxelScene, NavigationObstacleFromAThousandPointsScansAboveIt) {
+  int made = 0, scans = 0;
+  VoxelObject::createGridObstacle = [&](VoxelObject&) {
+    ++made;
+    return VoxelObject::GridObstacle{[&] { ++scans; }};
+  };
+  // 1000 cells exactly (a 39 x 24 block has 40 x 25), then 1001 and more.
+  VoxelSpawner* exact = Body("Exact", Block(39, 24), {0, 0});
+  Step(3);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(Chunks(exact)[0]->totalDensity(), 1000);
+  EXPECT_EQ(scans, 0);
+  Body("Larger", Block(40, 24), {80, 0});
+  Step(3);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(scans, 3);  // the larger one, once in each of its three frames
+  VoxelObject::createGridObstacle = nullptr;
+}
+
+TEST_F(VoxelScene, CentralDispatchTriesEachBranchInOrder) {
+  auto* controllerObject = engine::SceneObject::Create("CollisionController");
+  auto* controller = controllerObject->AddComponent<CollisionController>();
+  VoxelSpawner* rock = Body("Rock", Block(10, 10), {0, 0});
+  Step();
+  EXPECT_EQ(CollisionController::instance(), controller);
+  VoxelObject* chunk = Chunks(rock)[0];
+  const std::vector<float> before = rock->grid.density;
+  EXPECT_TRUE(controller->CheckCollisionObject(chunk->sceneObject(), {0, 0, 0}, 1.0f));
+  EXPECT_NE(rock->grid.density, before);
+  EXPECT_TRUE(chunk->core().updateVoxels);
+
+  // A shield object whose shield is not registered falls through to the machine-world step.
+  engine::SceneObject* shield = engine::SceneObject::Create("Shield");
+  shield->SetLayer(CollisionController::shieldLayer);
+  std::vector<std::string> calls;
+  CollisionController::shieldHit = [&](engine::SceneObject&, glm::vec3, float) {
+    calls.push_back("shield");
+    return false;
+  };
+  EXPECT_FALSE(controller->CheckCollisionObject(*shield, {0, 0, 0}, 1.0f));
+  CollisionController::machineworldShieldHit = [&](engine::SceneObject&, glm::vec3, float) {
+    calls.push_back("machineworld");
+    return true;
+  };
+  EXPECT_TRUE(controller->CheckCollisionObject(*shield, {0, 0, 0}, 1.0f));
+  EXPECT_EQ(calls, (std::vector<std::string>{"shield", "shield", "machineworld"}));
+  CollisionController::shieldHit = nullptr;
+  CollisionController::machineworldShieldHit = nullptr;
+  // A chunk-layer object without a chunk finds nothing.
+  engine::SceneObject* bare = engine::SceneObject::Create("Bare");
+  bare->SetLayer(CollisionController::voxelLayer);
+  EXPECT_FALSE(controller->CheckCollisionObject(*bare, {0, 0, 0}, 1.0f));
 }
 
 }  // namespace
