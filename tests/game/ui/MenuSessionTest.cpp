@@ -1,0 +1,167 @@
+// A scripted session through the real pieces: the player picks the meteor from the menu with
+// the pointer, taps a menu button (which must not fire), then drags across space to throw it
+// at the planet, which is carved.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Ui.h"
+#include "game/content/Report.h"
+#include "game/content/ScenarioSession.h"
+#include "game/input/CameraControl.h"
+#include "game/input/InputController.h"
+#include "game/ui/GameScreenUI.h"
+#include "game/weapons/Meteor.h"
+#include "game/weapons/SceneWeaponWorld.h"
+#include "game/weapons/WeaponController.h"
+#include "tests/engine/render/RenderHarness.h"
+
+using namespace Quillon::Weapons;
+
+namespace {
+
+struct MeteorContent {
+  WeaponData rockData = LoadWeaponData(VC_SOURCE_DIR "/assets/weapons/Meteor.json");
+  WeaponData chunkData = LoadWeaponData(VC_SOURCE_DIR "/assets/weapons/MeteorChunk.json");
+  engine::Template chunk;
+  WeaponTemplate rock;
+
+  static void Body(engine::SceneObject& r, float radius, float mass) {
+    r.SetLayer(Layers::Weapon);
+    auto* body = r.AddComponent<engine::Rigidbody2D>();
+    body->SetGravityScale(0.0f);
+    body->SetMass(mass);
+    r.AddComponent<engine::CircleCollider2D>()->SetRadius(radius);
+  }
+  MeteorContent() {
+    chunk.name = "MeteorChunk";
+    chunk.build = [this](engine::SceneObject& r) {
+      Body(r, 1.5f, 1.0f);
+      r.AddComponent<Meteor>()->data = &chunkData;
+    };
+    rock.tmpl.name = "Meteor";
+    rock.data = &rockData;
+    rock.type = WeaponType::DEFAULT;
+    rock.tmpl.build = [this](engine::SceneObject& r) {
+      Body(r, 3.0f, 5.0f);
+      auto* m = r.AddComponent<Meteor>();
+      m->data = &rockData;
+      m->chunks = &chunk;
+      // It flies in from beyond the view, so it needs longer than the default to arrive.
+      m->timeToWaitForRemoval = 8.0f;
+    };
+  }
+};
+
+// Density left in every planet of the scenario.
+float TotalDensity() {
+  float sum = 0.0f;
+  const auto report = BuildReport();
+  for (const auto& b : report["bodies"]) sum += b.value("densitySum", 0.0f);
+  return sum;
+}
+
+// Feeds the input controller from the engine's input, as the game does.
+void ReadPointer(PointerFrame& p) {
+  const engine::InputState& s = engine::Input::state();
+  p.buttonDown = s.buttonDown[0];
+  p.button = s.buttonHeld[0];
+  p.buttonUp = s.buttonUp[0];
+  p.position = s.mousePosition;
+  p.touchCount = 0;
+}
+
+struct Session {
+  RenderHarness h;
+  MeteorContent meteor;
+  WeaponController* controller = nullptr;
+  Quillon::UI::GameScreenUI ui;
+
+  Session() {
+    h.OpenNull(1280, 720);
+    h.engine->AddSystem(std::make_unique<engine::ui::UiSystem>(h.render));
+    SetUpScenarioScene("");
+    SceneWeaponWorld::InstallForScene();
+    engine::SceneObject::Create("CameraRig")->AddComponent<CameraControl>();
+    controller = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
+    engine::SceneObject::Create("InputController")->AddComponent<InputController>();
+    InputController::readPointer = &ReadPointer;
+    Quillon::UI::GameScreenOptions o;
+    o.findWeapon = [this](std::string_view n) -> const WeaponTemplate* { return n == "Meteor" ? &meteor.rock : nullptr; };
+    ui = Quillon::UI::BuildGameScreenUI(o);
+    WeaponController::SelectWeapon(nullptr);
+    Frames(60);
+  }
+  ~Session() {
+    InputController::readPointer = nullptr;
+    WeaponController::SelectWeapon(nullptr);
+    engine::Input::Reset();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      h.engine->Step(1.0f / 60.0f);
+      auto& s = engine::Input::state();
+      s.buttonDown.fill(false);
+      s.buttonUp.fill(false);
+    }
+  }
+  void Press(glm::vec2 p) {
+    auto& s = engine::Input::state();
+    s.mousePosition = p;
+    s.buttonDown[0] = s.buttonHeld[0] = true;
+    Frames(1);
+  }
+  void MoveTo(glm::vec2 p, int frames) {
+    auto& s = engine::Input::state();
+    const glm::vec2 from = s.mousePosition;
+    for (int i = 1; i <= frames; ++i) {
+      s.mousePosition = from + (p - from) * (static_cast<float>(i) / frames);
+      Frames(1);
+    }
+  }
+  void Release() {
+    auto& s = engine::Input::state();
+    s.buttonHeld[0] = false;
+    s.buttonUp[0] = true;
+    Frames(1);
+  }
+  void Tap(glm::vec2 p) {
+    Press(p);
+    Release();
+  }
+  glm::vec2 CentreOf(engine::ui::Toggle* t) {
+    return t->GetComponent<engine::ui::RectTransform>()->screenRect().centre();
+  }
+};
+
+TEST(MenuSession, MeteorPickedFromTheMenuCarvesThePlanetAndMenuTapsNeverFire) {
+  Session s;
+  const float before = TotalDensity();
+  ASSERT_GT(before, 0.0f);
+
+  s.Tap(s.CentreOf(s.ui.WeaponToggle("Meteor")));
+  ASSERT_EQ(WeaponController::_selectedWeapon, &s.meteor.rock);
+  EXPECT_EQ(s.controller->ActiveWeaponCountInScene(), 0);
+
+  // Taps on menu buttons with the meteor selected change menus but throw nothing.
+  s.Tap(s.CentreOf(s.ui.CategoryToggle("Fields")));
+  s.Frames(30);
+  s.Tap(s.CentreOf(s.ui.CategoryToggle("Projectiles")));
+  s.Frames(30);
+  EXPECT_EQ(s.controller->ActiveWeaponCountInScene(), 0);
+  EXPECT_EQ(WeaponController::_selectedWeapon, &s.meteor.rock);
+
+  // Drag across empty space towards the planets, and let go.
+  const glm::vec2 centre = CameraControl::View().WorldToScreen(glm::vec3(0.0f));
+  s.Press(centre + glm::vec2(-420.0f, 150.0f));
+  s.MoveTo(centre + glm::vec2(-300.0f, 100.0f), 10);
+  s.Release();
+  EXPECT_EQ(s.controller->ActiveWeaponCountInScene(), 1);
+  s.Frames(480);
+  EXPECT_LT(TotalDensity(), before) << "the meteor carved a planet";
+}
+
+}  // namespace
