@@ -16,7 +16,7 @@ class AudioMixer {
   // At or above this cut-off the low-pass is transparent.
   static constexpr float kTransparentCutoffHz = 22000.0f;
   // The level, in decibels, that the high band falls to at 4000 Hz ("clearly muffled").
-  static constexpr float kMuffledHighBandDb = -24.0f;
+  static constexpr float kMuffledHighBandDb = -15.0f;
   static constexpr float kMuffledCutoffHz = 4000.0f;
 
   AudioMixer();

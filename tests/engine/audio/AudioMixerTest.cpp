@@ -24,7 +24,7 @@ TEST(AudioMixer, ExposedParametersDriveTheirGroupAndItsChildren) {
   EXPECT_FLOAT_EQ(m.GroupGain(music), 1.0f);
 
   EXPECT_TRUE(m.SetFloat("sfxLowPass", 4000.0f));
-  EXPECT_LT(m.GroupLowPassGainHF(menu), 0.1f);
+  EXPECT_NEAR(m.GroupLowPassGainHF(menu), AudioMixer::DecibelsToGain(AudioMixer::kMuffledHighBandDb), 1e-5f);
   EXPECT_FLOAT_EQ(m.GroupLowPassGainHF(music), 1.0f);
 
   float v = 0.0f;
