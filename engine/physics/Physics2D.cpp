@@ -43,6 +43,7 @@ struct Hit {
   b2Vec2 point;
   b2Vec2 normal;
   float fraction;
+  uint32_t order = 0;
 };
 
 // Reused by every cast; queries run on the main thread only and never nest.
@@ -100,7 +101,11 @@ float CastLength(float distance) {
 int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float length, float radius,
               std::span<RaycastHit2D> out) {
   auto& hits = Hits();
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
+  // Ties keep the order Box2D reported them in (std::stable_sort would allocate).
+  for (size_t i = 0; i < hits.size(); ++i) hits[i].order = static_cast<uint32_t>(i);
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.order < b.order;
+  });
   const uint32_t stamp = PhysicsQueryAccess::NextStamp(w);
   size_t n = 0;
   for (const Hit& h : hits) {

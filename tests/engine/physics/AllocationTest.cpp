@@ -1,0 +1,79 @@
+// Steps and queries must not allocate once warmed up: count every operator new.
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/CustomCollider2D.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The sanitizers own operator new; the count is taken in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_COUNT_ALLOCATIONS 0
+#else
+#define VC_COUNT_ALLOCATIONS 1
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace physics_test {
+namespace {
+
+class Counter : public engine::Behaviour {
+ public:
+  int enters = 0, stays = 0;
+  float lastSpeed = 0.0f;
+  void OnCollisionEnter2D(const engine::Collision2D& c) override {
+    ++enters;
+    lastSpeed = glm::length(c.relativeVelocity);
+  }
+  void OnCollisionStay2D(const engine::Collision2D&) override { ++stays; }
+};
+
+class AllocationTest : public PhysicsFixture {};
+
+TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
+  if (!VC_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+  std::vector<Counter*> counters;
+  for (int i = 0; i < 40; ++i) {
+    auto* c = Circle("ball", {static_cast<float>(i % 8) * 1.5f, static_cast<float>(i / 8) * 1.5f}, 0.5f);
+    Body(c)->SetVelocity({i % 2 ? 3.0f : -3.0f, i % 3 ? 2.0f : -2.0f});
+    counters.push_back(c->sceneObject().AddComponent<Counter>());
+  }
+  auto* chunk = Make("chunk", {5, -6})->AddComponent<engine::CustomCollider2D>();
+  std::vector<engine::CustomCollider2D::Circle> circles;
+  for (int i = 0; i < 30; ++i) circles.push_back({{static_cast<float>(i) * 0.5f, 0}, 0.7f});
+  chunk->SetCircles(circles);
+  Box("wall", {5, 12}, {30, 1});
+  std::array<engine::RaycastHit2D, 16> hits;
+  std::array<engine::Collider2D*, 16> found{};
+  auto work = [&] {
+    world_->PhysicsStep(0.02f);
+    engine::Physics2D::Raycast({-5, 3}, {1, 0}, hits);
+    engine::Physics2D::CircleCast({-5, 3}, 0.5f, {1, 0.1f}, hits);
+    engine::Physics2D::Linecast({-5, -5}, {15, 15}, hits);
+    engine::Physics2D::OverlapCircle({5, 3}, 4.0f, found);
+    engine::Physics2D::OverlapPoint({5, -6}, found);
+    engine::Physics2D::OverlapCollider(*chunk, found);
+    (void)engine::Physics2D::Raycast({-5, 3}, {1, 0});
+  };
+  for (int i = 0; i < 200; ++i) work();  // let every scratch buffer reach its size
+  const long before = g_allocations.load();
+  for (int i = 0; i < 50; ++i) work();
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  int stays = 0;
+  for (Counter* c : counters) stays += c->stays;
+  EXPECT_GT(stays, 0);  // the scene does have contacts to dispatch
+}
+
+}  // namespace
+}  // namespace physics_test
