@@ -104,6 +104,7 @@ void AudioController::Awake() {
 }
 
 void AudioController::Start() {
+  ListenToButtons();
   if (!_camera)
     if (engine::AudioSystem* s = engine::AudioSystem::Current())
       if (engine::AudioListener* l = s->activeListener()) _camera = &l->sceneObject();
@@ -111,12 +112,22 @@ void AudioController::Start() {
   SetMusicVolume(SaveGame::GetMusicVolume());
 }
 
-void AudioController::OnEnable() {
-  if (buttonPressedEvent) buttonPressedEvent->Add(this, &AudioController::PlayButtonSound);
-}
+void AudioController::OnEnable() { ListenToButtons(); }
+
+void AudioController::Update() { ListenToButtons(); }
 
 void AudioController::OnDisable() {
-  if (buttonPressedEvent) buttonPressedEvent->RemoveOwner(this);
+  if (listening_) listening_->RemoveOwner(this);
+  listening_ = nullptr;
+}
+
+void AudioController::ListenToButtons() {
+  // The interface may connect its event after the controller was enabled; the next frame
+  // catches up.
+  if (!buttonPressedEvent || listening_ == buttonPressedEvent || !isActiveAndEnabled()) return;
+  if (listening_) listening_->RemoveOwner(this);
+  buttonPressedEvent->Add(this, &AudioController::PlayButtonSound);
+  listening_ = buttonPressedEvent;
 }
 
 glm::vec2 AudioController::CameraPosition() {

@@ -105,6 +105,7 @@ class AudioController : public Quillon::Utilities::Singleton<AudioController> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   engine::AudioSource* MakeSource(const char* name, bool spatial, engine::MixerGroupId group);
@@ -112,10 +113,12 @@ class AudioController : public Quillon::Utilities::Singleton<AudioController> {
   float CameraDistance(glm::vec2 p);
   glm::vec2 CameraPosition();
   static bool IsLent(const engine::AudioSource& s);
+  void ListenToButtons();
 
   engine::MixerGroupId sfxGroup_ = 0;
   engine::MixerGroupId menuSfxGroup_ = 0;
   engine::MixerGroupId musicGroup_ = 0;
+  engine::Event<>* listening_ = nullptr;
 };
 
 }  // namespace Quillon::Audio

@@ -4,6 +4,7 @@
 #include "game/input/CameraControl.h"
 #include "game/settings/AudioController.h"
 #include "game/settings/AudioLibrary.h"
+#include "game/ui/UIButton.h"
 
 namespace Quillon::Audio {
 
@@ -19,6 +20,7 @@ engine::SceneObject* InstallAudio(engine::Engine& engine, bool silent) {
 }
 
 void ConnectSoundCalls() {
+  AudioController::buttonPressedEvent = &UI::UIButton::onUIButtonPressedE;
   AudioController::cameraMaxZoom = [] {
     return CameraControl::instanceExists() ? CameraControl::instance()->zoomRange.y : 200;
   };

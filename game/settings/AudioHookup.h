@@ -14,7 +14,8 @@ namespace Quillon::Audio {
 // needs an engine::AudioListener; the controller measures distances from it.
 engine::SceneObject* InstallAudio(engine::Engine& engine, bool silent = false);
 
-// Points the controller's low-pass at the camera rig's zoom. InstallAudio calls it.
+// Clicks on every button press; points the low-pass at the camera rig's zoom. InstallAudio
+// calls it.
 void ConnectSoundCalls();
 
 }  // namespace Quillon::Audio

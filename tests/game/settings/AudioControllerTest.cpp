@@ -279,8 +279,10 @@ TEST_F(AudioControllerTest, PlaySoundCanWaitForTheSharedSource) {
 
 TEST_F(AudioControllerTest, ButtonPressesClickWhileEnabled) {
   engine::Event<> pressed;
-  AudioController::buttonPressedEvent = &pressed;
   Build();
+  // Connected after the controller was enabled: the next frame picks it up.
+  AudioController::buttonPressedEvent = &pressed;
+  engine_->Step(0.02f);
   controller_->_buttonAudio->clip = Tone(0.1f);
   pressed.Raise();
   EXPECT_TRUE(controller_->_buttonAudio->isPlaying());
