@@ -60,7 +60,7 @@ struct Scene {
       else
         o->AddComponent<engine::BoxCollider2D>()->SetSize({1.4f, 1.0f});
       auto* rb = o->AddComponent<engine::Rigidbody2D>();
-      rb->SetDrag(0.8f);
+      rb->SetDrag(3.0f);  // settles within the warm-up, so sleeping has something to do
       rb->SetVelocity({engine::Random::Range(-4.0f, 4.0f), engine::Random::Range(-12.0f, -2.0f)});
     }
     for (int i = 0; i < 150; ++i) world->PhysicsStep(0.02f);  // settle into contact
