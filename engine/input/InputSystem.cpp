@@ -63,6 +63,11 @@ void InputSystem::PollInput() {
   InputState& s = Input::state();
   s.BeginFrame();
   if (readSdl_ && SDL_WasInit(SDL_INIT_EVENTS)) {
+    if (!touchChecked_) {
+      // Phones and tablets report a touch device up front; desktops only once touched.
+      touchChecked_ = true;
+      if (SDL_GetNumTouchDevices() > 0) s.touchSupported = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (onSdlEvent) onSdlEvent(e);

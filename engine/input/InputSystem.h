@@ -41,6 +41,7 @@ class InputSystem final : public EngineSystem {
   glm::ivec2 windowPoints_{1280, 720};
   glm::ivec2 windowPixels_{1280, 720};
   bool readSdl_ = true;
+  bool touchChecked_ = false;
 };
 
 }  // namespace engine

@@ -345,8 +345,9 @@ void GLDevice::Draw(const DrawCommand& c) {
   const PropertyBlock& globals = Shader::globals();
   const PropertyBlock* props = c.material ? &c.material->properties() : nullptr;
   const uint64_t matVersion = props ? props->version() : 0;
+  const uint64_t materialId = c.material ? c.material->instanceId() : 0;
   // Textures must be rebound after another program used the units.
-  const bool sameValues = !switched && !bindingsDirty_ && p.lastMaterial == c.material && p.lastMaterialVersion == matVersion &&
+  const bool sameValues = !switched && !bindingsDirty_ && p.lastMaterial == materialId && p.lastMaterialVersion == matVersion &&
                           p.lastGlobalsVersion == globals.version() && p.lastMainTexture == c.mainTexture;
   for (const Uniform& u : p.uniforms) {
     switch (u.builtin) {
@@ -377,7 +378,7 @@ void GLDevice::Draw(const DrawCommand& c) {
       default: break;
     }
   }
-  p.lastMaterial = c.material;
+  p.lastMaterial = materialId;
   p.lastMaterialVersion = matVersion;
   p.lastGlobalsVersion = globals.version();
   p.lastMainTexture = c.mainTexture;

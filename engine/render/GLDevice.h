@@ -66,7 +66,7 @@ class GLDevice final : public RenderDevice {
     unsigned program = 0;
     std::vector<Uniform> uniforms;
     // What was last sent, to skip re-sending a batch's unchanged values.
-    const Material* lastMaterial = nullptr;
+    uint64_t lastMaterial = 0;  // instance id: a new material may reuse a freed address
     uint64_t lastMaterialVersion = ~0ull;
     uint64_t lastGlobalsVersion = ~0ull;
     GpuId lastMainTexture = ~0u;

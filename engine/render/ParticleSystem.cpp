@@ -227,6 +227,11 @@ void ParticleSystem::Finish() {
   }
 }
 
+bool ParticleSystem::StoppedOn(SceneObject& object) {
+  const ParticleSystem* ps = object.GetComponent<ParticleSystem>();
+  return ps && !ps->isPlaying();
+}
+
 int ParticleSystem::GetCollisionEvents(const SceneObject& other, std::vector<ParticleCollisionEvent>& out) const {
   int n = 0;
   for (const ParticleCollisionEvent& e : events_)

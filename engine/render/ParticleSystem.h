@@ -121,6 +121,8 @@ class ParticleSystem : public Renderer {
   // This frame's hits on `other`, appended to `out`; returns how many.
   int GetCollisionEvents(const SceneObject& other, std::vector<ParticleCollisionEvent>& out) const;
   static void SetCollisionQuery(ParticleCollisionQuery query) { query_ = std::move(query); }
+  // True when `object` has a particle system and it is not playing (pools take such effects back).
+  static bool StoppedOn(SceneObject& object);
 
   void Collect(const Camera& camera, DrawList& out) override;
 

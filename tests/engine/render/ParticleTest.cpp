@@ -58,6 +58,7 @@ TEST(ParticleSystem, StopsAfterItsLastParticleAndNotifiesOnce) {
   int frame = 1;
   while (ps->isPlaying() && frame < 100) h.engine->Step(0.1f), ++frame;
   EXPECT_FALSE(ps->isPlaying());
+  EXPECT_TRUE(engine::ParticleSystem::StoppedOn(*o));
   EXPECT_EQ(ps->particleCount(), 0);
   // Emission ends at 0.5 s and particles age in the frame they are born, so the last one
   // (0.3 s of life) is gone by 0.7-0.8 s.
