@@ -1,5 +1,10 @@
 // sounddemo [--render out.wav]: throws one meteor at a planet and plays what the game plays.
-// Without --render it runs in real time on the default OpenAL device.
+// Without --render it runs in real time on the default OpenAL device. To record that device,
+// point OpenAL Soft at its wave-file back end:
+//   printf '[wave]\nfile=meteor.wav\n' > alsoft.conf
+//   ALSOFT_CONF=alsoft.conf ALSOFT_DRIVERS=wave xvfb-run -a vc_sounddemo
+// The launch whoosh starts at 0.1 s, left of centre; the impact and its rubble at about 1.7 s,
+// right of centre.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
