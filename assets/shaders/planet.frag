@@ -54,7 +54,7 @@ void main() {
   vec3 glow = heatGlow(clamp(heat / 1.2, 0.0, 1.0));
   // A darker crust along every surface, warm where the surface was hit.
   colour *= mix(1.0, 0.62, v_Edge);
-  float hot = smoothstep(0.04, 0.7, heat);
+  float hot = smoothstep(0.06, 0.75, heat);
   colour = mix(colour, glow, hot * 0.85) + glow * smoothstep(0.4, 1.3, heat) * 0.7;
 
   if (_ShatterAmount > 0.0) {

@@ -140,7 +140,7 @@ Image MakeMap(const PlanetSpec& s) {
         red = mantle + (0.9f - mantle) * crust;
         red = red + (1.0f - red) * core;
       }
-      float heat = std::clamp((0.45f - rel) / 0.45f, 0.0f, 1.0f) * 0.55f;
+      float heat = std::clamp((0.3f - rel) / 0.3f, 0.0f, 1.0f) * 0.4f;
       float blue = Fbm(static_cast<float>(x) * scale * 2.0f + 9.0f, static_cast<float>(y) * scale * 2.0f, s.seed + 5u);
       switch (s.kind) {
         case Kind::Rocky: break;
@@ -196,11 +196,15 @@ Image MakeColourMap(const PlanetSpec& s) {
       Rgb c{};
       switch (s.kind) {
         case Kind::Rocky: {
-          const float strata = 0.5f + 0.5f * std::sin(rel * 28.0f + n * 8.0f);
-          c = Mix(Hex(0x6b4a2f), Hex(0xb08552), strata);
-          c = Mix(c, Hex(0x4f6b3a), std::clamp((n - 0.55f) * 5.0f, 0.0f, 1.0f) * std::clamp((rel - 0.85f) * 8.0f, 0.0f, 1.0f));
-          c = Mix(c, Hex(0x3b2a20), std::clamp((0.4f - rel) * 3.0f, 0.0f, 1.0f));
-          c = Mix(c, Hex(0xd9c6a0), m * 0.15f);
+          // Highlands and lowlands from noise, faint strata, green where the ground is low and
+          // near the surface, a darker mantle towards the core.
+          const float ground = Fbm(fx * 0.8f + 3.0f, fy * 0.8f, s.seed + 150u);
+          const float strata = 0.5f + 0.5f * std::sin(rel * 40.0f + n * 14.0f);
+          c = Mix(Hex(0x5a3d26), Hex(0xb8895a), std::clamp((ground - 0.35f) * 2.2f, 0.0f, 1.0f));
+          c = Mix(c, Hex(0x8c6a48), strata * 0.18f);
+          c = Mix(c, Hex(0x4d6b35), std::clamp((0.45f - ground) * 5.0f, 0.0f, 1.0f) * std::clamp((rel - 0.7f) * 5.0f, 0.0f, 1.0f));
+          c = Mix(c, Hex(0x2e211a), std::clamp((0.45f - rel) * 2.5f, 0.0f, 1.0f));
+          c = Mix(c, Hex(0xe0cda8), std::clamp((m - 0.62f) * 3.0f, 0.0f, 1.0f) * 0.5f);
           break;
         }
         case Kind::Icy: {
