@@ -98,8 +98,7 @@ float CastLength(float distance) {
 }
 
 // Nearest first, one per collider, as many as fit.
-int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float length, float radius,
-              std::span<RaycastHit2D> out) {
+int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float length, std::span<RaycastHit2D> out) {
   auto& hits = Hits();
   // Ties keep the order Box2D reported them in (std::stable_sort would allocate).
   for (size_t i = 0; i < hits.size(); ++i) hits[i].order = static_cast<uint32_t>(i);
@@ -119,7 +118,6 @@ int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float 
     r.fraction = h.fraction;
     r.distance = h.fraction * length;
     r.centroid = ToGlm(origin + (h.fraction * length) * dir);
-    (void)radius;
   }
   return static_cast<int>(n);
 }
@@ -148,7 +146,7 @@ int RayAll(const glm::vec2& origin, const glm::vec2& direction, float distance, 
     RayCollector cb(mask);
     w->box2d().RayCast(&cb, o, o + length * d);
   }
-  return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, 0.0f, out);
+  return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, out);
 }
 
 int CircleAll(const glm::vec2& origin, float radius, const glm::vec2& direction, float distance, int mask,
@@ -191,7 +189,7 @@ int CircleAll(const glm::vec2& origin, float radius, const glm::vec2& direction,
     }
     return true;
   });
-  return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, radius, out);
+  return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, out);
 }
 
 // Runs `test` on every accepted fixture in `box` and writes each collider once.
@@ -298,7 +296,7 @@ int Physics2D::Linecast(const glm::vec2& start, const glm::vec2& end, std::span<
   Hits().clear();
   if (!w || results.empty()) return 0;
   CollectStartInside(w->box2d(), ToB2(start), b2Vec2(0.0f, 0.0f), layerMask);
-  return WriteHits(*w, ToB2(start), b2Vec2(0.0f, 0.0f), 1.0f, 0.0f, results);
+  return WriteHits(*w, ToB2(start), b2Vec2(0.0f, 0.0f), 1.0f, results);
 }
 
 RaycastHit2D Physics2D::CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction, float distance,

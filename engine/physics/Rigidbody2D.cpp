@@ -60,11 +60,10 @@ void Rigidbody2D::ApplySettings() {
 
 void Rigidbody2D::UpdateMassData() {
   if (!body_) return;
-  float area = 0.0f, weighted = 0.0f, inertia = 0.0f;
+  float weighted = 0.0f, inertia = 0.0f;
   glm::vec2 moment(0.0f);
   for (const Collider2D* c : attached_) {
     const float w = useAutoMass_ ? c->density_ : 1.0f;
-    area += c->area_;
     weighted += w * c->area_;
     moment += w * c->areaMoment_;
     inertia += w * c->inertia_;
@@ -83,7 +82,6 @@ void Rigidbody2D::UpdateMassData() {
   md.center = physics_detail::ToB2(centre);
   md.I = iCentre + m * glm::dot(centre, centre);  // Box2D wants it about the body origin
   body_->SetMassData(&md);
-  (void)area;
 }
 
 // ---- type and pose ------------------------------------------------------------------------
