@@ -67,7 +67,9 @@ void RenderSystem::Render() {
   cameras_.clear();
   for (const Ref<Camera>& r : Camera::allCameras())
     if (Camera* c = r.get(); c && c->isActiveAndEnabled()) cameras_.push_back(c);
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable like std::stable_sort, without its temporary buffer each frame.
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
 
   const bool offscreen = UsesWorldTarget();
   if (offscreen) {
