@@ -180,6 +180,57 @@ TEST(GLRender, ScaledWorldIsUpscaledToTheScreen) {
   EXPECT_EQ(px[0], 0);
 }
 
+TEST(GLRender, SecondCameraRendersOnDemandIntoATargetReadBackAsHalfFloat) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  MakeCamera(5.0f, nullptr, engine::colours::black);  // the main view keeps drawing
+  auto* preview = MakeCamera(1.0f, engine::RenderTexture::Create(16, 8), Colour(0.0f, 0.25f, 0.0f, 1.0f));
+  preview->sceneObject().SetActive(false);  // renders only when asked
+
+  auto material = engine::Material::Create("unlit");
+  material->SetColour(engine::colours::red);
+  auto* o = engine::SceneObject::Create("mesh");
+  o->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  h.engine->Step(0.016f);
+
+  // The preview flow: activate, target, render once, read into a half-float texture, restore.
+  preview->sceneObject().SetActive(true);
+  auto previous = engine::RenderTexture::active();
+  auto target = engine::RenderTexture::Create(preview->targetTexture->width(), preview->targetTexture->height());
+  preview->targetTexture = target;
+  engine::RenderTexture::SetActive(target);
+  preview->Render();
+  auto image = engine::Texture2D::Create(target->width(), target->height(), engine::TextureFormat::RGBAHalf);
+  image->ReadPixels({0, 0, target->width(), target->height()}, 0, 0);
+  image->Apply();
+  engine::RenderTexture::SetActive(previous);
+  preview->sceneObject().SetActive(false);
+
+  // 16 × 8 pixels over 4 × 2 units: the half-unit square covers the middle 4 × 4 pixels.
+  ExpectColour(image->GetPixel(8, 4), engine::colours::red, "centre");
+  ExpectColour(image->GetPixel(1, 1), Colour(0.0f, 0.25f, 0.0f, 1.0f), "background", 0.01f);
+  ExpectColour(image->GetPixel(5, 4), Colour(0.0f, 0.25f, 0.0f, 1.0f), "left of the square", 0.01f);
+}
+
+TEST(GLRender, CullingMaskSkipsLayers) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  auto target = engine::RenderTexture::Create(4, 4);
+  auto* cam = MakeCamera(1.0f, target, engine::colours::black);
+  auto* o = engine::SceneObject::Create("ui thing");
+  o->SetLayer(5);
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>();
+  cam->cullingMask = ~(1u << 5);
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 2, 2), engine::colours::black, "layer 5 culled");
+  cam->cullingMask = 1u << 5;
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 2, 2), engine::colours::white, "layer 5 drawn");
+}
+
 TEST(GLRender, ShadersCompileAsGlsl330AndAsGlslEs300) {
   for (bool es : {false, true}) {
     RenderHarness h;
