@@ -15,6 +15,8 @@ void Mesh::SetVertices(const std::vector<glm::vec3>& positions) {
   if (uvs_.size() != positions_.size()) uvs_.clear();
   if (colours_.size() != positions_.size()) colours_.clear();
   if (normals_.size() != positions_.size()) normals_.clear();
+  // Triangles that point past the new vertices would read outside the buffer on the GPU.
+  if (maxIndex_ >= static_cast<int>(positions_.size())) triangles_.clear(), maxIndex_ = -1;
   RecalculateBounds();
   Touch();
 }
@@ -30,6 +32,7 @@ void Mesh::SetTriangles(const std::vector<int>& triangles) {
       return;
     }
   triangles_.assign(triangles.begin(), triangles.end());
+  maxIndex_ = triangles_.empty() ? -1 : *std::max_element(triangles_.begin(), triangles_.end());
   Touch();
 }
 
@@ -55,6 +58,7 @@ void Mesh::Clear() {
   colours_.clear();
   normals_.clear();
   bounds_ = {};
+  maxIndex_ = -1;
   Touch();
 }
 

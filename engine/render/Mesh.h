@@ -75,6 +75,7 @@ class Mesh {
   uint64_t version_ = 1;
   uint64_t uploadedVersion_ = 0;
   uint64_t uploads_ = 0;
+  int maxIndex_ = -1;
   bool dynamic_ = false;
 };
 
