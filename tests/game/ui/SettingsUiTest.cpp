@@ -53,10 +53,11 @@ TEST_F(Settings, GridStartsFromDefaultsThenFromWhatWasStored) {
 
 TEST_F(Settings, ASecondGridRemovesItselfAndDefaultsResetTheSlider) {
   SetGrid* first = MakeGrid(nullptr);
-  SetGrid* second = MakeGrid(nullptr);
+  engine::SceneObject* secondObject = &MakeGrid(nullptr)->sceneObject();
   Frame();
   EXPECT_EQ(SetGrid::instance.get(), first);
-  EXPECT_EQ(second->sceneObject().GetComponent<SetGrid>(), nullptr);
+  EXPECT_EQ(secondObject->GetComponent<SetGrid>(), nullptr);
+  EXPECT_TRUE(secondObject->IsAlive());
 
   auto* sliderObject = Element("slider", {0, 0}, {200, 20});
   auto* slider = sliderObject->AddComponent<Slider>();
