@@ -12,11 +12,14 @@ std::uint32_t Bits(float f) {
 }  // namespace
 
 std::uint32_t VertexMap::Hash(float x, float y, float z) {
-  std::uint64_t h = Bits(x) * 0x9E3779B97F4A7C15ull;
-  h ^= Bits(y) * 0xC2B2AE3D27D4EB4Full;
-  h ^= Bits(z) * 0x165667B19E3779F9ull;
-  h ^= h >> 29;
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  // Grid positions have empty low mantissa bits, so mix everything down before masking.
+  std::uint64_t h = (static_cast<std::uint64_t>(Bits(x)) << 32 | Bits(y)) ^ (static_cast<std::uint64_t>(Bits(z)) * 0x9E3779B97F4A7C15ull);
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
 }
 
 void VertexMap::Clear() {

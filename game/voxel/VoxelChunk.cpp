@@ -93,8 +93,8 @@ void VoxelChunk::CheckDetach() {
   VoxelGrid& g = *grid;
   const size_t total = chunkPoints.size();
   const size_t half = total / 2;
-  // The queue doubles as the group: cells join the group in the order they are queued.
-  if (queue.size() < total) queue.resize(total);
+  if (queue.size() < total + 1) queue.resize(total + 1);
+  if (fillStack.size() < total + 1) fillStack.resize(total + 1);
   int* owner = g.chunkPointsIndex.data();
   const int me = objectIndex;
   const int stride = g.sizeY + 1;
@@ -103,31 +103,50 @@ void VoxelChunk::CheckDetach() {
   while (total > 0 && grouped < total) {
     while (cursor < total && owner[chunkPoints[cursor]] != me) ++cursor;
     if (cursor >= total) break;  // only if something broke the invariant; never loop forever
-    int* q = queue.data();
-    size_t tail = 0;
-    queueHead = 0;
-    q[tail++] = chunkPoints[cursor];
-    owner[chunkPoints[cursor]] = -1;
-    while (queueHead < tail) {
-      const int i = q[queueHead++];
-      // Listed points are never in the last column or row, so +stride and +1 stay in the grid
-      // and -1 from the bottom row lands on the previous column's last row, which no chunk
-      // owns. Only the first column and point 0 (a map without its empty ring) need a check.
-      const int next[4] = {i + stride, i >= stride ? i - stride : -1, i + 1, i - 1};
-      for (int j : next) {
-        if (j < 0 || owner[j] != me) continue;
-        if (tail == queue.size()) {  // more marked cells than listed: the invariant broke
-          queue.resize(queue.size() * 2);
-          q = queue.data();
+    // Four-way flood fill by column spans: runs along y are contiguous in memory. Only the
+    // membership of a group matters (a group that leaves is sorted, one that stays or is
+    // erased is unordered), so the fill order is free. Listed points are never on the last
+    // column or row, so no run leaves its column and +stride stays in the grid; only the first
+    // column and point 0 (a map without its empty ring) need checks.
+    size_t n = 0, top = 0;
+    auto take = [&](int j) {
+      if (n == queue.size()) queue.resize(queue.size() * 2);  // more marked cells than listed
+      if (top == fillStack.size()) fillStack.resize(fillStack.size() * 2);
+      owner[j] = -1;
+      queue[n++] = j;
+      fillStack[top++] = j;
+    };
+    take(chunkPoints[cursor]);
+    while (top > 0) {
+      const int s0 = fillStack[--top];
+      int lo = s0, hi = s0;
+      while (lo > 0 && owner[lo - 1] == me) {
+        owner[--lo] = -1;
+        if (n == queue.size()) queue.resize(queue.size() * 2);
+        queue[n++] = lo;
+      }
+      while (owner[hi + 1] == me) {
+        owner[++hi] = -1;
+        if (n == queue.size()) queue.resize(queue.size() * 2);
+        queue[n++] = hi;
+      }
+      for (int side : {-stride, stride}) {
+        if (side < 0 && lo < stride) continue;
+        bool inRun = false;
+        for (int j = lo + side; j <= hi + side; ++j) {
+          if (owner[j] != me) {
+            inRun = false;
+          } else if (!inRun) {
+            take(j);
+            inRun = true;
+          }
         }
-        owner[j] = -1;
-        q[tail++] = j;
       }
     }
+    queueHead = 0;
     queueIndexes = 0;
-    const size_t n = tail;
     if (n < half) {
-      chunkPointGroup.assign(q, q + n);
+      chunkPointGroup.assign(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(n));
       if (n > static_cast<size_t>(detachMinimumCells)) {
         if (spawnGroup) spawnGroup(chunkPointGroup);
       } else {
@@ -140,8 +159,6 @@ void VoxelChunk::CheckDetach() {
     grouped += n;
   }
   chunkPointGroup.clear();
-  queueHead = 0;
-  queueIndexes = 0;
   if (shatterWait > 1.0f) shatter = false;
 }
 

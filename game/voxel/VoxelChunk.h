@@ -73,7 +73,8 @@ class VoxelChunk {
   std::vector<int> newObjectPoints;
   std::vector<int> chunkPoints;
   std::vector<int> chunkPointGroup;
-  std::vector<int> queue;  // flood-fill queue, grown to the listed cells and kept
+  std::vector<int> queue;      // the group being flooded, grown to the listed cells and kept
+  std::vector<int> fillStack;  // spans still to extend
   size_t queueHead = 0;
   int queueIndexes = 0;
 
