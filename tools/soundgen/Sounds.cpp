@@ -219,7 +219,10 @@ Buffer WarpIn(uint64_t seed) {
   Rng r(seed);
   const float len = 1.7f;
   const float peak = 0.9f;
-  const Curve rise = [peak](float t) { return t < peak ? std::pow(t / peak, 2.0f) : std::exp(-(t - peak) / 0.05f); };
+  const Curve rise = [peak](float t) {
+    const float u = t / peak;  // squared by hand: powf(u, 2) and u * u may differ in the last bit
+    return t < peak ? u * u : std::exp(-(t - peak) / 0.05f);
+  };
   Buffer riser = Fm(len, Glide(90.0f, 900.0f, peak), 2.01f, Ramp(0.5f, 3.0f, peak));
   Envelope(riser, rise);
   Buffer air = WhiteNoise(len, r);
