@@ -36,10 +36,10 @@ struct BenchPlanet {
   std::vector<int> points;
 
   BenchPlanet() {
-    const planetgen::PlanetSpec& spec = planetgen::ShippedPlanets()[0];  // rocky_256
-    const VoxelImage map = ToVoxelImage(planetgen::MakeMap(spec));
+    const planetgen::PlanetRecipe& recipe = planetgen::ShippedPlanets()[0];  // rocky_256
+    const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
     grid.Initialise({map.width, map.height});
-    grid.cracks = ToVoxelImage(planetgen::MakeCracks(spec));
+    grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
     grid.FillFromMap(map, points);
     chunk.spawnGroup = [this](std::vector<int>& group) { piece.SpawnObject(grid, group, nextIndex++); };
     chunk.SpawnObject(grid, points, 1);

@@ -79,7 +79,7 @@ struct Shape {
   }
 };
 
-Shape ShapeOf(const PlanetSpec& s) {
+Shape ShapeOf(const PlanetRecipe& s) {
   const float half = static_cast<float>(s.size) * 0.5f;
   float rough = 0.03f;
   if (s.kind == Kind::Asteroid) rough = 0.22f;
@@ -93,7 +93,7 @@ Shape ShapeOf(const PlanetSpec& s) {
 struct Crater {
   float x, y, r;
 };
-std::vector<Crater> Craters(const PlanetSpec& s, const Shape& sh) {
+std::vector<Crater> Craters(const PlanetRecipe& s, const Shape& sh) {
   std::vector<Crater> out;
   const int count = s.kind == Kind::Moon ? 14 : (s.kind == Kind::Asteroid ? 6 : (s.kind == Kind::Rocky ? 4 : 0));
   for (int i = 0; i < count; ++i) {
@@ -107,8 +107,8 @@ std::vector<Crater> Craters(const PlanetSpec& s, const Shape& sh) {
 
 }  // namespace
 
-const std::vector<PlanetSpec>& ShippedPlanets() {
-  static const std::vector<PlanetSpec> planets = {
+const std::vector<PlanetRecipe>& ShippedPlanets() {
+  static const std::vector<PlanetRecipe> planets = {
       {"rocky_256", Kind::Rocky, 256, 11},   {"rocky_128", Kind::Rocky, 128, 12}, {"icy_160", Kind::Icy, 160, 21},
       {"molten_128", Kind::Molten, 128, 31}, {"gas_224", Kind::Gas, 224, 41},    {"moon_64", Kind::Moon, 64, 51},
       {"asteroid_64", Kind::Asteroid, 64, 61}, {"asteroid_96", Kind::Asteroid, 96, 62},
@@ -116,7 +116,7 @@ const std::vector<PlanetSpec>& ShippedPlanets() {
   return planets;
 }
 
-Image MakeMap(const PlanetSpec& s) {
+Image MakeMap(const PlanetRecipe& s) {
   Image img;
   img.Resize(s.size, s.size);
   const Shape sh = ShapeOf(s);
@@ -182,7 +182,7 @@ Image MakeMap(const PlanetSpec& s) {
   return img;
 }
 
-Image MakeColourMap(const PlanetSpec& s) {
+Image MakeColourMap(const PlanetRecipe& s) {
   Image img;
   img.Resize(s.size, s.size);
   const float scale = 5.0f / static_cast<float>(s.size);
@@ -267,7 +267,7 @@ void Voronoi(float x, float y, float cell, std::uint32_t seed, float& f1, float&
 }
 }  // namespace
 
-Image MakeCracks(const PlanetSpec& s) {
+Image MakeCracks(const PlanetRecipe& s) {
   Image img;
   img.Resize(s.size, s.size);
   const float cell = std::max(6.0f, static_cast<float>(s.size) / 14.0f);
@@ -288,7 +288,7 @@ Image MakeCracks(const PlanetSpec& s) {
   return img;
 }
 
-Image MakeShatter(const PlanetSpec& s) {
+Image MakeShatter(const PlanetRecipe& s) {
   Image img;
   img.Resize(s.size, s.size);
   const Shape sh = ShapeOf(s);

@@ -22,7 +22,7 @@ struct Image {
 
 enum class Kind { Rocky, Icy, Molten, Gas, Moon, Asteroid };
 
-struct PlanetSpec {
+struct PlanetRecipe {
   std::string name;
   Kind kind = Kind::Rocky;
   int size = 128;  // map pixels, 64..256
@@ -30,16 +30,16 @@ struct PlanetSpec {
 };
 
 // The bodies shipped with the game.
-const std::vector<PlanetSpec>& ShippedPlanets();
+const std::vector<PlanetRecipe>& ShippedPlanets();
 
 // Red: density (0 outside, a one-pixel empty ring always), green: heat, blue: second channel.
-Image MakeMap(const PlanetSpec& spec);
+Image MakeMap(const PlanetRecipe& recipe);
 // The surface paint, sampled with the map's texture coordinates.
-Image MakeColourMap(const PlanetSpec& spec);
+Image MakeColourMap(const PlanetRecipe& recipe);
 // Red: how much extra density an impact cuts along crack lines.
-Image MakeCracks(const PlanetSpec& spec);
+Image MakeCracks(const PlanetRecipe& recipe);
 // Red 1 on lines at least two pixels wide that cut the body into a few dozen pieces.
-Image MakeShatter(const PlanetSpec& spec);
+Image MakeShatter(const PlanetRecipe& recipe);
 
 // 8-bit PNG of an image (rows flipped to top-first). Returns false on failure.
 bool WritePng(const Image& image, const std::string& path);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out(argv[1]);
   std::filesystem::create_directories(out);
-  for (const planetgen::PlanetSpec& p : planetgen::ShippedPlanets()) {
+  for (const planetgen::PlanetRecipe& p : planetgen::ShippedPlanets()) {
     const std::string base = (out / p.name).string();
     if (!planetgen::WritePng(planetgen::MakeMap(p), base + "_map.png") ||
         !planetgen::WritePng(planetgen::MakeColourMap(p), base + "_colour.png") ||
