@@ -23,7 +23,7 @@ glm::mat4 OverlayContext::screenProjection() const {
   return m;
 }
 
-void OverlayContext::Flush(const glm::mat4& viewProjection) { system_.DrawList(list_, viewProjection); }
+void OverlayContext::Flush(const glm::mat4& viewProjection) { system_.Submit(list_, viewProjection); }
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {
   streamMesh_ = device_->CreateMesh();
@@ -91,7 +91,7 @@ void RenderSystem::Render() {
     for (size_t i = 0; i < overlays_.size(); ++i) {
       overlayList_.Clear();
       overlays_[i].pass(ctx);
-      DrawList(overlayList_, ctx.screenProjection());
+      Submit(overlayList_, ctx.screenProjection());
     }
   }
   last_ = frame_;
@@ -123,10 +123,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
     if (!(mask & (1u << r->sceneObject().layer()))) continue;
     r->Collect(camera, list_);
   }
-  DrawList(list_, camera.viewProjectionMatrix());
+  Submit(list_, camera.viewProjectionMatrix());
 }
 
-void RenderSystem::DrawList(engine::DrawList& list, const glm::mat4& viewProjection) {
+void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjection) {
   auto& items = list.items();
   frame_.items += static_cast<uint32_t>(items.size());
   if (items.empty()) return;

@@ -73,7 +73,7 @@ class RenderSystem final : public EngineSystem {
   glm::ivec2 worldTargetSize() const { return worldTarget_ ? worldSize_ : glm::ivec2(0); }
 
   // Sorts, batches and draws a list with one view-projection; used by cameras and overlays.
-  void DrawList(engine::DrawList& list, const glm::mat4& viewProjection);
+  void Submit(engine::DrawList& list, const glm::mat4& viewProjection);
 
  private:
   struct Overlay {
