@@ -101,6 +101,13 @@ float Camera::DepthOf(const glm::vec3& world) const {
   return glm::dot(world - transform().position(), transform().forward());
 }
 
+bool Camera::OverlapsView(const glm::vec3& world, float radius) const {
+  const Transform& t = transform();
+  const glm::vec3 d = world - t.position();
+  const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  return std::fabs(glm::dot(d, t.right())) <= halfW + radius && std::fabs(glm::dot(d, t.up())) <= halfH + radius;
+}
+
 glm::mat4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();
   const glm::vec3 r = t.right(), u = t.up(), f = t.forward(), p = t.position();

@@ -59,6 +59,8 @@ class Camera : public Behaviour {
   glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
   // Camera-space z of a world point.
   float DepthOf(const glm::vec3& world) const;
+  // Whether a circle of `radius` around a world point can touch the view (culling).
+  bool OverlapsView(const glm::vec3& world, float radius) const;
 
   // Draws this camera into its target now (also when disabled), through the render system.
   void Render();

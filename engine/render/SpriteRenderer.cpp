@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 
@@ -45,6 +47,9 @@ void SpriteRenderer::Collect(const Camera& camera, DrawList& out) {
   Texture2D* tex = sprite->texture.get();
   glm::vec3 corners[4];
   GetWorldCorners(corners);
+  const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+  const float radius = std::max(glm::distance(corners[0], corners[2]), glm::distance(corners[1], corners[3])) * 0.5f;
+  if (!camera.OverlapsView(centre, radius)) return;
   const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
   float u0 = sprite->rect.x / tw, u1 = (sprite->rect.x + sprite->rect.z) / tw;
   float v0 = sprite->rect.y / th, v1 = (sprite->rect.y + sprite->rect.w) / th;

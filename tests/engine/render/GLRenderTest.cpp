@@ -140,6 +140,16 @@ TEST(GLRender, SpritesSharingATextureBatchIntoOneDraw) {
   h.engine->Step(0.016f);
   EXPECT_EQ(h.render->lastFrame().items, 50u);
   EXPECT_EQ(h.render->lastFrame().drawCalls, 1u);
+
+  // Sprites out of view are not collected; one straddling the edge is.
+  auto* far = engine::SceneObject::Create("far");
+  far->transform().SetPosition({100.0f, 0.0f, 0.0f});
+  far->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
+  auto* edge = engine::SceneObject::Create("edge");
+  edge->transform().SetPosition({10.005f, 0.0f, 0.0f});  // the view ends at x = 10
+  edge->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
+  h.engine->Step(0.016f);
+  EXPECT_EQ(h.render->lastFrame().items, 51u);
 }
 
 TEST(GLRender, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) {
