@@ -94,3 +94,42 @@ TEST(KeyCode, NamesAndSdlCodesRoundTrip) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+#include "engine/input/InputSystem.h"
+
+namespace {
+
+TEST(InputSystem, HighDpiPointsBecomePixelsFromTheBottomLeft) {
+  engine::InputSystem sys(false);
+  sys.SetWindowSize({640, 360}, {1280, 720});
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 160;
+  e.motion.y = 90;  // a quarter down from the top
+  engine::InputEvent out;
+  ASSERT_TRUE(sys.Translate(e, out));
+  EXPECT_EQ(out.position, glm::vec2(320.0f, 540.0f));
+
+  e = {};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  ASSERT_TRUE(sys.Translate(e, out));
+  EXPECT_EQ(out.position, glm::vec2(640.0f, 540.0f));
+
+  // SDL's own mouse copies of touches are ignored: touches drive button 0 themselves.
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = SDL_TOUCH_MOUSEID;
+  e.button.button = SDL_BUTTON_LEFT;
+  EXPECT_FALSE(sys.Translate(e, out));
+  e.key = {};
+  e.type = SDL_KEYDOWN;
+  e.key.repeat = 1;
+  e.key.keysym.sym = SDLK_SPACE;
+  EXPECT_FALSE(sys.Translate(e, out)) << "key repeats are not presses";
+}
+
+}  // namespace
