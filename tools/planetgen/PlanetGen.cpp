@@ -301,7 +301,7 @@ Image MakeShatter(const PlanetRecipe& s) {
       const float wy = static_cast<float>(y) + (Fbm(x * 0.05f + 7.0f, y * 0.05f, s.seed + 601u) - 0.5f) * cell * 0.5f;
       Voronoi(wx, wy, cell, s.seed + 700u, f1, f2);
       // At least two pixels wide: cells either side of a one-pixel line would still touch.
-      const float v = (f2 - f1) < 2.6f ? 1.0f : 0.0f;
+      const float v = (f2 - f1) < 4.2f ? 1.0f : 0.0f;
       float* p = img.At(x, y);
       p[0] = v;
       p[1] = v;
