@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
+#include "engine/render/TestBackground.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
@@ -177,6 +178,12 @@ int Application::Run(const std::function<void(Application&)>& beforeFrame) {
   }
   if (!options_.screenshot.empty() && !shotTaken && !SaveScreenshot(options_.screenshot)) return 1;
   return 0;
+}
+
+int RunTestBackground(const ApplicationOptions& options) {
+  Application app(options);
+  if (app.ok()) BuildTestBackground();
+  return app.Run();
 }
 
 }  // namespace engine

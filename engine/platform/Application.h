@@ -88,4 +88,9 @@ class Application {
   bool quit_ = false;
 };
 
+// Opens the application with `options`, shows the renderer's test background and runs it;
+// the game's entry point uses it for the windowed mode until the game scene is wired in.
+// Returns the process exit code (1 with the reason on stderr when no window opens).
+int RunTestBackground(const ApplicationOptions& options);
+
 }  // namespace engine

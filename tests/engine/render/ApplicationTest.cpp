@@ -84,18 +84,23 @@ TEST(Application, ScreenshotOfTheLastFrameOnTheOffscreenDriver) {
 TEST(Application, TestBackgroundScreenshotAsTheGameBinaryTakesIt) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const auto path = std::filesystem::temp_directory_path() / "vc_render_background.png";
+  std::filesystem::remove(path);
   engine::ApplicationOptions o;
   o.frames = 60;
   o.screenshot = path.string();
   o.width = 320;
   o.height = 180;
-  engine::Application app(o);
-  if (!app.ok()) GTEST_SKIP() << "no window on this machine: " << app.error();
-  PinLoadedLibraries();
-  engine::BuildTestBackground();
-  ASSERT_EQ(app.Run(), 0);
+  {
+    engine::ApplicationOptions probeOptions;
+    probeOptions.frames = 0;
+    engine::Application probe(probeOptions);
+    if (!probe.ok()) GTEST_SKIP() << "no window on this machine: " << probe.error();
+    PinLoadedLibraries();
+  }
+  ASSERT_EQ(engine::RunTestBackground(o), 0);
   auto image = engine::codec::PngDecode(ReadFile(path));
   ASSERT_TRUE(image.IsOk()) << image.Error();
+  ASSERT_EQ(image.Value().width, 320u);
   const auto& px = image.Value().rgba;
   const uint8_t* centre = &px[(90 * 320 + 160) * 4];
   EXPECT_GT(centre[0], 200) << "the planet's hot centre";
