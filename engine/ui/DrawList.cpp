@@ -38,8 +38,57 @@ void DrawList::AddQuad(const glm::vec2 corners[4], const Rect& uv, glm::vec4 col
     cornerUv[3] = {uv.min.x, uv.min.y};
   }
   for (int i = 0; i < 4; ++i) vertices_.push_back({glm::vec3(corners[i], z), cornerUv[i], colour});
+  quadBitmaps_.push_back(bitmap);
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
   batches_.back().indexCount += 6;
+}
+
+void DrawList::OptimiseBatches() {
+  const size_t n = quadBitmaps_.size();
+  if (n < 2) return;
+  order_.resize(n);
+  for (size_t q = 0; q < n; ++q) {
+    Rect b{glm::vec2(vertices_[q * 4].position), glm::vec2(vertices_[q * 4].position)};
+    for (size_t k = 1; k < 4; ++k) {
+      b.min = glm::min(b.min, glm::vec2(vertices_[q * 4 + k].position));
+      b.max = glm::max(b.max, glm::vec2(vertices_[q * 4 + k].position));
+    }
+    order_[q] = {b, 0, quadBitmaps_[q] ? quadBitmaps_[q]->uid : 0, static_cast<uint32_t>(q)};
+  }
+  // A quad's depth: past every earlier quad it overlaps, one step further when that quad
+  // draws from another bitmap. Sorting by depth then bitmap keeps every overlap in order.
+  for (size_t i = 1; i < n; ++i) {
+    QuadOrder& a = order_[i];
+    uint32_t depth = 0;
+    for (size_t j = 0; j < i; ++j) {
+      const QuadOrder& b = order_[j];
+      if (a.bounds.min.x >= b.bounds.max.x || b.bounds.min.x >= a.bounds.max.x || a.bounds.min.y >= b.bounds.max.y ||
+          b.bounds.min.y >= a.bounds.max.y)
+        continue;
+      depth = std::max(depth, b.depth + (b.key != a.key ? 1u : 0u));
+    }
+    a.depth = depth;
+  }
+  std::stable_sort(order_.begin(), order_.end(), [](const QuadOrder& a, const QuadOrder& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+  });
+  sortedVertices_.clear();
+  sortedBitmaps_.clear();
+  for (const QuadOrder& o : order_) {
+    for (size_t k = 0; k < 4; ++k) sortedVertices_.push_back(vertices_[o.index * 4 + k]);
+    sortedBitmaps_.push_back(quadBitmaps_[o.index]);
+  }
+  vertices_.swap(sortedVertices_);
+  quadBitmaps_.swap(sortedBitmaps_);
+  batches_.clear();
+  for (size_t q = 0; q < n; ++q) {
+    const Bitmap* bitmap = quadBitmaps_[q];
+    if (batches_.empty() || (bitmap && batches_.back().bitmap && batches_.back().bitmap != bitmap))
+      batches_.push_back({bitmap, static_cast<uint32_t>(q * 6), 0});
+    else if (bitmap && !batches_.back().bitmap)
+      batches_.back().bitmap = bitmap;
+    batches_.back().indexCount += 6;
+  }
 }
 
 }  // namespace engine::ui

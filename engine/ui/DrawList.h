@@ -41,10 +41,15 @@ class DrawList {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    quadBitmaps_.clear();
   }
   // A quad given by four screen corners (bottom left, bottom right, top right, top left).
   void AddQuad(const glm::vec2 corners[4], const Rect& uv, glm::vec4 colour, const Bitmap* bitmap, ShapeMode mode,
                float radiusPixels = 0.0f, float thicknessPixels = 0.0f);
+
+  // Reorders quads so each bitmap draws in as few runs as possible, without changing which
+  // quad covers which: a quad moves earlier only past quads it does not overlap.
+  void OptimiseBatches();
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -54,6 +59,17 @@ class DrawList {
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<UiBatch> batches_;
+  std::vector<const Bitmap*> quadBitmaps_;
+  // Scratch for OptimiseBatches, kept between frames.
+  struct QuadOrder {
+    Rect bounds;
+    uint32_t depth;
+    uint64_t key;
+    uint32_t index;
+  };
+  std::vector<QuadOrder> order_;
+  std::vector<UiVertex> sortedVertices_;
+  std::vector<const Bitmap*> sortedBitmaps_;
 };
 
 }  // namespace engine::ui

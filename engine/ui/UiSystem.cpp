@@ -36,6 +36,7 @@ const DrawList& UiSystem::BuildDrawList() {
   traversal_.ForEachGraphic([&](Graphic& g, const CanvasGroup::Effect& e) {
     if (e.alpha > 0.0f) g.Populate(list_, e.alpha);
   });
+  list_.OptimiseBatches();
   return list_;
 }
 

@@ -155,6 +155,13 @@ Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 
   return e;
 }
 
+const Weapons::WeaponTemplate* FindWeapon(const GameScreenOptions& o, std::string_view name) {
+  if (o.findWeapon) return o.findWeapon(name);
+  for (const Weapons::WeaponTemplate* w : o.available)
+    if (w && w->name() == name) return w;
+  return nullptr;
+}
+
 std::vector<RaycastResult>& HitScratch() {
   static std::vector<RaycastResult> hits = [] {
     std::vector<RaycastResult> v;
@@ -237,7 +244,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
                             {rowWidth, kWeaponHeight});
     for (size_t w = 0; w < cat.weapons.size(); ++w) {
       const WeaponMenuEntry& entry = cat.weapons[w];
-      const Weapons::WeaponTemplate* weapon = options.findWeapon ? options.findWeapon(entry.weapon) : nullptr;
+      const Weapons::WeaponTemplate* weapon = FindWeapon(options, entry.weapon);
       Entry we = MakeEntry(row, entry.weapon, {static_cast<float>(w) * (kCategoryWidth + kGap), 0.0f},
                            {kCategoryWidth, kWeaponHeight}, entry.icon, 54.0f, entry.label, 16.0f, 42.0f,
                            weapon != nullptr);

@@ -44,6 +44,8 @@ struct GameScreenOptions {
   // The weapon of that name, or null when it is not in the game yet (its toggle is shown
   // disabled). Without a lookup every weapon is disabled.
   std::function<const Weapons::WeaponTemplate*(std::string_view name)> findWeapon;
+  // Used when there is no lookup: the weapons that exist, found by their template's name.
+  std::vector<const Weapons::WeaponTemplate*> available;
   // Opens the first category's weapons when the screen appears.
   bool openFirstCategory = true;
 };

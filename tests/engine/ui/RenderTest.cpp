@@ -54,6 +54,29 @@ TEST(UiDrawList, PanelsIconsAndLabelsShareFewBatches) {
   EXPECT_TRUE(ui.BuildDrawList().indices().empty());
 }
 
+TEST(UiDrawList, ReorderingKeepsWhatCoversWhat) {
+  DrawList list;
+  auto a = std::make_shared<Bitmap>();
+  auto b = std::make_shared<Bitmap>();
+  auto quad = [&](glm::vec2 min, glm::vec2 max, const Bitmap* bm, float tag) {
+    const glm::vec2 c[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+    list.AddQuad(c, Rect{}, glm::vec4(tag, 0, 0, 1), bm, bm ? ShapeMode::Textured : ShapeMode::Solid);
+  };
+  // Icon, label, icon, label... over separate spots, plus a panel over the first icon.
+  quad({0, 0}, {10, 10}, a.get(), 1);
+  quad({0, 12}, {10, 20}, b.get(), 2);
+  quad({5, 5}, {15, 15}, nullptr, 3);  // covers icon 1
+  quad({30, 0}, {40, 10}, a.get(), 4);
+  quad({30, 12}, {40, 20}, b.get(), 5);
+  EXPECT_EQ(list.batches().size(), 4u);
+  list.OptimiseBatches();
+  std::vector<float> order;
+  for (size_t i = 0; i < list.vertices().size(); i += 4) order.push_back(list.vertices()[i].colour.r);
+  // Same-bitmap quads gather; the panel still comes after the icon it covers.
+  EXPECT_EQ(order, (std::vector<float>{1, 4, 2, 5, 3}));
+  EXPECT_EQ(list.batches().size(), 2u);
+}
+
 // Reads one pixel of the back buffer as 0..255 RGBA.
 std::array<int, 4> Pixel(RenderHarness& h, int x, int y) {
   std::array<uint8_t, 4> px{};

@@ -29,9 +29,7 @@ Quillon::Weapons::WeaponTemplate& Meteor() {
 
 GameScreenUI Build() {
   Quillon::UI::GameScreenOptions o;
-  o.findWeapon = [](std::string_view name) -> const Quillon::Weapons::WeaponTemplate* {
-    return name == "Meteor" ? &Meteor() : nullptr;
-  };
+  o.available = {&Meteor()};
   return BuildGameScreenUI(o);
 }
 
