@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,19 +77,22 @@ void Push(const Action& a) {
 }
 
 std::string Script() {
-  std::string s = "{\"events\":[";
+  std::ostringstream s;
+  s << "{\"events\":[";
   for (size_t i = 0; i < kTimeline.size(); ++i) {
     const Action& a = kTimeline[i];
-    s += (i ? "," : "") + std::string("{\"frame\":") + std::to_string(a.frame) + ",\"type\":\"" + a.type + "\"";
-    if (a.type == "move" || a.type == "down" || a.type == "up" || a.type.rfind("touch", 0) == 0)
-      s += ",\"x\":" + std::to_string(a.x) + ",\"y\":" + std::to_string(a.y);
-    if (a.type == "down" || a.type == "up") s += ",\"button\":" + std::to_string(a.button);
-    if (a.type.rfind("key", 0) == 0) s += ",\"key\":\"" + std::string(a.key) + "\"";
-    if (a.type == "wheel") s += ",\"steps\":" + std::to_string(a.steps);
-    if (a.type.rfind("touch", 0) == 0) s += ",\"finger\":" + std::to_string(a.finger);
-    s += "}";
+    const bool touch = a.type.rfind("touch", 0) == 0;
+    if (i) s << ",";
+    s << "{\"frame\":" << a.frame << ",\"type\":\"" << a.type << "\"";
+    if (a.type == "move" || a.type == "down" || a.type == "up" || touch) s << ",\"x\":" << a.x << ",\"y\":" << a.y;
+    if (a.type == "down" || a.type == "up") s << ",\"button\":" << a.button;
+    if (a.type.rfind("key", 0) == 0) s << ",\"key\":\"" << a.key << "\"";
+    if (a.type == "wheel") s << ",\"steps\":" << a.steps;
+    if (touch) s << ",\"finger\":" << a.finger;
+    s << "}";
   }
-  return s + "]}";
+  s << "]}";
+  return s.str();
 }
 
 TEST(ScriptedInput, GivesTheSameStatePerFrameAsTheEquivalentSdlEvents) {
