@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/codec/Png.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
@@ -122,6 +123,20 @@ TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
   ExpectCleanLayout(ui, {static_cast<float>(s.width), static_cast<float>(s.height)});
   ExpectSharpText();
   SaveScreenshot(h, s.width, s.height, s.file);
+
+  // Tab enters the menu at its first category, and the focus ring shows where the keys are.
+  auto& keys = engine::Input::state();
+  keys.keyDown[static_cast<size_t>(engine::KeyCode::Tab)] = true;
+  h.engine->Step(1.0f / 60.0f);
+  keys.keyDown.reset();
+  keys.keyDown[static_cast<size_t>(engine::KeyCode::RightArrow)] = true;
+  h.engine->Step(1.0f / 60.0f);
+  keys.keyDown.reset();
+  h.engine->Step(1.0f / 60.0f);
+  auto* es = EventSystem::current();
+  ASSERT_NE(es->currentSelectedGameObject(), nullptr);
+  EXPECT_EQ(es->currentSelectedGameObject()->name(), "Charges");
+  SaveScreenshot(h, s.width, s.height, std::string("focus_") + s.file);
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
 }
 
