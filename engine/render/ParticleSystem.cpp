@@ -106,10 +106,14 @@ void ParticleSystem::Spawn(int count) {
     const glm::vec3 offset = dir * (shape.radius * (shape.shape == ParticleShape::Circle ? Random01() : 0.0f));
     Particle p;
     p.position = world ? t.position() + offset : offset;
-    p.velocity = dir * main.startSpeed;
+    auto vary = [this](float value, float randomness) {
+      return randomness > 0.0f ? value * (1.0f - std::clamp(randomness, 0.0f, 1.0f) * Random01()) : value;
+    };
+    p.velocity = dir * vary(main.startSpeed, main.startSpeedRandomness);
     p.age = 0.0f;
-    p.lifetime = std::max(main.startLifetime, 1e-4f);
-    p.size = main.startSize;
+    p.lifetime = std::max(vary(main.startLifetime, main.startLifetimeRandomness), 1e-4f);
+    p.sizeScale = main.startSizeRandomness > 0.0f ? vary(1.0f, main.startSizeRandomness) : 1.0f;
+    p.size = main.startSize * p.sizeScale;
     p.colour = main.startColour;
     particles_.push_back(p);
   }
@@ -177,7 +181,7 @@ void ParticleSystem::Step(float dt) {
     const float life = p.age / p.lifetime;
     p.colour = colourOverLifetime.enabled ? main.startColour * glm::mix(colourOverLifetime.start, colourOverLifetime.end, life)
                                           : main.startColour;
-    p.size = main.startSize * (sizeOverLifetime.enabled ? glm::mix(sizeOverLifetime.start, sizeOverLifetime.end, life) : 1.0f);
+    p.size = main.startSize * p.sizeScale * (sizeOverLifetime.enabled ? glm::mix(sizeOverLifetime.start, sizeOverLifetime.end, life) : 1.0f);
     particles_[live++] = p;
   }
   particles_.resize(live);

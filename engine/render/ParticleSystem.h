@@ -66,6 +66,10 @@ class ParticleSystem : public Renderer {
     float startSpeed = 5.0f;
     float startSize = 1.0f;
     Colour startColour = colours::white;
+    // Fractions (0..1) by which each particle's start value is randomly lowered, for variety.
+    float startLifetimeRandomness = 0.0f;
+    float startSpeedRandomness = 0.0f;
+    float startSizeRandomness = 0.0f;
     int maxParticles = 1000;
     bool playOnAwake = true;
     float gravityModifier = 0.0f;  // times -9.81 along world y
@@ -138,6 +142,7 @@ class ParticleSystem : public Renderer {
     float age;
     float lifetime;
     float size;
+    float sizeScale;
     Colour colour;
   };
   void Step(float dt);
