@@ -63,6 +63,7 @@ GLDevice::GLDevice(int backBufferWidth, int backBufferHeight) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   mainTexId_ = Shader::PropertyToID("_MainTex");
+  colourId_ = Shader::PropertyToID("_Colour");
   MakeCurrent();
 }
 
@@ -353,7 +354,10 @@ void GLDevice::Draw(const DrawCommand& c) {
     switch (u.builtin) {
       case Builtin::ViewProjection: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(c.viewProjection)); continue;
       case Builtin::Model: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(c.model)); continue;
-      case Builtin::Time: glUniform4f(u.location, Time::time(), Time::unscaledTime(), 0.0f, 0.0f); continue;
+      case Builtin::Time:
+        if (u.glType == GL_FLOAT) glUniform1f(u.location, Time::time());
+        else glUniform4f(u.location, Time::time(), Time::unscaledTime(), 0.0f, 0.0f);
+        continue;
       case Builtin::None: break;
     }
     if (sameValues) continue;
@@ -367,8 +371,9 @@ void GLDevice::Draw(const DrawCommand& c) {
       glBindTexture(GL_TEXTURE_2D, tex);
       continue;
     }
-    // Unset colours read as white so that a plain material draws its vertex colours.
-    glm::vec4 value = v ? v->value : (u.glType == GL_FLOAT_VEC4 ? glm::vec4(1.0f) : glm::vec4(0.0f));
+    // An unset "_Colour" reads as white so that a plain material draws its vertex colours;
+    // everything else unset reads as 0, as GL would leave it.
+    glm::vec4 value = v ? v->value : (u.propertyId == colourId_ ? glm::vec4(1.0f) : glm::vec4(0.0f));
     switch (u.glType) {
       case GL_FLOAT: glUniform1f(u.location, value.x); break;
       case GL_FLOAT_VEC2: glUniform2f(u.location, value.x, value.y); break;

@@ -83,6 +83,7 @@ class GLDevice final : public RenderDevice {
   GpuId currentProgram_ = 0;
   int currentBlend_ = -1;
   int mainTexId_ = -1;
+  int colourId_ = -1;
   bool es_ = false;
   // Uploads rebind textures on the active unit, so the next draw must rebind its own.
   bool bindingsDirty_ = true;

@@ -2,8 +2,10 @@
 // Shaders are pairs of GLSL files under assets/shaders/ (NAME.vert, NAME.frag) written in the
 // subset shared by GLSL 3.30 core and GLSL ES 3.00; the device puts its own #version line
 // (and precision for ES) in front. Attributes: a_Position (0), a_UV (1), a_Colour (2).
-// Built-in uniforms: u_ViewProjection, u_Model, u_Time (x = seconds). Every other uniform
-// is looked up by its name among the material's properties, then the global values.
+// Built-in uniforms: u_ViewProjection, u_Model, u_Time (a float of game seconds, or a vec4 of
+// game and unscaled seconds). Every other uniform is looked up by its name among the
+// material's properties, then the global values; unset ones read as 0, except "_Colour"
+// (white) and textures (a white texel).
 #include <memory>
 #include <string>
 #include <string_view>
