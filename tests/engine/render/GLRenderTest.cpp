@@ -224,6 +224,35 @@ TEST(GLRender, SecondCameraRendersOnDemandIntoATargetReadBackAsHalfFloat) {
   ExpectColour(image->GetPixel(5, 4), Colour(0.0f, 0.25f, 0.0f, 1.0f), "left of the square", 0.01f);
 }
 
+TEST(GLRender, PropertyNamesMapToUniformsAndGlobalsFillTheRest) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h);
+  auto target = engine::RenderTexture::Create(4, 4);
+  MakeCamera(1.0f, target, engine::colours::black);
+  auto shader = engine::Shader::Register(
+      "test_properties",
+      "layout(location = 0) in vec3 a_Position; uniform mat4 u_ViewProjection; uniform mat4 u_Model;\n"
+      "void main() { gl_Position = u_ViewProjection * u_Model * vec4(a_Position, 1.0); }\n",
+      "uniform float _ShatterAmount; uniform vec4 _MoveAmount; uniform float _ZoomScale; uniform float _Unset;\n"
+      "out vec4 o_Colour;\n"
+      "void main() { o_Colour = vec4(_ShatterAmount, _MoveAmount.y, _ZoomScale, 1.0 - _Unset); }\n");
+  auto material = engine::Material::Create(shader);
+  material->SetFloat("_ShatterAmount", 0.25f);
+  material->SetVector("_MoveAmount", {9.0f, 0.5f, 9.0f, 9.0f});
+  engine::Shader::SetGlobalFloat("_ZoomScale", 0.75f);
+  engine::Shader::SetGlobalFloat("_ShatterAmount", 1.0f);  // the material's own value wins
+  auto* o = engine::SceneObject::Create("mesh");
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  h.engine->Step(0.016f);
+  ExpectColour(ReadTargetPixel(*target, 2, 2), Colour(0.25f, 0.5f, 0.75f, 1.0f), "values by name");
+
+  material->SetFloat("_ShatterAmount", 0.5f);  // edits between frames reach the next draw
+  h.engine->Step(0.016f);
+  EXPECT_NEAR(ReadTargetPixel(*target, 2, 2).r, 0.5f, 0.01f);
+  engine::Shader::ClearGlobals();
+}
+
 TEST(GLRender, CullingMaskSkipsLayers) {
   RenderHarness h;
   VC_OPEN_GL_OR_SKIP(h);
