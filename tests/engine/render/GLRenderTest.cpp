@@ -43,9 +43,14 @@ std::shared_ptr<engine::Mesh> Quad(const std::vector<glm::vec4>& colours = {}) {
   return mesh;
 }
 
-TEST(GLRender, TexturedMeshIntoARenderTarget) {
+// Runs on desktop GL 3.3 and on GLES 3.0, the phone path.
+class GLRenderBoth : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GLRenderBoth, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33"; });
+
+TEST_P(GLRenderBoth, TexturedMeshIntoARenderTarget) {
   RenderHarness h;
-  VC_OPEN_GL_OR_SKIP(h);
+  VC_OPEN_GL_OR_SKIP(h, 64, 64, GetParam());
   auto target = engine::RenderTexture::Create(8, 8);
   MakeCamera(1.0f, target, engine::colours::black);
 
@@ -152,9 +157,9 @@ TEST(GLRender, SpritesSharingATextureBatchIntoOneDraw) {
   EXPECT_EQ(h.render->lastFrame().items, 51u);
 }
 
-TEST(GLRender, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) {
+TEST_P(GLRenderBoth, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) {
   RenderHarness h;
-  VC_OPEN_GL_OR_SKIP(h, 64, 32);
+  VC_OPEN_GL_OR_SKIP(h, 64, 32, GetParam());
   auto target = engine::RenderTexture::Create(4, 4, 0, engine::TextureFormat::RGBAHalf);
   MakeCamera(1.0f, target, engine::colours::black);
   auto material = engine::Material::Create("unlit");
@@ -178,9 +183,9 @@ TEST(GLRender, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) {
   EXPECT_EQ(h.render->worldTargetSize(), glm::ivec2(0, 0));
 }
 
-TEST(GLRender, ScaledWorldIsUpscaledToTheScreen) {
+TEST_P(GLRenderBoth, ScaledWorldIsUpscaledToTheScreen) {
   RenderHarness h;
-  VC_OPEN_GL_OR_SKIP(h, 32, 32);
+  VC_OPEN_GL_OR_SKIP(h, 32, 32, GetParam());
   MakeCamera(1.0f, nullptr, engine::colours::blue);
   h.render->SetRenderScale(0.5f);
   h.engine->Step(0.016f);
