@@ -162,6 +162,24 @@ TEST(Application, NoDisplayGivesAClearMessage) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no display: run with --headless"), std::string::npos);
 }
 
+TEST(Application, F3TogglesTheDebugOverlayFromScriptedInput) {
+  const auto path = std::filesystem::temp_directory_path() / "vc_render_f3.json";
+  std::ofstream(path) << R"({"events":[{"frame":1,"type":"keydown","key":"F3"},{"frame":2,"type":"keyup","key":"F3"},)"
+                         R"({"frame":4,"type":"keydown","key":"F3"}]})";
+  engine::ApplicationOptions o;
+  o.headless = true;
+  o.inputScript = path.string();
+  engine::Application app(o);
+  ASSERT_TRUE(app.ok()) << app.error();
+  std::vector<bool> shown;
+  app.Run([&](engine::Application& a) {
+    shown.push_back(a.overlay().visible);
+    if (shown.size() == 6) a.Quit();
+  });
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, true, false}));
+  std::filesystem::remove(path);
+}
+
 TEST(Application, OptionsParse) {
   const char* argv[] = {"voidcarver", "--headless", "--frames", "5", "--dt", "0.02", "--scenario", "--input", "in.json"};
   std::string error;
