@@ -165,3 +165,44 @@ TEST_F(WeaponMenu, DetonateShowsAfterARemoteWeaponAndHidesWhenPressed) {
 }
 
 }  // namespace
+
+#include "game/input/CameraControl.h"
+#include "game/input/InputController.h"
+#include "game/ui/GameScreenUI.h"
+
+namespace {
+
+TEST_F(GameUiFixture, InterfaceTestsAnswerForMouseTouchAndSelection) {
+  Quillon::UI::ConnectInterfaceTests();
+  auto* button = Element("button", {0, 0});
+  button->AddComponent<Image>();
+  button->AddComponent<engine::ui::Button>();
+  auto* elsewhere = engine::SceneObject::Create("world object");
+  MouseTo({900, 600});
+  EXPECT_FALSE(InputController::IsPointerOverInterface());
+  MouseTo({50, 50});
+  EXPECT_TRUE(InputController::IsPointerOverInterface());
+  EXPECT_TRUE(InputController::IsPointerOverUIObject());
+
+  // The first touch counts by its finger id.
+  auto& in = events->input();
+  in.mousePosition = {900, 600};
+  in.touchCount = 1;
+  in.touches[0] = {4, {60, 60}, true, false};
+  Frame();
+  EXPECT_TRUE(InputController::IsPointerOverInterface());
+  EXPECT_FALSE(InputController::IsPointerOverUIObject());
+  in.touches[0].ended = true;
+  Frame();
+  Frame();
+
+  // A selected interface object holds the pointer on the interface; one off layer 5 does not.
+  events->SetSelectedGameObject(button);
+  EXPECT_TRUE(InputController::IsPointerOverInterface());
+  events->SetSelectedGameObject(elsewhere);
+  EXPECT_FALSE(InputController::IsPointerOverInterface());
+  InputController::pointerOverInterface = nullptr;
+  CameraControl::pointerOverUIObject = nullptr;
+}
+
+}  // namespace
