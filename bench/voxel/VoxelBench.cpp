@@ -113,6 +113,9 @@ bool DumpField(const std::string& path) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--dump-field=", 13) == 0) return DumpField(argv[i] + 13) ? 0 : 1;
+  benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a 257 x 257 planet from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
+  benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject");
+  benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
