@@ -69,8 +69,11 @@ void DrawList::OptimiseBatches() {
     }
     a.depth = depth;
   }
-  std::stable_sort(order_.begin(), order_.end(), [](const QuadOrder& a, const QuadOrder& b) {
-    return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+  // std::sort with the original index as the last key: stable without a scratch buffer.
+  std::sort(order_.begin(), order_.end(), [](const QuadOrder& a, const QuadOrder& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    if (a.key != b.key) return a.key < b.key;
+    return a.index < b.index;
   });
   sortedVertices_.clear();
   sortedBitmaps_.clear();

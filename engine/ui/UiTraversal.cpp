@@ -18,8 +18,10 @@ const std::vector<Canvas*>& UiTraversal::CollectCanvases() {
       if (p->sceneObject().GetComponent<Canvas>()) return true;
     return false;
   });
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, allocation-free, and the list is a handful long.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
+      std::swap(canvases_[j], canvases_[j - 1]);
   return canvases_;
 }
 

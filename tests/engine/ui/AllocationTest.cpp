@@ -1,0 +1,89 @@
+// A warm UI frame (draw list, hit tests, pointer events) must not touch the heap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/render/NullDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Ui.h"
+
+namespace {
+thread_local bool counting = false;
+thread_local size_t allocations = 0;
+}  // namespace
+
+// The sanitizer has its own allocator; replacing operator new beside it mismatches pairs.
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(std::size_t n) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+using namespace engine::ui;
+
+TEST(UiAllocation, AWarmFrameAllocatesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
+  engine::Engine e;
+  auto& render = e.AddSystem(std::make_unique<engine::RenderSystem>(std::make_unique<engine::NullDevice>(1280, 720)));
+  auto& ui = e.AddSystem(std::make_unique<UiSystem>(&render));
+  Screen::Set({1280, 720});
+  auto* canvas = engine::SceneObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  auto* es = engine::SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+  auto icons = std::make_shared<Bitmap>();
+  icons->Resize(8, 8);
+  for (int i = 0; i < 8; ++i) {
+    auto* o = engine::SceneObject::Create("entry");
+    o->SetLayer(5);
+    o->transform().SetParent(&canvas->transform(), false);
+    o->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {20.0f + 120.0f * i, 20}, {100, 100});
+    o->AddComponent<Image>()->cornerRadius = 16;
+    o->AddComponent<Toggle>();
+    auto* icon = engine::SceneObject::Create("icon");
+    icon->transform().SetParent(&o->transform(), false);
+    icon->AddComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -10}, {48, 48});
+    auto* img = icon->AddComponent<Image>();
+    img->sprite.bitmap = icons;
+    img->sprite.distanceField = true;
+    auto* label = engine::SceneObject::Create("label");
+    label->transform().SetParent(&o->transform(), false);
+    label->AddComponent<RectTransform>()->Place({0.5f, 0}, {0.5f, 0}, {0, 8}, {96, 24});
+    label->AddComponent<Text>()->text = "Weapon " + std::to_string(i);
+  }
+  auto frame = [&](float x) {
+    es->input().mousePosition = {x, 60.0f};
+    es->Process();
+    ui.BuildDrawList();
+  };
+  for (int i = 0; i < 5; ++i) {
+    e.Step(1.0f / 60.0f);
+    frame(40.0f + 100.0f * i);
+  }
+  // The hook is live: one allocation is seen.
+  allocations = 0;
+  counting = true;
+  delete new int(1);
+  counting = false;
+  ASSERT_EQ(allocations, 1u);
+
+  allocations = 0;
+  counting = true;
+  for (int i = 0; i < 20; ++i) frame(30.0f + 45.0f * i);
+  counting = false;
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_FALSE(ui.drawList().indices().empty());
+}
+
+}  // namespace
