@@ -206,6 +206,8 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   Canvas* canvas = canvasObject->AddComponent<Canvas>();
   canvas->referenceResolution = {1280.0f, 720.0f};
   canvas->swapReferenceInPortrait = true;
+  // Small windows keep labels readable; the layout still fits down to 640 x 360.
+  canvas->minimumScale = 0.75f;
   canvas->sortingOrder = 10;
   ui.canvas = canvasObject;
 

@@ -143,6 +143,7 @@ TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GameScreen,
                          ::testing::Values(ScreenSize{1280, 720, "game_ui_1280x720.png"},
                                            ScreenSize{1080, 2340, "game_ui_1080x2340.png"},
-                                           ScreenSize{2340, 1080, "game_ui_2340x1080.png"}));
+                                           ScreenSize{2340, 1080, "game_ui_2340x1080.png"},
+                                           ScreenSize{640, 360, "game_ui_640x360.png"}));
 
 }  // namespace
