@@ -13,7 +13,7 @@
 #include "game/content/ScenarioSession.h"
 #include "game/content/ScriptCommands.h"
 
-void PinLoadedLibraries();  // tests/engine/render/LeakSuppressions.cpp
+void PinLoadedLibraries();  // GlLeakSuppressions.cpp
 
 namespace {
 using engine::codec::Json;
