@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
 #include "game/weapons/WeaponController.h"
@@ -89,6 +91,12 @@ void Weapon::Update() {
 
 void Weapon::OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint) {
   if (WeaponWorld::Get().IsVoxelChunk(other)) ImpactVoxelObject(other, transform().position(), true);
+}
+
+void Weapon::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  if (!collision.collider) return;
+  const glm::vec2 point = collision.contactCount() > 0 ? collision.GetContact(0).point : glm::vec2(transform().position());
+  OnWeaponCollisionEnter(collision.collider->sceneObject(), point);
 }
 
 void Weapon::RemoveWeapon() {

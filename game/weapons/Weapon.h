@@ -55,6 +55,7 @@ class Weapon : public engine::Behaviour {
   virtual void Fire() {}
   // The contact hook forwards here with the other object and the first contact point.
   virtual void OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint);
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   void OnDisable() override;
 

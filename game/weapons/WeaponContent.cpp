@@ -1,0 +1,137 @@
+#include "game/weapons/WeaponContent.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/foundation/Poolable.h"
+#include "game/weapons/Meteor.h"
+#include "game/weapons/WeaponWorld.h"
+
+namespace Quillon::Weapons {
+
+namespace {
+
+// A lumpy rock: a fan of `sides` vertices whose radius wobbles, darker towards the rim, with a
+// warm glow on the leading side (the mesh's +x, the direction of flight).
+std::shared_ptr<engine::Mesh> RockMesh(float radius, uint32_t seed) {
+  constexpr int sides = 14;
+  std::vector<glm::vec3> v{{0, 0, 0}};
+  std::vector<glm::vec4> c{{0.62f, 0.52f, 0.44f, 1}};
+  std::vector<int> tris;
+  uint32_t s = seed;
+  auto next = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < sides; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / sides;
+    const float r = radius * (0.78f + 0.3f * next());
+    v.push_back({std::cos(a) * r, std::sin(a) * r, 0});
+    const float glow = std::max(0.0f, std::cos(a));
+    c.push_back({0.32f + 0.55f * glow, 0.26f + 0.22f * glow, 0.22f + 0.05f * glow, 1});
+    tris.insert(tris.end(), {0, 1 + i, 1 + (i + 1) % sides});
+  }
+  auto mesh = engine::Mesh::Create();
+  mesh->SetVertices(v);
+  mesh->SetColours(c);
+  mesh->SetTriangles(tris);
+  return mesh;
+}
+
+std::shared_ptr<engine::Material> UnlitMaterial() {
+  static std::shared_ptr<engine::Material> m = engine::Material::Create("unlit");
+  return m;
+}
+
+void BuildRock(engine::SceneObject& root, const WeaponContent& content, bool chunk) {
+  root.SetLayer(Layers::Weapon);
+  root.SetTag("Weapon");
+  auto* rb = root.AddComponent<engine::Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  rb->SetMass(chunk ? kMeteorChunkMass : kMeteorMass);
+  rb->SetContinuous(true);
+  rb->SetAngularDrag(0.2f);
+  root.AddComponent<engine::CircleCollider2D>()->SetRadius(chunk ? kMeteorChunkRadius : kMeteorRadius);
+  auto* filter = root.AddComponent<engine::MeshFilter>();
+  static const std::shared_ptr<engine::Mesh> rock = RockMesh(kMeteorRadius, 7u);
+  static const std::shared_ptr<engine::Mesh> piece = RockMesh(kMeteorChunkRadius, 29u);
+  filter->SetMesh(chunk ? piece : rock);
+  auto* renderer = root.AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(UnlitMaterial());
+  renderer->sortingOrder = 20;
+  auto* m = root.AddComponent<Meteor>();
+  m->type = WeaponType::DEFAULT;
+  m->data = chunk ? &content.meteorChunkData : &content.meteorData;
+  m->timeToWaitForRemoval = kMeteorLifetime;
+  m->trail = &content.meteorTrail;
+  m->chunks = chunk ? nullptr : &content.meteorChunk;
+}
+
+}  // namespace
+
+WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
+  static std::unique_ptr<WeaponContent> content;
+  if (content) return *content;
+  content = std::make_unique<WeaponContent>();
+  WeaponContent& c = *content;
+  const std::string root = assetRoot.empty() ? engine::Shader::assetRoot() : assetRoot;
+  c.meteorData = LoadWeaponData(root + "/weapons/Meteor.json");
+  c.meteorChunkData = LoadWeaponData(root + "/weapons/MeteorChunk.json");
+  c.meteorData.ImpactEffect = &c.meteorImpactEffect;
+  c.meteorChunkData.ImpactEffect = &c.meteorImpactEffect;
+
+  c.meteorTrail.name = "MeteorTrail";
+  c.meteorTrail.build = [](engine::SceneObject& r) {
+    auto* t = r.AddComponent<engine::TrailRenderer>();
+    t->time = 0.45f;
+    t->startWidth = 2.6f;
+    t->endWidth = 0.0f;
+    t->minVertexDistance = 0.4f;
+    t->startColour = engine::Colour{1.0f, 0.72f, 0.32f, 0.95f};
+    t->endColour = engine::Colour{1.0f, 0.25f, 0.05f, 0.0f};
+    t->sortingOrder = 10;
+  };
+
+  c.meteorImpactEffect.name = "MeteorImpactEffect";
+  c.meteorImpactEffect.build = [](engine::SceneObject& r) {
+    r.AddComponent<Poolable>()->initialPoolCapacity = 4;
+    auto* ps = r.AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 0.6f;
+    ps->main.loop = false;
+    ps->main.startLifetime = 0.7f;
+    ps->main.startSpeed = 22.0f;
+    ps->main.startSize = 1.4f;
+    ps->main.startColour = engine::Colour{1.0f, 0.78f, 0.45f, 1.0f};
+    ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts = {engine::ParticleBurst{0.0f, 48}};
+    ps->shape.shape = engine::ParticleShape::Cone;
+    ps->shape.angle = 70.0f;
+    ps->colourOverLifetime.enabled = true;
+    ps->colourOverLifetime.start = engine::Colour{1.0f, 0.85f, 0.55f, 1.0f};
+    ps->colourOverLifetime.end = engine::Colour{0.7f, 0.2f, 0.05f, 0.0f};
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 1.0f;
+    ps->sizeOverLifetime.end = 0.2f;
+    ps->sortingOrder = 30;
+  };
+
+  c.meteorChunk.name = "MeteorChunk";
+  c.meteorChunk.build = [&c](engine::SceneObject& r) { BuildRock(r, c, true); };
+  c.meteor.tmpl.name = "Meteor";
+  c.meteor.type = WeaponType::DEFAULT;
+  c.meteor.data = &c.meteorData;
+  c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
+  c.selectable = {&c.meteor};
+  return c;
+}
+
+}  // namespace Quillon::Weapons

@@ -1,0 +1,36 @@
+#pragma once
+// The weapons the player can throw, built once from their data assets: templates, effects and
+// the order the menu and the number keys offer them in.
+#include <string>
+#include <vector>
+
+#include "engine/core/Template.h"
+#include "game/weapons/WeaponData.h"
+#include "game/weapons/WeaponTemplate.h"
+
+namespace Quillon::Weapons {
+
+struct WeaponContent {
+  WeaponData meteorData;
+  WeaponData meteorChunkData;
+  WeaponTemplate meteor;
+  engine::Template meteorChunk;
+  engine::Template meteorTrail;
+  engine::Template meteorImpactEffect;
+  // What the menu and the number keys offer, in order.
+  std::vector<const WeaponTemplate*> selectable;
+};
+
+// Loads the weapon assets from `assetRoot` (the folder holding weapons/; empty: the renderer's
+// asset root) and builds the templates. Built once; later calls return the same content.
+WeaponContent& RegisterWeaponContent(const std::string& assetRoot = "");
+
+// Meteor sizes, world units and mass.
+inline constexpr float kMeteorRadius = 1.6f;
+inline constexpr float kMeteorMass = 6.0f;
+inline constexpr float kMeteorChunkRadius = 0.8f;
+inline constexpr float kMeteorChunkMass = 1.5f;
+// Seconds a meteor flies before it breaks up by itself; long enough to cross the view.
+inline constexpr float kMeteorLifetime = 4.0f;
+
+}  // namespace Quillon::Weapons
