@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <SDL.h>
+
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
@@ -58,7 +61,15 @@ int RunScenario(const ScenarioRunOptions& o) {
   SetScriptCommands(std::move(commands));
   const ScenarioInstance scenario = SetUpScenarioScene(o.scenario);
   std::printf("scenario: %zu bodies\n", scenario.bodies.size());
-  for (int frame = 0; frame < o.frames; ++frame) {
+  bool quit = false;
+  if (app.window()) {
+    auto windowEvents = app.input().onSdlEvent;
+    app.input().onSdlEvent = [&quit, windowEvents](const SDL_Event& e) {
+      if (windowEvents) windowEvents(e);
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) quit = true;
+    };
+  }
+  for (int frame = 0; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
     ApplyScriptCommands(frame);
     app.engine().Step(o.dt);
     if (std::find(o.screenshotFrames.begin(), o.screenshotFrames.end(), frame) != o.screenshotFrames.end())

@@ -17,7 +17,7 @@ struct ScenarioRunOptions {
   std::string scenario;  // empty: the default test scenario
   std::string script;    // impact / shatter timeline (ScriptCommands.h); empty: none
   std::string report;    // JSON report written after the last frame; empty: none
-  int frames = 600;
+  int frames = 600;  // below 0: until the window is closed
   float dt = 1.0f / 60.0f;
   bool headless = true;  // null render device; otherwise a window (SDL_VIDEODRIVER=offscreen works)
   int width = 1280;
