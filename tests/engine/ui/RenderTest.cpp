@@ -114,4 +114,35 @@ TEST(UiGL, RoundedPanelsAndTextReachTheScreen) {
   EXPECT_EQ(text->missingGlyphs(), 0u);
 }
 
+TEST(UiGL, RotatedShapesKeepTheirWholeArea) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 200, 100);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  UiScene scene({200, 100});
+  Image* solid = scene.Panel({30, 30}, {40, 40}, {1, 1, 1, 1});
+  solid->rectTransform()->pivot = {0.5f, 0.5f};
+  solid->rectTransform()->anchoredPosition = {50, 50};
+  solid->transform().SetLocalEulerAngles({0, 0, -18});
+  // A distance-field square filling its cell, turned the same way.
+  auto field = std::make_shared<Bitmap>();
+  field->Resize(32, 32);
+  for (size_t i = 0; i < field->rgba.size(); i += 4) field->rgba[i] = field->rgba[i + 1] = field->rgba[i + 2] = field->rgba[i + 3] = 255;
+  Image* icon = scene.Panel({0, 0}, {40, 40}, {1, 1, 1, 1});
+  icon->rectTransform()->pivot = {0.5f, 0.5f};
+  icon->rectTransform()->anchoredPosition = {150, 50};
+  icon->transform().SetLocalEulerAngles({0, 0, -18});
+  icon->sprite.bitmap = field;
+  icon->sprite.distanceField = true;
+  h.engine->Step(0.016f);
+  std::vector<uint8_t> px(200 * 100 * 4);
+  h.render->device().ReadPixels(0, {0, 0, 200, 100}, engine::TextureFormat::RGBA8, px.data());
+  int left = 0, right = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (px[(static_cast<size_t>(y) * 200 + x) * 4] > 127) (x < 100 ? left : right)++;
+  EXPECT_NEAR(left, 1600, 80);
+  EXPECT_NEAR(right, 1600, 80);
+}
+
 }  // namespace

@@ -3,6 +3,11 @@
 // at the planet, which is carved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/codec/Png.h"
+
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -73,14 +78,35 @@ void ReadPointer(PointerFrame& p) {
   p.touchCount = 0;
 }
 
+void SaveBackBuffer(RenderHarness& h, const std::string& name) {
+  const int w = 1280, hgt = 720;
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * hgt * 4);
+  h.render->device().ReadPixels(0, {0, 0, w, hgt}, engine::TextureFormat::RGBA8, rows.data());
+  engine::codec::Image img;
+  img.width = w;
+  img.height = hgt;
+  img.rgba.resize(rows.size());
+  for (int y = 0; y < hgt; ++y)
+    std::copy_n(&rows[static_cast<size_t>(hgt - 1 - y) * w * 4], static_cast<size_t>(w) * 4,
+                &img.rgba[static_cast<size_t>(y) * w * 4]);
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  const std::filesystem::path dir = std::filesystem::path(VC_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  auto png = engine::codec::PngEncode(img);
+  ASSERT_TRUE(png.IsOk());
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.Value().data()), static_cast<std::streamsize>(png.Value().size()));
+}
+
 struct Session {
   RenderHarness h;
   MeteorContent meteor;
   WeaponController* controller = nullptr;
   Quillon::UI::GameScreenUI ui;
 
-  Session() {
-    h.OpenNull(1280, 720);
+  explicit Session(bool gl = false) {
+    if (!gl) h.OpenNull(1280, 720);
+    else if (!h.OpenGL(1280, 720).empty()) return;
     h.engine->AddSystem(std::make_unique<engine::ui::UiSystem>(h.render));
     SetUpScenarioScene("");
     SceneWeaponWorld::InstallForScene();
@@ -93,7 +119,9 @@ struct Session {
     ui = Quillon::UI::BuildGameScreenUI(o);
     WeaponController::SelectWeapon(nullptr);
     Frames(60);
+    ready = true;
   }
+  bool ready = false;
   ~Session() {
     InputController::readPointer = nullptr;
     WeaponController::SelectWeapon(nullptr);
@@ -162,6 +190,21 @@ TEST(MenuSession, MeteorPickedFromTheMenuCarvesThePlanetAndMenuTapsNeverFire) {
   EXPECT_EQ(s.controller->ActiveWeaponCountInScene(), 1);
   s.Frames(480);
   EXPECT_LT(TotalDensity(), before) << "the meteor carved a planet";
+}
+
+// The same session drawn on the GL device, saved at the aim drag and after the impact.
+TEST(MenuSession, ScreenshotsOfTheAimAndTheImpact) {
+  Session s(true);
+  if (!s.ready) GTEST_SKIP() << "no GL context on this machine";
+  s.Tap(s.CentreOf(s.ui.WeaponToggle("Meteor")));
+  const glm::vec2 centre = CameraControl::View().WorldToScreen(glm::vec3(0.0f));
+  s.Press(centre + glm::vec2(-420.0f, 150.0f));
+  s.MoveTo(centre + glm::vec2(-250.0f, 60.0f), 10);
+  s.h.engine->Step(1.0f / 60.0f);
+  SaveBackBuffer(s.h, "session_aim_1280x720.png");
+  s.Release();
+  s.Frames(300);
+  SaveBackBuffer(s.h, "session_impact_1280x720.png");
 }
 
 }  // namespace
