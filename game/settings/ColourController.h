@@ -17,10 +17,10 @@ using Colour = glm::vec4;
 // The game's palette: deep blue glass panels with a bright cyan accent.
 struct Palette {
   static constexpr Colour hoverAndSelected{0.42f, 0.83f, 1.0f, 1.0f};
-  static constexpr Colour hover{0.20f, 0.28f, 0.42f, 0.96f};
+  static constexpr Colour hover{0.20f, 0.28f, 0.42f, 0.98f};
   static constexpr Colour selected{0.13f, 0.60f, 0.92f, 1.0f};
   static constexpr Colour selectedIcon{1.0f, 1.0f, 1.0f, 1.0f};
-  static constexpr Colour defaultPanel{0.09f, 0.12f, 0.20f, 0.88f};
+  static constexpr Colour defaultPanel{0.09f, 0.12f, 0.20f, 0.95f};
   static constexpr Colour defaultIcon{0.80f, 0.86f, 0.96f, 1.0f};
   static constexpr Colour ally{0.30f, 0.86f, 0.47f, 1.0f};
   static constexpr Colour neutral{0.98f, 0.77f, 0.27f, 1.0f};
@@ -28,7 +28,7 @@ struct Palette {
   static constexpr Colour visibleArrow{1.0f, 1.0f, 1.0f, 0.92f};
   static constexpr Colour invisibleArrow{1.0f, 1.0f, 1.0f, 0.0f};
   // Not state colours, but shared by every panel the game builds.
-  static constexpr Colour backdrop{0.05f, 0.07f, 0.12f, 0.78f};
+  static constexpr Colour backdrop{0.05f, 0.07f, 0.12f, 0.85f};
   static constexpr Colour text{0.93f, 0.96f, 1.0f, 1.0f};
   static constexpr Colour disabledIcon{0.45f, 0.50f, 0.60f, 0.55f};
   static constexpr Colour warning{1.0f, 0.42f, 0.30f, 1.0f};

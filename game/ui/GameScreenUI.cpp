@@ -143,6 +143,8 @@ Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 
   e.background = Panel(e.object, ColourController::DefaultColour(), 20.0f);
   e.toggle = e.object->AddComponent<Toggle>();
   e.toggle->interactable = enabled;
+  // Disabled entries dim their icon and label but stay opaque, so the world does not show through.
+  e.toggle->tints.disabled = {0.8f, 0.8f, 0.8f, 1.0f};
   e.icon = Icon(e.object, icon, {0.0f, -12.0f}, iconSize,
                 enabled ? ColourController::DefaultIconColour() : Palette::disabledIcon);
   Text* t = Label(e.object, label, fontSize, 8.0f, labelHeight);
