@@ -10,7 +10,7 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   int frames = -1;       // -1: run until the window closes (headless: 600)
-  float dt = 1.0f / 60.0f;
+  float dt = -1.0f;      // -1: the real clock in a window, 1/60 s headless
   std::string scenario;  // a scenario JSON file
   std::string script;    // a scripted input / command timeline
   std::string report;    // where to write the JSON report at the end
