@@ -26,9 +26,10 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::PollInput() {
-  // The window writes the back buffer size; layout and hit tests this frame use it.
+  // The window writes the back buffer size (and the density, which is kept); layout and hit
+  // tests this frame use it.
   ui::Screen::Set({static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-                  engine::Screen::dpi() > 0.0f ? engine::Screen::dpi() / 96.0f : 1.0f);
+                  ui::Screen::pixelDensity());
 }
 
 const DrawList& UiSystem::BuildDrawList() {

@@ -4,7 +4,9 @@
 
 #include "engine/ui/EngineInputSource.h"
 #include "engine/ui/Text.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiSystem.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
 #include "game/settings/AudioController.h"
@@ -22,6 +24,7 @@
 #include "game/weapons/UIToggleSelectWeapon.h"
 #include "game/weapons/UIWeaponMenu.h"
 #include "game/weapons/UIWeaponToggles.h"
+#include "game/weapons/WeaponContent.h"
 #include "game/weapons/WeaponController.h"
 
 namespace Quillon::UI {
@@ -159,7 +162,9 @@ Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 
 
 const Weapons::WeaponTemplate* FindWeapon(const GameScreenOptions& o, std::string_view name) {
   if (o.findWeapon) return o.findWeapon(name);
-  for (const Weapons::WeaponTemplate* w : o.available)
+  const std::vector<const Weapons::WeaponTemplate*>& list =
+      o.available.empty() ? Weapons::RegisterWeaponContent().selectable : o.available;
+  for (const Weapons::WeaponTemplate* w : list)
     if (w && w->name() == name) return w;
   return nullptr;
 }
@@ -196,6 +201,9 @@ Toggle* GameScreenUI::CategoryOf(std::string_view weaponName) const {
 
 GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   GameScreenUI ui;
+  // The interface draws after the world through its own system, added once for the game.
+  engine::Engine& engine = engine::Engine::Get();
+  if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
   if (!ColourController::instanceExists()) SceneObject::Create("Colours")->AddComponent<ColourController>();
   if (!EventSystem::current())
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();

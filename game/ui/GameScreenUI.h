@@ -1,5 +1,6 @@
 #pragma once
-// Builds the game screen's interface into the current scene: the weapon menu (category
+// Builds the game screen's interface into the current scene (adding the UI system to the
+// engine when it has none): the weapon menu (category
 // toggles along the bottom that pop their weapons up above them), the detonate button,
 // the aim arrows, the hint line, the colour controller and the event system, and connects
 // the input controller's "is the pointer over the interface" tests to it.
@@ -42,9 +43,10 @@ const std::vector<WeaponMenuCategory>& WeaponMenuContent();
 
 struct GameScreenOptions {
   // The weapon of that name, or null when it is not in the game yet (its toggle is shown
-  // disabled). Without a lookup every weapon is disabled.
+  // disabled).
   std::function<const Weapons::WeaponTemplate*(std::string_view name)> findWeapon;
   // Used when there is no lookup: the weapons that exist, found by their template's name.
+  // Empty means the game's registered weapon content.
   std::vector<const Weapons::WeaponTemplate*> available;
   // Opens the first category's weapons when the screen appears.
   bool openFirstCategory = true;
