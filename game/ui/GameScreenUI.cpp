@@ -268,8 +268,9 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
         item->SetColour(on);
         if (on) toggles->SetToggle(item);
       });
-      // The tween shows and hides the weapons; they start closed.
-      we.object->SetActive(false);
+      // The tween shows and hides the weapons through a canvas group, so a weapon that is on
+      // keeps its colours while its row is closed; they start closed.
+      ColourController::SetCanvas(we.object->AddComponent<CanvasGroup>(), false);
       tween->objectsToTween.push_back(we.object);
       ui.weapons.push_back({entry.weapon, we.toggle});
     }

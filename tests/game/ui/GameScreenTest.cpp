@@ -50,7 +50,8 @@ void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen) {
   }
   for (const auto& c : ui.categories) boxes.push_back({c.name, ScreenRectOf(&c.toggle->sceneObject())});
   for (const auto& w : ui.weapons)
-    if (w.toggle->sceneObject().activeInHierarchy()) boxes.push_back({w.name, ScreenRectOf(&w.toggle->sceneObject())});
+    if (CanvasGroup::EffectOn(w.toggle->sceneObject()).alpha > 0.0f)
+      boxes.push_back({w.name, ScreenRectOf(&w.toggle->sceneObject())});
   ASSERT_GT(boxes.size(), 8u);
   for (size_t i = 0; i < boxes.size(); ++i) {
     const Rect& r = boxes[i].second;
@@ -119,7 +120,8 @@ TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
   ui.WeaponToggle("Meteor")->SetIsOn(true);
   for (int i = 0; i < 10; ++i) h.engine->Step(1.0f / 60.0f);
 
-  EXPECT_TRUE(ui.WeaponToggle("Energy_Orb")->sceneObject().activeInHierarchy()) << "first category open";
+  EXPECT_GT(CanvasGroup::EffectOn(ui.WeaponToggle("Energy_Orb")->sceneObject()).alpha, 0.0f) << "first category open";
+  EXPECT_EQ(CanvasGroup::EffectOn(ui.WeaponToggle("Mine")->sceneObject()).alpha, 0.0f) << "others closed";
   ExpectCleanLayout(ui, {static_cast<float>(s.width), static_cast<float>(s.height)});
   ExpectSharpText();
   SaveScreenshot(h, s.width, s.height, s.file);

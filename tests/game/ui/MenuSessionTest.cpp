@@ -17,6 +17,7 @@
 #include "game/content/ScenarioSession.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
+#include "game/settings/ColourController.h"
 #include "game/ui/GameScreenUI.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/SceneWeaponWorld.h"
@@ -24,6 +25,7 @@
 #include "tests/engine/render/RenderHarness.h"
 
 using namespace Quillon::Weapons;
+using Quillon::Core::ColourController;
 
 namespace {
 
@@ -181,6 +183,9 @@ TEST(MenuSession, MeteorPickedFromTheMenuCarvesThePlanetAndMenuTapsNeverFire) {
   s.Frames(30);
   EXPECT_EQ(s.controller->ActiveWeaponCountInScene(), 0);
   EXPECT_EQ(WeaponController::_selectedWeapon, &s.meteor.rock);
+  // The reopened row still shows the meteor as the weapon that is on.
+  EXPECT_TRUE(s.ui.WeaponToggle("Meteor")->isOn());
+  EXPECT_EQ(s.ui.WeaponToggle("Meteor")->GetComponent<engine::ui::Image>()->colour, ColourController::SelectedColour());
 
   // Drag across empty space towards the planets, and let go.
   const glm::vec2 centre = CameraControl::View().WorldToScreen(glm::vec3(0.0f));
