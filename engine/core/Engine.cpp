@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -11,17 +12,6 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 
-// Game code must never stop the frame: a hook that throws is logged and the frame goes on.
-template <class F>
-void Guarded(const Component* c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& ex) {
-    Log::Error("{} of a component on '{}' threw: {}", hook, c->name(), ex.what());
-  } catch (...) {
-    Log::Error("{} of a component on '{}' threw", hook, c->name());
-  }
-}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
@@ -80,12 +70,12 @@ void Engine::WakeAndEnable(Component* c) {
   SceneObject& o = *c->owner_;
   if (!c->awoken_) {
     c->awoken_ = true;
-    Guarded(c, "Awake", [&] { c->Awake(); });
+    CallHookGuarded(c, "Awake", [&] { c->Awake(); });
     if (c->destroyed_) return;
   }
   if (c->enabled_ && o.activeInHierarchy_ && !o.destroyed_ && !c->enabledHookCalled_) {
     c->enabledHookCalled_ = true;
-    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+    CallHookGuarded(c, "OnEnable", [&] { c->OnEnable(); });
     if (!c->started_ && !c->destroyed_) pendingStart_.emplace_back(c);
   }
 }
@@ -93,7 +83,7 @@ void Engine::WakeAndEnable(Component* c) {
 void Engine::DisableComponent(Component* c) {
   if (!c->enabledHookCalled_) return;
   c->enabledHookCalled_ = false;
-  Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  CallHookGuarded(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
 // ---- destruction ----------------------------------------------------------------------
@@ -124,17 +114,21 @@ void Engine::DestroyImmediate(Component* component) {
   if (component) Get().DestroyComponentNow(component);
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-  if (c->destroyed_) return;
+void Engine::TearDownComponent(Component* c) {
   c->destroyed_ = true;
   DisableComponent(c);
-  if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  if (c->awoken_) CallHookGuarded(c, "OnDestroy", [&] { c->OnDestroy(); });
   StopRoutinesOf(c->id());
   for (auto& s : calls_)
     if (s.owner == c->id()) s.cancelled = true;
   UnregisterComponent(c);
-  componentCompaction_.push_back(c->owner_->id());
   c->Unregister();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  componentCompaction_.push_back(c->owner_->id());
+  TearDownComponent(c);
 }
 
 void Engine::DestroyObjectNow(SceneObject* o) {
@@ -147,15 +141,7 @@ void Engine::DestroyObjectNow(SceneObject* o) {
   o->destroyed_ = true;
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
-    DisableComponent(c);
-    if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
-    StopRoutinesOf(c->id());
-    for (auto& s : calls_)
-      if (s.owner == c->id()) s.cancelled = true;
-    UnregisterComponent(c);
-    c->Unregister();
+    if (!c->destroyed_) TearDownComponent(c);
   }
   // Hooks above may have re-parented children under this object; take them down too.
   while (!o->transform_.children().empty()) {
@@ -421,7 +407,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
     Component* c = ref.get();
     if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
-    Guarded(c, "Start", [&] { c->Start(); });
+    CallHookGuarded(c, "Start", [&] { c->Start(); });
   }
   startScratch_.clear();
 
@@ -432,7 +418,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   for (int step = 0; step < maxSteps && fixedAccumulator_ + 1e-7 >= fixed; ++step) {
     t.inFixedStep = true;
     t.deltaTime = fixed;
-    ForEachRunnable([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    ForEachRunnable([](Component* c) { CallHookGuarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
     for (auto& s : systems_) s.system->PhysicsStep(fixed);
     ResumeRoutines(WaitKind::FixedStep);
     t.fixedTime += fixed;
@@ -443,14 +429,14 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   if (fixedAccumulator_ > fixed) fixedAccumulator_ = 0.0;  // dropped catch-up, not owed later
 
   // 4. per-frame hooks
-  ForEachRunnable([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
+  ForEachRunnable([](Component* c) { CallHookGuarded(c, "Update", [&] { c->Update(); }); });
 
   // 5. routines and scheduled calls
   ResumeRoutines(WaitKind::NextFrame);
   RunScheduledCalls();
 
   // 6. late per-frame hooks
-  ForEachRunnable([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  ForEachRunnable([](Component* c) { CallHookGuarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
 
   // 7. deferred destruction and scene loads
   ProcessDeferredDestroys();

@@ -154,6 +154,7 @@ class Engine {
 
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
+  void TearDownComponent(Component* c);
   void ProcessDeferredDestroys();
   void ClearGraveyard();
   void Compact();

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Box2DUtil.h"
@@ -21,17 +22,6 @@ PhysicsWorld2D* g_current = nullptr;
 
 // Fixtures removed at once above which a dynamic body is made static for the removal.
 constexpr size_t kBulkRemoval = 64;
-
-template <class F>
-void Guarded(const Component* c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& ex) {
-    Log::Error("{} of a component on '{}' threw: {}", hook, c->name(), ex.what());
-  } catch (...) {
-    Log::Error("{} of a component on '{}' threw", hook, c->name());
-  }
-}
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
@@ -774,9 +764,9 @@ void PhysicsWorld2D::Dispatch() {
       for (int side = 0; side < 2; ++side) {
         sendTo(s, side == 0, [&](Component* comp, Collider2D&, Collider2D& other) {
           switch (ev.kind) {
-            case EventKind::Enter: Guarded(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); }); break;
-            case EventKind::Stay: Guarded(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(other); }); break;
-            case EventKind::Exit: Guarded(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(other); }); break;
+            case EventKind::Enter: CallHookGuarded(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); }); break;
+            case EventKind::Stay: CallHookGuarded(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(other); }); break;
+            case EventKind::Exit: CallHookGuarded(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(other); }); break;
           }
         });
       }
@@ -796,9 +786,9 @@ void PhysicsWorld2D::Dispatch() {
           col.contacts = std::span<const ContactPoint2D>(pts.data() + s.firstPoint, s.pointCount);
         }
         switch (ev.kind) {
-          case EventKind::Enter: Guarded(comp, "OnCollisionEnter2D", [&] { comp->OnCollisionEnter2D(col); }); break;
-          case EventKind::Stay: Guarded(comp, "OnCollisionStay2D", [&] { comp->OnCollisionStay2D(col); }); break;
-          case EventKind::Exit: Guarded(comp, "OnCollisionExit2D", [&] { comp->OnCollisionExit2D(col); }); break;
+          case EventKind::Enter: CallHookGuarded(comp, "OnCollisionEnter2D", [&] { comp->OnCollisionEnter2D(col); }); break;
+          case EventKind::Stay: CallHookGuarded(comp, "OnCollisionStay2D", [&] { comp->OnCollisionStay2D(col); }); break;
+          case EventKind::Exit: CallHookGuarded(comp, "OnCollisionExit2D", [&] { comp->OnCollisionExit2D(col); }); break;
         }
       });
     }
