@@ -13,7 +13,7 @@
 #include "game/content/ScenarioSession.h"
 #include "game/content/ScriptCommands.h"
 
-void PinLoadedLibraries();  // GlLeakSuppressions.cpp
+void PinLoadedLibraries();  // tests/engine/render/LeakSuppressions.cpp
 
 namespace {
 using engine::codec::Json;
