@@ -19,6 +19,7 @@
 #include "game/ui/UIIcons.h"
 #include "game/ui/UIMenuItem.h"
 #include "game/ui/UIToggleMenuItem.h"
+#include "game/ui/UIWeaponSelectionFollower.h"
 #include "game/weapons/UIArrowAiming.h"
 #include "game/weapons/UIButtonDetonate.h"
 #include "game/weapons/UIToggleSelectWeapon.h"
@@ -237,6 +238,8 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
 
   UIWeaponToggles* toggles = canvasObject->AddComponent<UIWeaponToggles>();
   ui.toggles = toggles;
+  UIWeaponSelectionFollower* follower = canvasObject->AddComponent<UIWeaponSelectionFollower>();
+  follower->toggles = toggles;
   std::vector<ScaleTween*> tweens;
   std::vector<Entry> categoryEntries;
   for (size_t c = 0; c < content.size(); ++c) {
@@ -273,6 +276,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       ColourController::SetCanvas(we.object->AddComponent<CanvasGroup>(), false);
       tween->objectsToTween.push_back(we.object);
       ui.weapons.push_back({entry.weapon, we.toggle});
+      if (weapon) follower->entries.push_back({weapon, we.menuItem});
     }
   }
 

@@ -197,6 +197,18 @@ TEST(MenuSession, MeteorPickedFromTheMenuCarvesThePlanetAndMenuTapsNeverFire) {
   EXPECT_LT(TotalDensity(), before) << "the meteor carved a planet";
 }
 
+TEST(MenuSession, TheMenuFollowsSelectionsMadeByKeys) {
+  Session s;
+  WeaponController::SelectWeapon(&s.meteor.rock);
+  s.Frames(1);
+  EXPECT_TRUE(s.ui.WeaponToggle("Meteor")->isOn());
+  EXPECT_EQ(s.ui.WeaponToggle("Meteor")->GetComponent<engine::ui::Image>()->colour, ColourController::SelectedColour());
+  WeaponController::SelectWeapon(nullptr);
+  s.Frames(1);
+  EXPECT_FALSE(s.ui.WeaponToggle("Meteor")->isOn());
+  EXPECT_EQ(WeaponController::_selectedWeapon, nullptr);
+}
+
 // The same session drawn on the GL device, saved at the aim drag and after the impact.
 TEST(MenuSession, ScreenshotsOfTheAimAndTheImpact) {
   Session s(true);
