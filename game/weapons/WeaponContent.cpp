@@ -91,10 +91,10 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteorTrail.name = "MeteorTrail";
   c.meteorTrail.build = [](engine::SceneObject& r) {
     auto* t = r.AddComponent<engine::TrailRenderer>();
-    t->time = 0.45f;
-    t->startWidth = 2.6f;
+    t->time = 0.5f;
+    t->startWidth = 5.0f;
     t->endWidth = 0.0f;
-    t->minVertexDistance = 0.4f;
+    t->minVertexDistance = 0.8f;
     t->startColour = engine::Colour{1.0f, 0.72f, 0.32f, 0.95f};
     t->endColour = engine::Colour{1.0f, 0.25f, 0.05f, 0.0f};
     t->sortingOrder = 10;
@@ -107,8 +107,8 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
     ps->main.duration = 0.6f;
     ps->main.loop = false;
     ps->main.startLifetime = 0.7f;
-    ps->main.startSpeed = 22.0f;
-    ps->main.startSize = 1.4f;
+    ps->main.startSpeed = 40.0f;
+    ps->main.startSize = 3.0f;
     ps->main.startColour = engine::Colour{1.0f, 0.78f, 0.45f, 1.0f};
     ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
     ps->emission.rateOverTime = 0.0f;

@@ -26,9 +26,9 @@ struct WeaponContent {
 WeaponContent& RegisterWeaponContent(const std::string& assetRoot = "");
 
 // Meteor sizes, world units and mass.
-inline constexpr float kMeteorRadius = 1.6f;
+inline constexpr float kMeteorRadius = 3.0f;
 inline constexpr float kMeteorMass = 6.0f;
-inline constexpr float kMeteorChunkRadius = 0.8f;
+inline constexpr float kMeteorChunkRadius = 1.5f;
 inline constexpr float kMeteorChunkMass = 1.5f;
 // Seconds a meteor flies before it breaks up by itself; long enough to cross the view.
 inline constexpr float kMeteorLifetime = 4.0f;

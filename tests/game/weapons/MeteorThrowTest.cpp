@@ -75,11 +75,15 @@ glm::vec2 ChunkCentre(const std::string& body) {
   return glm::vec2(0.0f);
 }
 
-size_t AllChunks() {
+// Live chunks of one body (every body when `body` is empty).
+size_t ChunkCount(const std::string& body = "") {
   std::vector<VoxelObject*> chunks;
   engine::Engine::Get().FindObjectsOfType(chunks);
   size_t n = 0;
-  for (VoxelObject* c : chunks) n += !c->sceneObject().pendingDestroy() && !c->core().destroyRequested;
+  for (VoxelObject* c : chunks)
+    if (!c->sceneObject().pendingDestroy() && !c->core().destroyRequested &&
+        (body.empty() || (c->spawner && c->spawner->objectName == body)))
+      ++n;
   return n;
 }
 
@@ -100,7 +104,7 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
   EXPECT_NEAR(CameraControl::OrthographicSize(), 200.0f, 0.5f);
   const BodyState before = Body("Terra");
   ASSERT_GT(before.density, 0.0);
-  const size_t chunksBefore = AllChunks();
+  const size_t pebbleChunksBefore = ChunkCount("Pebble");
 
   // Two throws press on Terra and drag to the right, so the rock comes in from the left along
   // the drag; then the small asteroid Pebble takes six throws until it comes apart.
@@ -139,10 +143,11 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
   EXPECT_EQ(launched, 1) << "one release, one rock";
   EXPECT_TRUE(sawFlight);
   EXPECT_LT(afterTerra.density, before.density) << "the throws carved Terra";
-  EXPECT_GT(AllChunks(), chunksBefore) << "enough throws knock pieces loose";
-  std::printf("Terra density %.1f -> %.1f, chunks %zu -> %zu\n", before.density, afterTerra.density, chunksBefore,
-              AllChunks());
-  std::printf("Pebble density %.1f -> %.1f\n", pebbleBefore.density, Body("Pebble").density);
+  EXPECT_LT(Body("Pebble").density, pebbleBefore.density);
+  EXPECT_GT(ChunkCount("Pebble"), pebbleChunksBefore) << "enough throws knock pieces loose";
+  std::printf("Terra density %.1f -> %.1f; Pebble density %.1f -> %.1f, chunks %zu -> %zu\n", before.density,
+              afterTerra.density, pebbleBefore.density, Body("Pebble").density, pebbleChunksBefore,
+              ChunkCount("Pebble"));
 }
 
 }  // namespace
