@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 
@@ -52,6 +53,19 @@ void Image::Populate(DrawList& out, float alpha) const {
   }
   PopulateRect(out, *rt, r, uv, sprite ? sprite.bitmap.get() : nullptr, drawColour(alpha), cornerRadius,
                sprite.distanceField, outlineWidth);
+}
+
+void RawImage::SetTexture(std::shared_ptr<engine::Texture> t) {
+  if (!t) {
+    texture.reset();
+    return;
+  }
+  if (!texture || texture->external != t) texture = std::make_shared<Bitmap>();
+  texture->width = t->width();
+  texture->height = t->height();
+  texture->external = std::move(t);
+  // The renderer's textures keep their rows bottom first.
+  uvRect = Rect{{0.0f, 1.0f}, {1.0f, 0.0f}};
 }
 
 void RawImage::Populate(DrawList& out, float alpha) const {

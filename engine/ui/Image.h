@@ -31,6 +31,8 @@ class Image : public Graphic {
 class RawImage : public Graphic {
  public:
   std::shared_ptr<Bitmap> texture;
+  // Shows a texture of the renderer (a render target, a decoded preview) through `texture`.
+  void SetTexture(std::shared_ptr<engine::Texture> t);
   Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
   float cornerRadius = 0.0f;
 

@@ -9,6 +9,10 @@
 
 #include "engine/ui/Rect.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace engine::ui {
 
 struct Bitmap {
@@ -20,6 +24,9 @@ struct Bitmap {
   // Four bytes a pixel, rows from the top; single-channel atlases keep alpha in every byte.
   std::vector<uint8_t> rgba;
   uint64_t version = 1;
+  // When set, the renderer draws this texture (a render target, a loaded picture) instead of
+  // uploading `rgba`; width and height then only describe it.
+  std::shared_ptr<engine::Texture> external;
 
   void Resize(int w, int h) {
     width = w;

@@ -6,6 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
 
@@ -42,6 +43,7 @@ const DrawList& UiSystem::BuildDrawList() {
 }
 
 GpuId UiSystem::TextureFor(const Bitmap& bitmap) {
+  if (bitmap.external) return bitmap.external->Gpu();
   RenderDevice& device = render_->device();
   auto it = std::find_if(textures_.begin(), textures_.end(), [&](const CachedTexture& t) { return t.uid == bitmap.uid; });
   if (it == textures_.end()) {

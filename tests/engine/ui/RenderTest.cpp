@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
@@ -112,6 +113,27 @@ TEST(UiGL, RoundedPanelsAndTextReachTheScreen) {
   for (size_t i = 0; i < row.size(); i += 4) lit += row[i] > 200 && row[i + 1] > 200;
   EXPECT_GT(lit, 200);
   EXPECT_EQ(text->missingGlyphs(), 0u);
+}
+
+TEST(UiGL, RawImageShowsARendererTextureTheRightWayUp) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 64, 64);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  UiScene scene({64, 64});
+  auto tex = engine::Texture2D::Create(2, 2);
+  tex->SetPixel(0, 0, {0, 0, 1, 1});  // bottom row blue
+  tex->SetPixel(1, 0, {0, 0, 1, 1});
+  tex->SetPixel(0, 1, {1, 0, 0, 1});  // top row red
+  tex->SetPixel(1, 1, {1, 0, 0, 1});
+  tex->Apply();
+  auto* o = engine::SceneObject::Create("preview");
+  o->transform().SetParent(&scene.canvas->transform(), false);
+  o->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {0, 0}, {64, 64});
+  o->AddComponent<RawImage>()->SetTexture(tex);
+  h.engine->Step(0.016f);
+  EXPECT_GT(Pixel(h, 32, 56)[0], 200) << "top is red";
+  EXPECT_GT(Pixel(h, 32, 8)[2], 200) << "bottom is blue";
 }
 
 TEST(UiGL, RotatedShapesKeepTheirWholeArea) {
