@@ -27,8 +27,6 @@
 #include "game/input/GameScreenSetup.h"
 #include "game/settings/AudioHookup.h"
 #include "game/ui/GameScreenUI.h"
-#include "game/weapons/WeaponContent.h"
-#include "engine/ui/UiSystem.h"
 
 namespace Quillon::Core {
 namespace {
@@ -42,10 +40,7 @@ void BuildGameScene(engine::Scene&) {
   if (engine::Camera* cam = engine::Camera::main(); cam && !cam->GetComponent<engine::AudioListener>())
     cam->sceneObject().AddComponent<engine::AudioListener>();
   AddGameScreenManagers();
-  UI::GameScreenOptions ui;
-  ui.available = Weapons::RegisterWeaponContent().selectable;
-  UI::BuildGameScreenUI(ui);
-  UI::ConnectInterfaceTests();
+  UI::BuildGameScreenUI();
 }
 
 // The log file and the preferences store live in the player's data folder. Headless runs
@@ -144,7 +139,6 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
   ConnectRendererToPhysics(app);
-  engine.AddSystem(std::make_unique<engine::ui::UiSystem>(&app.render()));
   Audio::InstallAudio(engine, cl.headless);
   g_scenarioPath = cl.scenario;
   RegisterScenes(engine);
