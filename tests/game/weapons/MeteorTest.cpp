@@ -131,8 +131,9 @@ TEST_F(MeteorFixture, StrikingAStaticPlanetBreaksItIntoTwoChunks) {
   EXPECT_TRUE(chunks[0]->isActive && chunks[1]->isActive) << "chunks are launched as meteors";
   EXPECT_EQ(chunks[0]->chunks, nullptr);
 
+  const engine::Ref<engine::SceneObject> rockObject = &m->sceneObject();
   engine.Step(0.02f);
-  EXPECT_EQ(Weapon::Get(&m->sceneObject()), nullptr) << "the rock is removed";
+  EXPECT_FALSE(rockObject) << "the rock is removed";
   EXPECT_TRUE(controller->_activeWeaponsInScene.empty());
 }
 
@@ -144,10 +145,12 @@ TEST_F(MeteorFixture, EndsOnTimeOutAndEndsWeaponsItMeets) {
   EXPECT_FALSE(other->isActive) << "a weapon that is hit ends";
   EXPECT_TRUE(m->isActive) << "and a lighter one does not stop the rock";
 
+  const engine::Ref<Meteor> rock = m;
   for (int i = 0; i < 99; ++i) engine.Step(0.02f);
-  EXPECT_TRUE(m->isActive);
+  ASSERT_TRUE(rock);
+  EXPECT_TRUE(rock->isActive);
   for (int i = 0; i < 3; ++i) engine.Step(0.02f);
-  EXPECT_FALSE(m->isActive) << "the lifetime is timeToWaitForRemoval (2 s)";
+  EXPECT_FALSE(rock) << "the lifetime is timeToWaitForRemoval (2 s); then it breaks up and is removed";
 }
 
 }  // namespace

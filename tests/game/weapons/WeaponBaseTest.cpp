@@ -252,10 +252,10 @@ TEST_F(WeaponBase, RegistryAndEndOfLife) {
   EXPECT_FALSE(b->isActive);
   EXPECT_EQ(world.calls.back(), "Sound:boom");
 
-  engine::SceneObject* ao = &a->sceneObject();
+  engine::Ref<engine::SceneObject> ao = &a->sceneObject();
   a->OnExitWeapon();
   engine.Step(0.02f);
-  EXPECT_EQ(Weapon::Get(ao), nullptr) << "a default weapon ends removed";
+  EXPECT_FALSE(ao) << "a default weapon ends removed";
   EXPECT_EQ(Weapon::RegisteredCount(), 1u);
 
   Weapon::DestroyWeapons();
