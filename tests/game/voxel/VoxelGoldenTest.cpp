@@ -1,0 +1,120 @@
+// The rebuild's exact output on the shipped bodies, pinned by a hash: faster passes must give the
+// same vertices in the same order, the same triangles, circles and split into pieces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "VoxelTestBody.h"
+#include "tools/planetgen/PlanetGen.h"
+
+namespace {
+VoxelImage ToVoxelImage(const planetgen::Image& img) {
+  VoxelImage out;
+  out.Resize(img.width, img.height);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const float* p = img.At(x, y);
+      out.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], p[3]));
+    }
+  return out;
+}
+
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void Int(int v) { Bytes(&v, sizeof v); }
+  void Float(float v) { Bytes(&v, sizeof v); }
+};
+
+void HashBody(Fnv& f, const ScratchBody& body) {
+  for (const VoxelChunk* c : body.Alive()) {
+    f.Int(c->objectIndex);
+    f.Int(static_cast<int>(c->objectPoints.size()));
+    for (int p : c->objectPoints) f.Int(p);
+    f.Int(static_cast<int>(c->meshVertices.size()));
+    for (const glm::vec3& v : c->meshVertices) {
+      f.Float(v.x);
+      f.Float(v.y);
+      f.Float(v.z);
+    }
+    for (const glm::vec2& uv : c->meshUVs) {
+      f.Float(uv.x);
+      f.Float(uv.y);
+    }
+    f.Int(static_cast<int>(c->meshTriangles.size()));
+    for (int t : c->meshTriangles) f.Int(t);
+    f.Int(static_cast<int>(c->shapes.size()));
+    for (const VoxelCircle& s : c->shapes) {
+      f.Float(s.centre.x);
+      f.Float(s.centre.y);
+      f.Float(s.radius);
+    }
+  }
+}
+}  // namespace
+
+// Each body: a full rebuild of a stale grid, a ring of impacts (a cut through the rim breaks
+// pieces off), a texture stamp and finally the shatter; the hash covers every step.
+TEST(VoxelGolden, ShippedBodiesRebuildToTheSameMeshes) {
+  Fnv f;
+  size_t pieces = 0;
+  for (const planetgen::PlanetRecipe& r : planetgen::ShippedPlanets()) {
+    ScratchBody body;
+    body.grid.cracks = ToVoxelImage(planetgen::MakeCracks(r));
+    body.grid.shatter = ToVoxelImage(planetgen::MakeShatter(r));
+    VoxelChunk& c = body.Build(ToVoxelImage(planetgen::MakeMap(r)));
+    for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+    c.GenerateObject();
+    HashBody(f, body);
+    const float mid = static_cast<float>(r.size) / 2.0f;
+    for (int k = 0; k < 12; ++k) {
+      const float a = static_cast<float>(k) * 0.7f;
+      const float reach = mid * (0.55f + 0.03f * static_cast<float>(k));
+      const glm::vec2 hit(mid + reach * std::cos(a), mid + reach * std::sin(a));
+      for (VoxelChunk* chunk : body.Alive()) chunk->ObjectImpact(hit, 4.0f + static_cast<float>(k % 4) * 3.0f, 1.5f);
+      body.RebuildRequested();
+      HashBody(f, body);
+    }
+    for (VoxelChunk* chunk : body.Alive())
+      chunk->ObjectImpactTexture(glm::vec2(mid, mid * 0.3f), 10.0f, 2.0f, body.grid.cracks, 1.0f, 1.0f, 0.05f);
+    body.RebuildRequested();
+    HashBody(f, body);
+    for (VoxelChunk* chunk : body.Alive()) {
+      chunk->shatter = true;
+      chunk->ApplyShatterCut();
+      chunk->updateVoxels = true;
+    }
+    body.RebuildRequested();
+    HashBody(f, body);
+    body.ExpectInvariant();
+    pieces += body.Alive().size();
+  }
+  EXPECT_GT(pieces, 3 * planetgen::ShippedPlanets().size());
+  EXPECT_EQ(f.h, 0x1a7259707ec1db5aull);
+}
+
+// Cells at exactly the threshold put edge points on corner positions; the map must still
+// merge and keep apart exactly as a map by position would.
+TEST(VoxelGolden, ThresholdArtRebuildsToTheSameMesh) {
+  ScratchBody body;
+  body.Build({
+      "..........",
+      ".#h#hh#.h.",
+      ".h####h##.",
+      ".#h.h.#h#.",
+      ".hh#h#hh#.",
+      "..........",
+  });
+  Fnv f;
+  HashBody(f, body);
+  VoxelChunk& c = *body.chunks.front();
+  for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+  c.GenerateObject();
+  HashBody(f, body);
+  EXPECT_EQ(f.h, 0x65a419167c70e763ull);
+}
