@@ -49,16 +49,18 @@ struct BenchPlanet {
 
 void BM_FullRebuild(benchmark::State& state) {
   BenchPlanet planet;
-  size_t vertices = 0, circles = 0;
+  size_t vertices = 0, circles = 0, corners = 0;
   for (auto _ : state) {
     for (int p : planet.chunk.objectPoints) planet.grid.squareConfiguration[p] = -1;
     planet.chunk.GenerateObject();
     vertices = planet.chunk.meshVertices.size();
     circles = planet.chunk.shapes.size();
+    corners = planet.chunk.meshTriangles.size();
   }
   state.counters["points"] = static_cast<double>(planet.chunk.totalDensity);
   state.counters["vertices"] = static_cast<double>(vertices);
   state.counters["circles"] = static_cast<double>(circles);
+  state.counters["corners"] = static_cast<double>(corners);  // triangle corners: one vertex look-up each
 }
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMicrosecond);
 

@@ -196,7 +196,22 @@ void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
       square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
     colliderPos = glm::vec2(0.0f);
     const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
-    for (int k = 0; k < row.count; ++k) CreateTriangle(position, square, row.points[k]);
+    // A cell names most of its points more than once: each is worked out and looked up on its
+    // first use only, which gives the map the same calls in the same order as one per corner.
+    glm::vec3 verts[8];
+    int slots[8];
+    unsigned seen = 0;
+    for (int k = 0; k < row.count; ++k) {
+      const int point = row.points[k];
+      if (!(seen & (1u << point))) {
+        seen |= 1u << point;
+        verts[point] = TriangleVertex(position, square, point);
+        slots[point] = VertForIndices(verts[point]);
+      }
+      triangles.push_back(slots[point]);
+      colliderPos.x += verts[point].x;
+      colliderPos.y += verts[point].y;
+    }
     shapes.push_back({colliderPos / static_cast<float>(row.count), circleRadius});
     return;
   }
@@ -233,6 +248,13 @@ void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
 }
 
 void VoxelChunk::CreateTriangle(glm::ivec2 position, const float* sq, int indices) {
+  const glm::vec3 vert = TriangleVertex(position, sq, indices);
+  triangles.push_back(VertForIndices(vert));
+  colliderPos.x += vert.x;
+  colliderPos.y += vert.y;
+}
+
+glm::vec3 VoxelChunk::TriangleVertex(glm::ivec2 position, const float* sq, int indices) const {
   const VoxelGrid& g = *grid;
   const float px = static_cast<float>(position.x);
   const float py = static_cast<float>(position.y);
@@ -263,9 +285,7 @@ void VoxelChunk::CreateTriangle(glm::ivec2 position, const float* sq, int indice
     else
       vert = glm::vec3(pt.x + px - g.offset.x, point.y - g.offset.y, 0.1f);
   }
-  triangles.push_back(VertForIndices(vert));
-  colliderPos.x += vert.x;
-  colliderPos.y += vert.y;
+  return vert;
 }
 
 int VoxelChunk::VertForIndices(const glm::vec3& vert) {

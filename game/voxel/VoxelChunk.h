@@ -108,6 +108,7 @@ class VoxelChunk {
   bool updateVoxels = false;
 
  private:
+  glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClaimCell(int index);
   float Corner(int x, int y) const { return grid->GetDensity(x, y); }
 };
