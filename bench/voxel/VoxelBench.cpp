@@ -51,7 +51,10 @@ void BM_FullRebuild(benchmark::State& state) {
   BenchPlanet planet;
   size_t vertices = 0, circles = 0, corners = 0;
   for (auto _ : state) {
+    // Making the grid stale is set-up, not rebuild work.
+    state.PauseTiming();
     for (int p : planet.chunk.objectPoints) planet.grid.squareConfiguration[p] = -1;
+    state.ResumeTiming();
     planet.chunk.GenerateObject();
     vertices = planet.chunk.meshVertices.size();
     circles = planet.chunk.shapes.size();
