@@ -1,5 +1,5 @@
 #pragma once
-// Screen, viewport and world conversions of the game's orthographic camera looking down -z...+z
+// Screen, viewport and world conversions of the game's orthographic camera, which looks along +z
 // at the play field. Screen positions are pixels with the origin at the bottom left.
 #include <glm/glm.hpp>
 
