@@ -23,6 +23,7 @@
 #include "game/weapons/UIArrowAiming.h"
 #include "game/weapons/UIButtonDetonate.h"
 #include "game/weapons/UIToggleSelectWeapon.h"
+#include "game/weapons/UIWeaponHint.h"
 #include "game/weapons/UIWeaponMenu.h"
 #include "game/weapons/UIWeaponToggles.h"
 #include "game/weapons/WeaponContent.h"
@@ -225,8 +226,9 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   // Hint along the top; it never takes the pointer.
   SceneObject* hint = Node("Hint", canvasObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -kMenuMargin}, {600.0f, 44.0f});
   Panel(hint, Palette::backdrop, 22.0f)->raycastTarget = false;
-  Text* hintText = Label(hint, "Pick a weapon, then tap anywhere in space to use it", 20.0f, 0.0f, 44.0f);
+  Text* hintText = Label(hint, Weapons::UIWeaponHint::HintFor(nullptr), 20.0f, 0.0f, 44.0f);
   hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};
+  hint->AddComponent<Weapons::UIWeaponHint>()->text = hintText;
 
   const auto& content = WeaponMenuContent();
   const float count = static_cast<float>(content.size());

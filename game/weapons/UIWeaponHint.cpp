@@ -1,0 +1,29 @@
+#include "game/weapons/UIWeaponHint.h"
+
+#include "game/weapons/WeaponController.h"
+#include "game/weapons/WeaponData.h"
+
+namespace Quillon::Weapons {
+
+std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
+  if (!weapon) return "Pick a weapon below, then use it in space";
+  const std::string& name = weapon->name();
+  if (weapon->data && weapon->data->IsTargettable) return "Drag back from your target, then let go to launch the " + name;
+  switch (weapon->type) {
+    case WeaponType::HOLD_TO_FIRE: return "Hold anywhere in space to fire the " + name;
+    case WeaponType::REMOTE: return "Tap to place the " + name + ", then detonate";
+    case WeaponType::CONTROLLABLE: return "Tap to place the " + name + " and fly it";
+    default: return "Tap anywhere in space to use the " + name;
+  }
+}
+
+// Only a change of selection rewrites the line, so a steady frame builds no string.
+void UIWeaponHint::LateUpdate() {
+  const WeaponTemplate* selected = WeaponController::_selectedWeapon;
+  if (initialised_ && selected == shown_) return;
+  initialised_ = true;
+  shown_ = selected;
+  if (text) text->text = HintFor(selected);
+}
+
+}  // namespace Quillon::Weapons
