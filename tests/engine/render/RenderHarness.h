@@ -5,10 +5,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/codec/Png.h"
 #include "engine/core/Core.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/NullDevice.h"
@@ -46,6 +51,26 @@ struct RenderHarness {
   void OpenNull(int width = 64, int height = 64) {
     engine::Screen::SetSize(width, height);
     Build(std::make_unique<engine::NullDevice>(width, height));
+  }
+
+  // Writes the back buffer as an opaque PNG (top row first); false when it cannot.
+  bool SaveBackBuffer(int width, int height, const std::filesystem::path& path) {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    render->device().ReadPixels(0, {0, 0, width, height}, engine::TextureFormat::RGBA8, rows.data());
+    engine::codec::Image img;
+    img.width = static_cast<uint32_t>(width);
+    img.height = static_cast<uint32_t>(height);
+    img.rgba.resize(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &img.rgba[static_cast<size_t>(y) * stride]);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    auto png = engine::codec::PngEncode(img);
+    if (!png.IsOk()) return false;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.Value().data()), static_cast<std::streamsize>(png.Value().size()));
+    return static_cast<bool>(out);
   }
 
   ~RenderHarness() {

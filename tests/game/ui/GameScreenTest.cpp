@@ -81,23 +81,7 @@ void ExpectSharpText() {
 }
 
 void SaveScreenshot(RenderHarness& h, int w, int hgt, const std::string& name) {
-  engine::codec::Image img;
-  img.width = static_cast<uint32_t>(w);
-  img.height = static_cast<uint32_t>(hgt);
-  std::vector<uint8_t> rows(static_cast<size_t>(w) * hgt * 4);
-  h.render->device().ReadPixels(0, {0, 0, w, hgt}, engine::TextureFormat::RGBA8, rows.data());
-  img.rgba.resize(rows.size());
-  // Read bottom row first; PNG rows run from the top.
-  for (int y = 0; y < hgt; ++y)
-    std::copy_n(&rows[static_cast<size_t>(hgt - 1 - y) * w * 4], static_cast<size_t>(w) * 4,
-                &img.rgba[static_cast<size_t>(y) * w * 4]);
-  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-  const std::filesystem::path dir = std::filesystem::path(VC_BINARY_DIR) / "screenshots";
-  std::filesystem::create_directories(dir);
-  auto png = engine::codec::PngEncode(img);
-  ASSERT_TRUE(png.IsOk());
-  std::ofstream(dir / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.Value().data()), static_cast<std::streamsize>(png.Value().size()));
+  ASSERT_TRUE(h.SaveBackBuffer(w, hgt, std::filesystem::path(VC_BINARY_DIR) / "screenshots" / name));
 }
 
 struct ScreenSize {

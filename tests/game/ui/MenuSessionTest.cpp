@@ -81,23 +81,7 @@ void ReadPointer(PointerFrame& p) {
 }
 
 void SaveBackBuffer(RenderHarness& h, const std::string& name) {
-  const int w = 1280, hgt = 720;
-  std::vector<uint8_t> rows(static_cast<size_t>(w) * hgt * 4);
-  h.render->device().ReadPixels(0, {0, 0, w, hgt}, engine::TextureFormat::RGBA8, rows.data());
-  engine::codec::Image img;
-  img.width = w;
-  img.height = hgt;
-  img.rgba.resize(rows.size());
-  for (int y = 0; y < hgt; ++y)
-    std::copy_n(&rows[static_cast<size_t>(hgt - 1 - y) * w * 4], static_cast<size_t>(w) * 4,
-                &img.rgba[static_cast<size_t>(y) * w * 4]);
-  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
-  const std::filesystem::path dir = std::filesystem::path(VC_BINARY_DIR) / "screenshots";
-  std::filesystem::create_directories(dir);
-  auto png = engine::codec::PngEncode(img);
-  ASSERT_TRUE(png.IsOk());
-  std::ofstream(dir / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.Value().data()), static_cast<std::streamsize>(png.Value().size()));
+  ASSERT_TRUE(h.SaveBackBuffer(1280, 720, std::filesystem::path(VC_BINARY_DIR) / "screenshots" / name));
 }
 
 struct Session {
