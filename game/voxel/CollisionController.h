@@ -12,24 +12,26 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Core.h"
+#include "game/voxel/Layers.h"
 
 class CollisionController : public engine::Behaviour {
  public:
   static constexpr int executionOrder = -90;
 
-  static inline int voxelLayer = 3;
-  static inline int obstacleLayer = 7;
-  static inline int shipLayer = 8;
-  static inline int weaponLayer = 10;
-  static inline int voxelPieceLayer = 11;
-  static inline int shieldLayer = 15;
-  static inline int creatureLayer = 16;
-  static inline int planetaryShieldLayer = 17;
+  static inline int voxelLayer = Layers::Voxel;
+  static inline int obstacleLayer = Layers::Obstacle;
+  static inline int shipLayer = Layers::Ship;
+  static inline int weaponLayer = Layers::Weapon;
+  static inline int voxelPieceLayer = Layers::VoxelPiece;
+  static inline int shieldLayer = Layers::Shield;
+  static inline int creatureLayer = Layers::Creature;
+  static inline int planetaryShieldLayer = Layers::PlanetaryShield;
 
   uint32_t borders = 0;
-  uint32_t voxels = (1u << 3) | (1u << 11);
-  uint32_t weaponTarget = (1u << 3) | (1u << 7) | (1u << 8) | (1u << 11) | (1u << 15) | (1u << 16);
-  uint32_t planetaryShield = 1u << 17;
+  uint32_t voxels = Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece);
+  uint32_t weaponTarget = Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::Obstacle) | Layers::Mask(Layers::Ship) |
+                          Layers::Mask(Layers::VoxelPiece) | Layers::Mask(Layers::Shield) | Layers::Mask(Layers::Creature);
+  uint32_t planetaryShield = Layers::Mask(Layers::PlanetaryShield);
 
   // Set when the controller's first frame starts, so it is valid from the scene's first frame.
   static CollisionController* instance() { return instance_.get(); }
