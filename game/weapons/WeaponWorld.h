@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <glm/glm.hpp>
+
 #include "game/voxel/Layers.h"
 
 namespace engine {
