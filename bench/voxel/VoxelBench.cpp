@@ -12,20 +12,10 @@
 #include <vector>
 
 #include "game/voxel/VoxelChunk.h"
+#include "tests/game/voxel/GeneratedImage.h"
 #include "tools/planetgen/PlanetGen.h"
 
 namespace {
-
-VoxelImage ToVoxelImage(const planetgen::Image& img) {
-  VoxelImage out;
-  out.Resize(img.width, img.height);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      const float* p = img.At(x, y);
-      out.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], p[3]));
-    }
-  return out;
-}
 
 // One body with a reusable chunk for whatever breaks off, so only rebuild work is measured.
 struct BenchPlanet {

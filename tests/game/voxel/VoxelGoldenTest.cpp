@@ -6,21 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "GeneratedImage.h"
 #include "VoxelTestBody.h"
 #include "tools/planetgen/PlanetGen.h"
 
 namespace {
-VoxelImage ToVoxelImage(const planetgen::Image& img) {
-  VoxelImage out;
-  out.Resize(img.width, img.height);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      const float* p = img.At(x, y);
-      out.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], p[3]));
-    }
-  return out;
-}
-
 struct Fnv {
   std::uint64_t h = 1469598103934665603ull;
   void Bytes(const void* data, size_t n) {
