@@ -394,7 +394,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   t.realtime += realDeltaTime < 0.0f ? raw : realDeltaTime;
 
   // 1. input
-  for (auto& s : systems_) s.system->PollInput();
+  for (auto& s : systems_) s->PollInput();
 
   // 2. first-frame hooks, by execution order then creation
   startScratch_.swap(pendingStart_);
@@ -419,7 +419,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
     t.inFixedStep = true;
     t.deltaTime = fixed;
     ForEachRunnable([](Component* c) { CallHookGuarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
-    for (auto& s : systems_) s.system->PhysicsStep(fixed);
+    for (auto& s : systems_) s->PhysicsStep(fixed);
     ResumeRoutines(WaitKind::FixedStep);
     t.fixedTime += fixed;
     fixedAccumulator_ -= fixed;
@@ -446,18 +446,18 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   ClearGraveyard();
 
   // 8. rendering
-  for (auto& s : systems_) s.system->Render();
+  for (auto& s : systems_) s->Render();
 
   // 9. end of frame
   ResumeRoutines(WaitKind::EndOfFrame);
-  for (auto& s : systems_) s.system->EndOfFrame();
+  for (auto& s : systems_) s->EndOfFrame();
   inFrame_ = false;
 }
 
 // ---- scenes and lookup ----------------------------------------------------------------
 
 void Engine::UnloadScene(Scene& scene) {
-  for (auto& s : systems_) s.system->OnSceneUnloading(scene);
+  for (auto& s : systems_) s->OnSceneUnloading(scene);
   std::vector<SceneObject*> roots;
   for (auto& o : objects_)
     if (o && !o->destroyed_ && o->scene_ == &scene && !o->transform_.parent()) roots.push_back(o.get());

@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -71,13 +70,13 @@ class Engine {
   template <class S>
   S& AddSystem(std::unique_ptr<S> system) {
     S& ref = *system;
-    systems_.push_back({std::type_index(typeid(S)), std::move(system)});
+    systems_.push_back(std::move(system));
     return ref;
   }
   template <class S>
   S* GetSystem() const {
     for (const auto& e : systems_)
-      if (auto* s = dynamic_cast<S*>(e.system.get())) return s;
+      if (auto* s = dynamic_cast<S*>(e.get())) return s;
     return nullptr;
   }
 
@@ -138,10 +137,6 @@ class Engine {
     ObjectId object;
     double due;
   };
-  struct SystemEntry {
-    std::type_index type;
-    std::unique_ptr<EngineSystem> system;
-  };
 
   SceneObject* AddObject(std::unique_ptr<SceneObject> o);
   void RegisterComponent(Component* c);
@@ -175,7 +170,7 @@ class Engine {
 
   EngineConfig config_;
   SceneManager scenes_;
-  std::vector<SystemEntry> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   size_t objectHoles_ = 0;
   std::map<int, Bucket> buckets_;
@@ -194,7 +189,6 @@ class Engine {
   int constructionDepth_ = 0;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
-  bool iterating_ = false;
 };
 
 // Shorthands for game code.
