@@ -63,7 +63,7 @@ void BM_ImpactRadius5AndRebuild(benchmark::State& state) {
   const auto config = planet.grid.squareConfiguration;
   const std::vector<int> owner = planet.grid.chunkPointsIndex;
   const std::vector<glm::vec4> shading = planet.grid.shading;
-  const std::vector<int> objectPoints = planet.chunk.objectPoints;
+  const VoxelChunk intact = planet.chunk;
   int k = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -72,7 +72,7 @@ void BM_ImpactRadius5AndRebuild(benchmark::State& state) {
     planet.grid.squareConfiguration = config;
     planet.grid.chunkPointsIndex = owner;
     planet.grid.shading = shading;
-    planet.chunk.objectPoints = objectPoints;
+    planet.chunk = intact;
     const float angle = static_cast<float>(k++ % 16) * 0.3927f;
     const glm::vec2 hit(128.0f + 118.0f * std::cos(angle), 128.0f + 118.0f * std::sin(angle));
     state.ResumeTiming();

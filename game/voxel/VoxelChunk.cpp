@@ -1,6 +1,8 @@
 #include "game/voxel/VoxelChunk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "game/voxel/VoxelLookup.h"
@@ -26,6 +28,28 @@ Box MakeBox(glm::vec2 p, float lo, float hi, glm::ivec2 dims) {
 }
 }  // namespace
 
+namespace {
+// One column of the configuration sweep, free of branches so that it vectorises: every point
+// carrying `me` is marked for the voxel pass and, when stale, gets its case; an empty case
+// gives the point up (0).
+int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict config, int* __restrict owner,
+                    std::uint8_t* __restrict update, int stride, int y0, int y1, int me, float iso) {
+  int members = 0;
+  for (int y = y0; y < y1; ++y) {
+    const int c = static_cast<int>(density[y] > iso) | static_cast<int>(density[y + stride] > iso) << 1 |
+                  static_cast<int>(density[y + stride + 1] > iso) << 2 | static_cast<int>(density[y + 1] > iso) << 3;
+    const int mine = static_cast<int>(owner[y] == me);
+    const int old = config[y];
+    const int take = -(mine & static_cast<int>(old < 0));  // all ones when recomputed
+    config[y] = static_cast<std::int8_t>(old ^ ((old ^ c) & take));
+    update[y] = static_cast<std::uint8_t>(update[y] | mine);
+    owner[y] &= ~(take & -static_cast<int>(c == 0));
+    members += mine;
+  }
+  return members;
+}
+}  // namespace
+
 void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, int index) {
   grid = &g;
   objectIndex = index;
@@ -33,6 +57,8 @@ void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, i
   destroyRequested = false;
   objectPoints.clear();
   droppedPoints = 0;
+  pointsMin = glm::ivec2(g.sizeX, g.sizeY);
+  pointsMax = glm::ivec2(-1);
   for (int p : pointsList) {
     // Points of the last column and row (or outside the grid) can never be cells of a chunk;
     // keeping them out lets every pass read corners and neighbours without bounds checks.
@@ -42,6 +68,8 @@ void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, i
       continue;
     }
     objectPoints.push_back(p);
+    pointsMin = glm::min(pointsMin, c);
+    pointsMax = glm::max(pointsMax, c);
     grid->chunkPointsIndex[p] = objectIndex;
   }
   CheckVoxelConfiguration();
@@ -62,6 +90,136 @@ void VoxelChunk::GenerateObject() {
 }
 
 void VoxelChunk::CheckVoxelConfiguration() {
+  wholeGroupKept = false;
+  swept = !referencePasses && SweepConfiguration();
+  if (!swept) ConfigureInListOrder();
+}
+
+// The configuration of every point is independent of the others, so when the chunk's points
+// are exactly those carrying its number (the invariant between rebuilds) they can be walked
+// in memory order instead of list order, inside the cell bounds known from the set-up or the
+// last commit. The list order only matters for the detach seeds,
+// and those are read from objectPoints itself. The same sweep joins the column runs of seed
+// cells, which answers the detach pass's question (is there more than one group?) at once.
+bool VoxelChunk::SweepConfiguration() {
+  VoxelGrid& g = *grid;
+  if (pointsMax.x < pointsMin.x || pointsMax.y < pointsMin.y) return false;
+  const int stride = g.sizeY + 1;
+  const int me = objectIndex;
+  int* owner = g.chunkPointsIndex.data();
+  const int x0 = std::max(pointsMin.x, 0), x1 = std::min(pointsMax.x, g.sizeX - 1);
+  const int y0 = std::max(pointsMin.y, 0), y1 = std::min(pointsMax.y, g.sizeY - 1);
+  const float iso = g.isoSurface;
+  const float* density = g.density.data();
+  std::int8_t* config = g.squareConfiguration.data();
+  std::uint8_t* update = g.updateConfig.data();
+  runs.clear();
+  runGroups = 0;
+  seedCells = 0;
+  size_t members = 0;
+  cellBits.Reset(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  size_t previous = 0, previousEnd = 0;  // runs of the column before
+  for (int x = x0; x <= x1; ++x) {
+    const size_t first = runs.size();
+    const int base = x * stride;
+    members += ConfigureColumn(density + base, config + base, owner + base, update + base, stride, y0, y1 + 1, me, iso);
+    // The seed cells are now those still carrying the chunk's number.
+    const int* column = owner + base;
+    int y = y0;
+    while (y <= y1) {
+      while (y <= y1 && column[y] != me) ++y;
+      if (y > y1) break;
+      const int open = y;
+      while (y <= y1 && column[y] == me) ++y;
+      seedCells += y - open;
+      for (int k = open; k < y; ++k) cellBits.SetSeed(x, k, config[base + k] == 15);
+      runs.push_back({base + open, base + y, static_cast<int>(runs.size())});
+    }
+    runGroups += static_cast<int>(runs.size() - first);
+    // Join with the runs of the column before that share a row with them.
+    size_t a = previous;
+    for (size_t b = first; b < runs.size(); ++b) {
+      const int lo = runs[b].begin - stride, hi = runs[b].end - stride;
+      while (a < previousEnd && runs[a].end <= lo) ++a;
+      for (size_t k = a; k < previousEnd && runs[k].begin < hi; ++k) {
+        const int ra = FindRun(static_cast<int>(k)), rb = FindRun(static_cast<int>(b));
+        if (ra != rb) {
+          runs[static_cast<size_t>(std::max(ra, rb))].parent = std::min(ra, rb);
+          --runGroups;
+        }
+      }
+    }
+    previous = first;
+    previousEnd = runs.size();
+  }
+  // The invariant between rebuilds is what lets the sweep stand in for the list.
+  assert(members == objectPoints.size());
+  (void)members;
+  return true;
+}
+
+int VoxelChunk::FindRun(int r) {
+  while (runs[static_cast<size_t>(r)].parent != r) {
+    Run& run = runs[static_cast<size_t>(r)];
+    run.parent = runs[static_cast<size_t>(run.parent)].parent;
+    r = run.parent;
+  }
+  return r;
+}
+
+void VoxelChunk::CellBits::Reset(int x0, int y0, int columns, int rows) {
+  x0_ = x0;
+  y0_ = y0;
+  columns_ = columns;
+  rows_ = rows;
+  words_ = columns / 64 + 1;
+  bits_.assign(static_cast<size_t>(rows) * words_ * 3, 0);
+}
+
+void VoxelChunk::CellBits::SetSeed(int x, int y, bool isFull) {
+  const int column = x - x0_;
+  std::uint64_t* b = Block(column, y - y0_);
+  const std::uint64_t bit = std::uint64_t{1} << (column & 63);
+  b[seed] |= bit;
+  b[open] |= bit;
+  if (isFull) b[full] |= bit;
+}
+
+bool VoxelChunk::CellBits::Test(Kind kind, int x, int y) const {
+  const int column = x - x0_, row = y - y0_;
+  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return false;
+  return (Block(column, row)[kind] >> (column & 63)) & 1;
+}
+
+void VoxelChunk::CellBits::Clear(int x, int y, int count) {
+  for (int column = x - x0_, row = y - y0_; count > 0;) {
+    const int bit = column & 63;
+    const int n = std::min(count, 64 - bit);
+    const std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1) << bit;
+    Block(column, row)[open] &= ~mask;
+    column += n;
+    count -= n;
+  }
+}
+
+int VoxelChunk::CellBits::OpenFullRun(int x, int y) const {
+  int column = x - x0_;
+  const int row = y - y0_;
+  if (column < 0 || row < 0 || row >= rows_) return 0;
+  int run = 0;
+  while (column < columns_) {
+    const std::uint64_t* b = Block(column, row);
+    const int bit = column & 63;
+    const int ones = std::countr_one((b[open] & b[full]) >> bit);
+    const int n = std::min(ones, std::min(64 - bit, columns_ - column));
+    run += n;
+    column += n;
+    if (n < 64 - bit) break;
+  }
+  return run;
+}
+
+void VoxelChunk::ConfigureInListOrder() {
   VoxelGrid& g = *grid;
   const float iso = g.isoSurface;
   const int stride = g.sizeY + 1;
@@ -69,6 +227,7 @@ void VoxelChunk::CheckVoxelConfiguration() {
   std::int8_t* config = g.squareConfiguration.data();
   int* owner = g.chunkPointsIndex.data();
   std::uint8_t* update = g.updateConfig.data();
+  chunkPoints.clear();
   for (int p : objectPoints) {
     update[p] = 1;
     if (config[p] < 0) {
@@ -87,11 +246,26 @@ void VoxelChunk::CheckVoxelConfiguration() {
       chunkPoints.push_back(p);
     }
   }
+  seedCells = static_cast<int>(chunkPoints.size());
 }
 
 void VoxelChunk::CheckDetach() {
+  wholeGroupKept = swept && runGroups <= 1;
+  if (wholeGroupKept) {
+    // One group: it is the whole chunk, so it stays and only gives its points back (-1).
+    int* owner = grid->chunkPointsIndex.data();
+    for (const Run& r : runs) std::fill(owner + r.begin, owner + r.end, -1);
+  } else {
+    FloodGroups(swept ? objectPoints : chunkPoints);
+  }
+  swept = false;
+  chunkPointGroup.clear();
+  if (shatterWait > 1.0f) shatter = false;
+}
+
+void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
   VoxelGrid& g = *grid;
-  const size_t total = chunkPoints.size();
+  const size_t total = static_cast<size_t>(seedCells);
   const size_t half = total / 2;
   if (queue.size() < total + 1) queue.resize(total + 1);
   if (fillStack.size() < total + 1) fillStack.resize(total + 1);
@@ -101,8 +275,8 @@ void VoxelChunk::CheckDetach() {
   size_t cursor = 0;
   size_t grouped = 0;
   while (total > 0 && grouped < total) {
-    while (cursor < total && owner[chunkPoints[cursor]] != me) ++cursor;
-    if (cursor >= total) break;  // only if something broke the invariant; never loop forever
+    while (cursor < seeds.size() && owner[seeds[cursor]] != me) ++cursor;
+    if (cursor >= seeds.size()) break;  // only if something broke the invariant; never loop forever
     // Four-way flood fill by column spans: runs along y are contiguous in memory. Only the
     // membership of a group matters (a group that leaves is sorted, one that stays or is
     // erased is unordered), so the fill order is free. Listed points are never on the last
@@ -116,7 +290,7 @@ void VoxelChunk::CheckDetach() {
       queue[n++] = j;
       fillStack[top++] = j;
     };
-    take(chunkPoints[cursor]);
+    take(seeds[cursor]);
     while (top > 0) {
       const int s0 = fillStack[--top];
       int lo = s0, hi = s0;
@@ -158,8 +332,6 @@ void VoxelChunk::CheckDetach() {
     }
     grouped += n;
   }
-  chunkPointGroup.clear();
-  if (shatterWait > 1.0f) shatter = false;
 }
 
 void VoxelChunk::PopulateVoxels() {
@@ -169,12 +341,74 @@ void VoxelChunk::PopulateVoxels() {
   }
   shapes.clear();
   chunkPoints.clear();
+  claimedMin = glm::ivec2(grid->sizeX, grid->sizeY);
+  claimedMax = glm::ivec2(-1);
+  if (wholeGroupKept) {
+    PopulateFromCellBits();
+    return;
+  }
   const VoxelGrid& g = *grid;
   for (int p : objectPoints) {
     // Most points were claimed by a strip already; skip them before working out coordinates.
     if (!g.updateConfig[p] || g.squareConfiguration[p] < 1) continue;
     CreateVoxel(g.GetCoords(p), p);
   }
+}
+
+// The voxel pass when the sweep found one group that stays whole: its cells are exactly the
+// sweep's seed cells, so whether a cell is still to be emitted, and how far a strip of full
+// cells runs, is read from row-major bits that stay in cache instead of from the column-major
+// grid, one cache line a cell. The grid learns the claims at the end, run by run; cells of no
+// seed (left behind by a chunk that destroyed itself) are still read and claimed in the grid.
+void VoxelChunk::PopulateFromCellBits() {
+  VoxelGrid& g = *grid;
+  const int stride = g.sizeY + 1;
+  const int* list = objectPoints.data();
+  const size_t count = objectPoints.size();
+  for (size_t i = 0; i < count; ++i) {
+    const int p = list[i];
+    const glm::ivec2 c = g.GetCoords(p);
+    if (!cellBits.Test(CellBits::open, c.x, c.y)) continue;
+    cellBits.Clear(c.x, c.y, 1);
+    newObjectPoints.push_back(p);
+    claimedMin = glm::min(claimedMin, c);
+    claimedMax = glm::max(claimedMax, c);
+    if (!cellBits.Test(CellBits::full, c.x, c.y)) {
+      EmitPartialCell(c, g.squareConfiguration[p]);
+      continue;
+    }
+    int w = 1;
+    for (;;) {
+      const int run = cellBits.OpenFullRun(c.x + w, c.y);
+      cellBits.Clear(c.x + w, c.y, run);
+      for (int k = 0; k < run; ++k) newObjectPoints.push_back(p + (w + k) * stride);
+      w += run;
+      if (c.x + w > g.sizeX || cellBits.Test(CellBits::seed, c.x + w, c.y)) break;
+      const int next = p + w * stride;
+      if (!Claimable(next, true)) break;
+      ClaimCell(next);
+      ++w;
+    }
+    claimedMax.x = std::max(claimedMax.x, c.x + w - 1);
+    EmitStrip(c, w, p + w * stride);
+    // The list is the last rebuild's claim order, so the strip's cells usually follow it there:
+    // those are known to be taken without looking at their bits.
+    for (int k = 1; k < w && i + 1 < count && list[i + 1] == p + k * stride; ++k) ++i;
+  }
+  int* owner = g.chunkPointsIndex.data();
+  std::uint8_t* update = g.updateConfig.data();
+  for (const Run& r : runs) {
+    std::fill(owner + r.begin, owner + r.end, objectIndex);
+    std::fill(update + r.begin, update + r.end, std::uint8_t{0});
+  }
+  wholeGroupKept = false;
+}
+
+bool VoxelChunk::Claimable(int index, bool full) const {
+  const VoxelGrid& g = *grid;
+  const int config = g.squareConfiguration[index];
+  const int owner = g.chunkPointsIndex[index];
+  return g.updateConfig[index] && (full ? config == 15 : config >= 1) && (owner == -1 || owner == objectIndex);
 }
 
 void VoxelChunk::ClaimCell(int index) {
@@ -184,58 +418,56 @@ void VoxelChunk::ClaimCell(int index) {
 }
 
 void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
-  VoxelGrid& g = *grid;
-  const int config = g.squareConfiguration[index];
-  if (!g.updateConfig[index] || config < 1) return;
-  const int owner = g.chunkPointsIndex[index];
-  if (owner != -1 && owner != objectIndex) return;
+  if (!Claimable(index, false)) return;
   ClaimCell(index);
-
+  claimedMin = glm::min(claimedMin, position);
+  claimedMax = glm::max(claimedMax, position);
+  const int config = grid->squareConfiguration[index];
   if (config < 15) {
-    for (int k = 0; k < 4; ++k)
-      square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
-    colliderPos = glm::vec2(0.0f);
-    const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
-    // A cell names most of its points more than once: each is worked out and looked up on its
-    // first use only, which gives the map the same calls in the same order as one per corner.
-    glm::vec3 verts[8];
-    int slots[8];
-    unsigned seen = 0;
-    for (int k = 0; k < row.count; ++k) {
-      const int point = row.points[k];
-      if (!(seen & (1u << point))) {
-        seen |= 1u << point;
-        verts[point] = TriangleVertex(position, square, point);
-        slots[point] = VertForIndices(verts[point]);
-      }
-      triangles.push_back(slots[point]);
-      colliderPos.x += verts[point].x;
-      colliderPos.y += verts[point].y;
-    }
-    shapes.push_back({colliderPos / static_cast<float>(row.count), circleRadius});
+    EmitPartialCell(position, config);
     return;
   }
-
   // A run of full cells along +x becomes one quad; the surface cells around it carry the collider.
+  const int stride = grid->sizeY + 1;
+  int w = 1;
+  while (position.x + w <= grid->sizeX && Claimable(index + w * stride, true)) {
+    ClaimCell(index + w * stride);
+    ++w;
+  }
+  claimedMax.x = std::max(claimedMax.x, position.x + w - 1);
+  EmitStrip(position, w, index + w * stride);
+}
+
+void VoxelChunk::EmitPartialCell(glm::ivec2 position, int config) {
+  for (int k = 0; k < 4; ++k)
+    square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
+  colliderPos = glm::vec2(0.0f);
+  const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
+  // A cell names most of its points more than once: each is worked out and looked up on its
+  // first use only, which gives the map the same calls in the same order as one per corner.
+  glm::vec3 verts[8];
+  int slots[8];
+  unsigned seen = 0;
+  for (int k = 0; k < row.count; ++k) {
+    const int point = row.points[k];
+    if (!(seen & (1u << point))) {
+      seen |= 1u << point;
+      verts[point] = TriangleVertex(position, square, point);
+      slots[point] = VertForIndices(verts[point]);
+    }
+    triangles.push_back(slots[point]);
+    colliderPos.x += verts[point].x;
+    colliderPos.y += verts[point].y;
+  }
+  shapes.push_back({colliderPos / static_cast<float>(row.count), circleRadius});
+}
+
+void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex) {
+  const VoxelGrid& g = *grid;
   const int x = position.x;
   const int y = position.y;
-  const int stride = g.sizeY + 1;
-  const int me = objectIndex;
-  std::uint8_t* update = g.updateConfig.data();
-  const std::int8_t* cases = g.squareConfiguration.data();
-  int* owners = g.chunkPointsIndex.data();
-  int w = 1;
-  int next = index + stride;
-  while (x + w <= g.sizeX && update[next] && cases[next] == 15 && (owners[next] == -1 || owners[next] == me)) {
-    newObjectPoints.push_back(next);
-    update[next] = 0;
-    owners[next] = me;
-    ++w;
-    next += stride;
-  }
-  if (x + w <= g.sizeX && cases[next] == 0 && !physics3D)
+  if (x + w <= g.sizeX && g.squareConfiguration[endIndex] == 0 && !physics3D)
     shapes.push_back({glm::vec2(static_cast<float>(x + w) - g.offset.x, static_cast<float>(y) - g.offset.y), circleRadius});
-
   const float x0 = static_cast<float>(x) - g.offset.x;
   const float x1 = static_cast<float>(x + w) - g.offset.x;
   const float y0 = static_cast<float>(y) - g.offset.y;
@@ -305,6 +537,8 @@ void VoxelChunk::CreateMesh() {
   }
   objectPoints.swap(newObjectPoints);
   newObjectPoints.clear();
+  pointsMin = claimedMin;
+  pointsMax = claimedMax;
   meshVertices.swap(vertices);
   meshTriangles.swap(triangles);
   meshUVs.swap(uvs);

@@ -68,9 +68,14 @@ class VoxelChunk {
   VoxelGrid* grid = nullptr;
   int objectIndex = 0;
   bool physics3D = false;
+  // Walk every pass point by point in list order over the grid itself: the slow form that the
+  // sweeps must agree with exactly (tests compare the two).
+  bool referencePasses = false;
 
   std::vector<int> objectPoints;
   std::vector<int> newObjectPoints;
+  // The detach seeds when the configuration pass walked the list; a sweep in memory order
+  // leaves it empty and the seeds are the owned points that still carry the chunk's number.
   std::vector<int> chunkPoints;
   std::vector<int> chunkPointGroup;
   std::vector<int> queue;      // the group being flooded, grown to the listed cells and kept
@@ -111,4 +116,48 @@ class VoxelChunk {
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClaimCell(int index);
   float Corner(int x, int y) const { return grid->GetDensity(x, y); }
+  bool SweepConfiguration();
+  void ConfigureInListOrder();
+  void FloodGroups(const std::vector<int>& seeds);
+  int FindRun(int r);
+  void PopulateFromCellBits();
+  bool Claimable(int index, bool full) const;
+  void EmitPartialCell(glm::ivec2 position, int config);
+  void EmitStrip(glm::ivec2 position, int w, int endIndex);
+
+  // Row-major bits over the sweep's box, 64 cells a block: the seed cells, those of them not
+  // emitted yet in this voxel pass, and the full ones (case 15).
+  class CellBits {
+   public:
+    enum Kind { seed = 0, open = 1, full = 2 };
+    void Reset(int x0, int y0, int columns, int rows);
+    void SetSeed(int x, int y, bool isFull);
+    bool Test(Kind kind, int x, int y) const;
+    void Clear(int x, int y, int count);  // no longer open
+    int OpenFullRun(int x, int y) const;  // open full cells from (x, y) along +x
+
+   private:
+    std::uint64_t* Block(int column, int row) { return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 3]; }
+    const std::uint64_t* Block(int column, int row) const {
+      return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 3];
+    }
+    int x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0, words_ = 0;
+    std::vector<std::uint64_t> bits_;
+  };
+  CellBits cellBits;
+  bool wholeGroupKept = false;
+
+  // Column runs of seed cells found by the sweep, joined four-way across columns; one group
+  // left means the detach pass has nothing to split off.
+  struct Run {
+    int begin, end;  // grid indices [begin, end) in one column
+    int parent;
+  };
+  std::vector<Run> runs;
+  int runGroups = 0;
+  int seedCells = 0;
+  bool swept = false;
+  // Cell bounds of objectPoints, and of the points claimed by the rebuild in progress.
+  glm::ivec2 pointsMin{0}, pointsMax{-1};
+  glm::ivec2 claimedMin{0}, claimedMax{-1};
 };

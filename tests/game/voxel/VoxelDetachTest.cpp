@@ -111,10 +111,11 @@ TEST(VoxelDetach, ShatterLinesCutABodyIntoPieces) {
   body.ExpectInvariant();
 }
 
-// Random impact sequences on a small planet keep the ownership invariant after every rebuild.
+// Random impact sequences on a small planet keep the ownership invariant after every rebuild,
+// and the sweeps give exactly what the point-by-point reference passes give.
 TEST(VoxelDetach, InvariantHoldsAfterRandomImpacts) {
   size_t spawned = 0;
-  for (unsigned seed : {1u, 2u, 3u}) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     VoxelImage map;
@@ -124,24 +125,47 @@ TEST(VoxelDetach, InvariantHoldsAfterRandomImpacts) {
         const float r = std::hypot(x - 19.5f, y - 19.5f);
         map.SetPixel(x, y, glm::vec4(std::clamp((17.0f - r) / 6.0f, 0.0f, 1.0f), 0.3f, 0.2f, 1.0f));
       }
-    ScratchBody body;
+    ScratchBody body, reference;
+    reference.referencePasses = true;
     body.grid.cracks.Resize(40, 40);
     std::uniform_real_distribution<float> crack(0.0f, 0.3f);
     for (auto& p : body.grid.cracks.pixels) p = glm::vec4(crack(rng));
+    reference.grid.cracks = body.grid.cracks;
     body.Build(map);
+    reference.Build(map);
     std::uniform_real_distribution<float> pos(2.0f, 37.0f), radius(0.5f, 7.0f), intensity(-0.5f, 2.5f);
     for (int frame = 0; frame < 120; ++frame) {
       auto alive = body.Alive();
+      auto aliveReference = reference.Alive();
+      ASSERT_EQ(alive.size(), aliveReference.size());
       if (alive.empty()) break;
       const int hits = 1 + static_cast<int>(rng() % 3);
       for (int h = 0; h < hits; ++h) {
-        VoxelChunk* target = alive[rng() % alive.size()];
-        target->ObjectImpact({pos(rng), pos(rng)}, radius(rng), intensity(rng));
+        const size_t target = rng() % alive.size();
+        const glm::vec2 p(pos(rng), pos(rng));
+        const float r = radius(rng), i = intensity(rng);
+        alive[target]->ObjectImpact(p, r, i);
+        aliveReference[target]->ObjectImpact(p, r, i);
       }
       body.RebuildRequested();
+      reference.RebuildRequested();
       body.ExpectInvariant();
       if (HasFatalFailure()) return;
-      for (const VoxelChunk* c : body.Alive()) {
+      ASSERT_EQ(body.grid.chunkPointsIndex, reference.grid.chunkPointsIndex) << "frame " << frame;
+      ASSERT_EQ(body.grid.squareConfiguration, reference.grid.squareConfiguration);
+      ASSERT_EQ(body.grid.updateConfig, reference.grid.updateConfig);
+      ASSERT_EQ(body.grid.density, reference.grid.density);
+      alive = body.Alive();
+      aliveReference = reference.Alive();
+      ASSERT_EQ(alive.size(), aliveReference.size());
+      for (size_t k = 0; k < alive.size(); ++k) {
+        const VoxelChunk* c = alive[k];
+        const VoxelChunk* r = aliveReference[k];
+        ASSERT_EQ(c->objectPoints, r->objectPoints);
+        ASSERT_EQ(c->meshVertices, r->meshVertices);
+        ASSERT_EQ(c->meshTriangles, r->meshTriangles);
+        ASSERT_EQ(c->shapes.size(), r->shapes.size());
+        for (size_t s = 0; s < c->shapes.size(); ++s) ASSERT_EQ(c->shapes[s].centre, r->shapes[s].centre);
         EXPECT_GE(c->totalDensity, 6);
         for (int t : c->meshTriangles) ASSERT_LT(static_cast<size_t>(t), c->meshVertices.size());
         ASSERT_EQ(c->meshUVs.size(), c->meshVertices.size());
@@ -150,6 +174,35 @@ TEST(VoxelDetach, InvariantHoldsAfterRandomImpacts) {
     spawned += body.chunks.size() - 1;
   }
   EXPECT_GT(spawned, 0u) << "the sequences should have broken something off";
+}
+
+// Cells that a dead chunk gave back (unowned, still marked for the voxel pass) are taken over
+// by a strip that runs into them, by the sweeps exactly as by the reference passes.
+TEST(VoxelDetach, StripsRunOnIntoCellsNoChunkOwns) {
+  std::vector<std::string> art;
+  PutBlock(art, 1, 1, 12, 4);
+  std::vector<int> sizes;
+  for (bool referencePasses : {false, true}) {
+    ScratchBody body;
+    body.referencePasses = referencePasses;
+    VoxelChunk& c = body.Build(art);
+    // Give the right half of every row back, as a chunk destroyed mid-rebuild leaves it.
+    std::vector<int> kept;
+    for (int p : c.objectPoints) {
+      if (body.grid.GetCoords(p).x > 7) {
+        body.grid.chunkPointsIndex[p] = -1;
+        body.grid.updateConfig[p] = 1;
+      } else {
+        kept.push_back(p);
+      }
+    }
+    c.objectPoints = kept;
+    c.GenerateObject();
+    sizes.push_back(c.totalDensity);
+    EXPECT_GT(static_cast<size_t>(c.totalDensity), kept.size());
+    body.ExpectInvariant();
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
 }
 
 TEST(VoxelDetach, PointsOfAMapWithoutItsEmptyRingStayInBounds) {

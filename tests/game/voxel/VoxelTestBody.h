@@ -16,6 +16,7 @@ struct ScratchBody {
   VoxelGrid grid;
   std::vector<std::unique_ptr<VoxelChunk>> chunks;
   int objectIndex = 1;
+  bool referencePasses = false;  // handed to every chunk
 
   // Art rows run top to bottom: '#' density 1, '.' density 0 inside the body, ' ' outside (-1),
   // 'h' exactly the threshold. An empty ring of one pixel is added around the art.
@@ -52,6 +53,7 @@ struct ScratchBody {
     auto chunk = std::make_unique<VoxelChunk>();
     VoxelChunk& c = *chunk;
     c.spawnGroup = [this](std::vector<int>& group) { Spawn(group, true); };
+    c.referencePasses = referencePasses;
     chunks.push_back(std::move(chunk));
     if (sort) std::sort(points.begin(), points.end());
     c.SpawnObject(grid, points, objectIndex);
