@@ -6,6 +6,10 @@ planet; scikit-image's find_contours and contourpy's line generator trace its 0.
 and OpenCV's connectedComponents labels its solid pixels (4-connected, like the detach pass).
 Our full rebuild builds the mesh, the collider circles and the split in one go.
 
+The peers and our benchmark take turns over several rounds, so that a machine whose speed
+drifts (a shared or throttled one) weighs on both sides alike; the ratio is the median of
+the rounds' ratios.
+
 usage: compare_peers.py BENCH_VOXEL_BINARY   (install the peers with install-peers.sh)
 """
 import json
@@ -49,27 +53,35 @@ def main():
         "contourpy lines": lambda: gen.lines(0.5),
         "opencv connectedComponents": lambda: cv2.connectedComponents(mask, connectivity=4),
     }
-    results = {name: median_us(fn) for name, fn in peers.items()}
+    def run_ours(extra):
+        out = subprocess.run(
+            [bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+             "--benchmark_format=json"] + extra, check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("aggregate_name") == "median":
+                us = b["real_time"] if b["time_unit"] == "us" else b["real_time"] / 1000.0
+                ours.setdefault(b["run_name"], []).append(us)
 
-    out = subprocess.run(
-        [bench, "--benchmark_repetitions=15", "--benchmark_report_aggregates_only=true",
-         "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    rounds = 15
+    results = {name: [] for name in peers}
     ours = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            ours[b["run_name"]] = b["real_time"] if b["time_unit"] == "us" else b["real_time"] / 1000.0
+    ratios = []
+    for _ in range(rounds):
+        for name, fn in peers.items():
+            results[name].append(median_us(fn, repeat=5))
+        # Short turns, so that both sides of a round see the machine alike.
+        run_ours(["--benchmark_filter=BM_FullRebuild", "--benchmark_min_time=0.05"])
+        budget = results["contourpy lines"][-1] + results["opencv connectedComponents"][-1]
+        ratios.append(ours["BM_FullRebuild"][-1] / budget)
+        print(f"  round {len(ratios):2d}: {ours['BM_FullRebuild'][-1]:7.1f} us / {budget:7.1f} us = {ratios[-1]:.2f}", flush=True)
 
-    print(f"field {w} x {h}, {int(mask.sum())} solid points")
-    for name, us in results.items():
-        print(f"  {name:32s} {us:9.1f} us")
-    for name, us in ours.items():
-        print(f"  {name:32s} {us:9.1f} us")
-    budget = results["contourpy lines"] + results["opencv connectedComponents"]
-    full = ours.get("BM_FullRebuild", float("nan"))
-    ratio = full / budget
-    print(f"full rebuild / (contourpy + opencv) = {full:.1f} / {budget:.1f} = {ratio:.2f} (goal <= 0.80)")
+    run_ours(["--benchmark_filter=BM_ImpactRadius5AndRebuild"])
+    print(f"field {w} x {h}, {int(mask.sum())} solid points; medians of {rounds} rounds")
+    for name, us in list(results.items()) + list(ours.items()):
+        print(f"  {name:32s} {statistics.median(us):9.1f} us")
+    ratio = statistics.median(ratios)
+    print(f"full rebuild / (contourpy + opencv) = {ratio:.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f}; goal <= 0.80)")
     return 0 if ratio <= 0.8 else 1
-
 
 if __name__ == "__main__":
     sys.exit(main())

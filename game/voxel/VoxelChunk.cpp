@@ -173,14 +173,13 @@ void VoxelChunk::CellBits::Reset(int x0, int y0, int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   words_ = columns / 64 + 1;
-  bits_.assign(static_cast<size_t>(rows) * words_ * 3, 0);
+  bits_.assign(static_cast<size_t>(rows) * words_ * 2, 0);
 }
 
 void VoxelChunk::CellBits::SetSeed(int x, int y, bool isFull) {
   const int column = x - x0_;
   std::uint64_t* b = Block(column, y - y0_);
   const std::uint64_t bit = std::uint64_t{1} << (column & 63);
-  b[seed] |= bit;
   b[open] |= bit;
   if (isFull) b[full] |= bit;
 }
@@ -381,9 +380,14 @@ void VoxelChunk::PopulateFromCellBits() {
     for (;;) {
       const int run = cellBits.OpenFullRun(c.x + w, c.y);
       cellBits.Clear(c.x + w, c.y, run);
-      for (int k = 0; k < run; ++k) newObjectPoints.push_back(p + (w + k) * stride);
+      const size_t at = newObjectPoints.size();
+      newObjectPoints.resize(at + static_cast<size_t>(run));
+      int* out = newObjectPoints.data() + at;
+      for (int k = 0; k < run; ++k) out[k] = p + (w + k) * stride;
       w += run;
-      if (c.x + w > g.sizeX || cellBits.Test(CellBits::seed, c.x + w, c.y)) break;
+      // A full seed cell here was taken by an earlier strip; any other cell (a partial seed
+      // cell, or a cell of no seed) is asked of the grid.
+      if (c.x + w > g.sizeX || cellBits.Test(CellBits::full, c.x + w, c.y)) break;
       const int next = p + w * stride;
       if (!Claimable(next, true)) break;
       ClaimCell(next);
@@ -393,7 +397,14 @@ void VoxelChunk::PopulateFromCellBits() {
     EmitStrip(c, w, p + w * stride);
     // The list is the last rebuild's claim order, so the strip's cells usually follow it there:
     // those are known to be taken without looking at their bits.
-    for (int k = 1; k < w && i + 1 < count && list[i + 1] == p + k * stride; ++k) ++i;
+    const int followers = static_cast<int>(std::min(static_cast<size_t>(w - 1), count - 1 - i));
+    const int* next = list + i + 1;
+    int differ = 0;
+    for (int k = 0; k < followers; ++k) differ |= next[k] ^ (p + (k + 1) * stride);
+    int taken = followers;
+    if (differ != 0)
+      for (taken = 0; taken < followers && next[taken] == p + (taken + 1) * stride;) ++taken;
+    i += static_cast<size_t>(taken);
   }
   int* owner = g.chunkPointsIndex.data();
   std::uint8_t* update = g.updateConfig.data();

@@ -125,11 +125,11 @@ class VoxelChunk {
   void EmitPartialCell(glm::ivec2 position, int config);
   void EmitStrip(glm::ivec2 position, int w, int endIndex);
 
-  // Row-major bits over the sweep's box, 64 cells a block: the seed cells, those of them not
-  // emitted yet in this voxel pass, and the full ones (case 15).
+  // Row-major bits over the sweep's box, 64 cells a block: the seed cells not emitted yet in
+  // this voxel pass, and the full seed cells (case 15).
   class CellBits {
    public:
-    enum Kind { seed = 0, open = 1, full = 2 };
+    enum Kind { open = 0, full = 1 };
     void Reset(int x0, int y0, int columns, int rows);
     void SetSeed(int x, int y, bool isFull);
     bool Test(Kind kind, int x, int y) const;
@@ -137,9 +137,9 @@ class VoxelChunk {
     int OpenFullRun(int x, int y) const;  // open full cells from (x, y) along +x
 
    private:
-    std::uint64_t* Block(int column, int row) { return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 3]; }
+    std::uint64_t* Block(int column, int row) { return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 2]; }
     const std::uint64_t* Block(int column, int row) const {
-      return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 3];
+      return &bits_[(static_cast<size_t>(row) * words_ + column / 64) * 2];
     }
     int x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0, words_ = 0;
     std::vector<std::uint64_t> bits_;
