@@ -26,9 +26,7 @@ Box MakeBox(glm::vec2 p, float lo, float hi, glm::ivec2 dims) {
   };
   return {axis(p.x + lo, dims.x), axis(p.x + hi, dims.x), axis(p.y + lo, dims.y), axis(p.y + hi, dims.y)};
 }
-}  // namespace
 
-namespace {
 // One column of the configuration sweep, free of branches so that it vectorises: every point
 // carrying `me` is marked for the voxel pass and, when stale, gets its case; an empty case
 // gives the point up (0).
