@@ -96,9 +96,9 @@ void VoxelChunk::CheckVoxelConfiguration() {
 // The configuration of every point is independent of the others, so when the chunk's points
 // are exactly those carrying its number (the invariant between rebuilds) they can be walked
 // in memory order instead of list order, inside the cell bounds known from the set-up or the
-// last commit. The list order only matters for the detach seeds,
-// and those are read from objectPoints itself. The same sweep joins the column runs of seed
-// cells, which answers the detach pass's question (is there more than one group?) at once.
+// last commit. The list order only matters for the detach seeds, and those are read from
+// objectPoints itself. The same sweep joins the column runs of seed cells, which answers the
+// detach pass's question (is there more than one group?) at once.
 bool VoxelChunk::SweepConfiguration() {
   VoxelGrid& g = *grid;
   if (pointsMax.x < pointsMin.x || pointsMax.y < pointsMin.y) return false;
