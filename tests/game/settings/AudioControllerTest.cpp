@@ -9,8 +9,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
-#include "game/creation/SaveGame.h"
-#include "game/settings/AudioController.h"
+#include "game/settings/SaveGame.h"
+#include "game/audio/AudioController.h"
 
 using engine::AudioSource;
 using engine::SceneObject;
@@ -296,7 +296,7 @@ TEST_F(AudioControllerTest, ButtonPressesClickWhileEnabled) {
 }  // namespace
 
 #include "game/input/CameraControl.h"
-#include "game/settings/AudioHookup.h"
+#include "game/flow/AudioHookup.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
 #include "game/settings/ColourController.h"
-#include "game/ui/GameScreenUI.h"
+#include "game/flow/GameScreenUI.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/SceneWeaponWorld.h"
 #include "game/weapons/WeaponController.h"

@@ -2,7 +2,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/Shader.h"
 #include "game/settings/SetGrid.h"
-#include "game/ui/UIButtonControl.h"
+#include "game/input/UIButtonControl.h"
 #include "game/ui/UISliderBase.h"
 #include "game/weapons/WeaponController.h"
 

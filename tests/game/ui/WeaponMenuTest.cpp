@@ -168,7 +168,7 @@ TEST_F(WeaponMenu, DetonateShowsAfterARemoteWeaponAndHidesWhenPressed) {
 
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
-#include "game/ui/GameScreenUI.h"
+#include "game/flow/GameScreenUI.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/content/Report.h"
 #include "game/content/ScenarioSession.h"
 #include "game/input/CameraControl.h"
-#include "game/input/GameScreenSetup.h"
+#include "game/flow/GameScreenSetup.h"
 #include "game/input/InputController.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/render/Camera.h"

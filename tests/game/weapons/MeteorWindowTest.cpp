@@ -14,7 +14,7 @@
 #include "game/content/Planets.h"
 #include "game/content/ScenarioSession.h"
 #include "game/input/CameraControl.h"
-#include "game/input/GameScreenSetup.h"
+#include "game/flow/GameScreenSetup.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/WeaponController.h"
 
