@@ -167,8 +167,12 @@ void AudioController::PlaySound3D(const std::shared_ptr<engine::AudioClip>& clip
   s->Play();
 }
 
+void AudioController::RequestSound3D(std::string_view clipName, glm::vec3 position, float volume) {
+  if (onSoundRequestedE.HasListeners()) onSoundRequestedE.Raise(clipName, position, volume);
+  if (instanceExists()) instance()->PlaySound3D(clipName, position, volume);
+}
+
 void AudioController::PlaySound3D(std::string_view clipName, glm::vec3 position, float volume) {
-  if (onSoundRequestedE.HasListeners()) onSoundRequestedE.Raise(clipName, position);
   PlaySound3D(AudioSoundBank::Get(clipName), position, volume);
 }
 

@@ -57,8 +57,10 @@ class AudioController : public Quillon::Utilities::Singleton<AudioController> {
 
   // Plays a clip once at a world position, if a source can be had.
   void PlaySound3D(const std::shared_ptr<engine::AudioClip>& clip, glm::vec3 position, float volume = 1.0f);
-  // Every sound asked for by name, played or not (tests and demos follow the game's sounds).
-  static inline engine::Event<std::string_view, glm::vec3> onSoundRequestedE;
+  // A sound by name from anywhere: heard when the scene has a controller and a source is free.
+  // Every request is announced first, so tests and demos can follow the game's sounds.
+  static void RequestSound3D(std::string_view clipName, glm::vec3 position, float volume = 1.0f);
+  static inline engine::Event<std::string_view, glm::vec3, float> onSoundRequestedE;
   // The same by sound name (see AudioSoundBank); an unknown name plays nothing.
   void PlaySound3D(std::string_view clipName, glm::vec3 position, float volume = 1.0f);
 

@@ -20,8 +20,7 @@ const engine::WaitForSeconds kShatterDelay{2.0f};
 const engine::NextFrame kNextFrame{};
 
 void PlaySound(const std::string& clip, glm::vec3 position, float volume) {
-  using Quillon::Audio::AudioController;
-  if (AudioController::instanceExists()) AudioController::instance()->PlaySound3D(clip, position, volume);
+  Quillon::Audio::AudioController::RequestSound3D(clip, position, volume);
 }
 }  // namespace
 

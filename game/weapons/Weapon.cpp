@@ -228,7 +228,7 @@ void Weapon::DisableShip(engine::SceneObject& ship) {
 }
 
 void Weapon::PlaySound(std::string_view clip, glm::vec3 position) {
-  if (Audio::AudioController::instanceExists()) Audio::AudioController::instance()->PlaySound3D(clip, position);
+  Audio::AudioController::RequestSound3D(clip, position);
 }
 
 }  // namespace Quillon::Weapons

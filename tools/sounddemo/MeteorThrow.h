@@ -59,7 +59,7 @@ struct DemoWorld : WeaponWorld {
       bodies.emplace_back(&o, v);
   }
   bool IsVoxelChunk(const engine::SceneObject& o) override { return &o == planet; }
-  void Heard(std::string_view clip, glm::vec3 position) { played.push_back({std::string(clip), position, now}); }
+  void Heard(std::string_view clip, glm::vec3 position, float) { played.push_back({std::string(clip), position, now}); }
 
   // Moves the bodies and reports a meteor entering the planet.
   void Step(float dt) {

@@ -173,7 +173,6 @@ TEST_F(WeaponMenu, DetonateShowsAfterARemoteWeaponAndHidesWhenPressed) {
 namespace {
 
 TEST_F(GameUiFixture, InterfaceTestsAnswerForMouseTouchAndSelection) {
-  Quillon::UI::ConnectInterfaceTests();
   auto* button = Element("button", {0, 0});
   button->AddComponent<Image>();
   button->AddComponent<engine::ui::Button>();
@@ -201,8 +200,6 @@ TEST_F(GameUiFixture, InterfaceTestsAnswerForMouseTouchAndSelection) {
   EXPECT_TRUE(InputController::IsPointerOverInterface());
   events->SetSelectedGameObject(elsewhere);
   EXPECT_FALSE(InputController::IsPointerOverInterface());
-  InputController::pointerOverInterface = nullptr;
-  CameraControl::pointerOverUIObject = nullptr;
 }
 
 }  // namespace

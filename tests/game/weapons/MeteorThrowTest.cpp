@@ -63,7 +63,7 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
   engine::Application app(ao);
   ASSERT_TRUE(app.ok()) << app.error();
   SetUpScenarioScene("");
-  GameScreenManagers screen = AddGameScreenManagers();
+  GameScreenManagers screen = AddGameScreenManagers(engine::Camera::main()->sceneObject());
   ASSERT_TRUE(screen.input && screen.camera && screen.weapons);
 
   // The shipped session: the camera settles on the widest zoom, key 1 picks the meteor, two
