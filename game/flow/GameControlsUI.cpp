@@ -11,6 +11,7 @@
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/UIButtonHideElements.h"
+#include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIHideElements.h"
 #include "game/ui/UIMenuItem.h"
 
@@ -41,16 +42,6 @@ B* TopButton(SceneObject* parent, const char* name, int slot, std::string_view i
   return o->AddComponent<B>();
 }
 
-// Opens and closes a panel; the panel starts closed.
-class UIButtonTogglePanel : public UIButton {
- public:
-  engine::Ref<SceneObject> panel;
-  void OnButtonPressed() override {
-    UIButton::OnButtonPressed();
-    if (panel) panel->SetActive(!panel->activeSelf());
-  }
-};
-
 }  // namespace
 
 GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const ScenarioEntry*>& scenarios,
@@ -66,7 +57,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   auto* menu = TopButton<Quillon::SceneManagement::UIButtonScene>(controls, "MenuButton", 0, "back", "Menu");
   menu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   out.menuButton = &menu->sceneObject();
-  auto* scenariosToggle = TopButton<UIButtonTogglePanel>(controls, "ScenariosButton", 1, "planet", "Scenarios");
+  auto* scenariosToggle = TopButton<UIButtonPanel>(controls, "ScenariosButton", 1, "planet", "Scenarios");
   out.scenariosButton = &scenariosToggle->sceneObject();
   out.resetButton = &TopButton<UIButtonReset>(controls, "ResetButton", 2, "reset", "Reset")->sceneObject();
   controls->AddComponent<UIReset>();

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/EngineInputSource.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
@@ -15,7 +16,9 @@
 #include "game/flow/SceneController.h"
 #include "game/flow/UIButtonExit.h"
 #include "game/flow/UIButtonScene.h"
+#include "game/flow/SettingsPanel.h"
 #include "game/flow/UiBuild.h"
+#include "game/ui/UIButtonPanel.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/ObjectPoolManager.h"
 #include "game/settings/ColourController.h"
@@ -39,6 +42,8 @@ using UI::Node;
 using UI::Panel;
 
 namespace {
+
+constexpr glm::vec4 kSpace{0.015f, 0.017f, 0.045f, 1.0f};
 
 // The interface draws after the world through its own system, added once for the game; the
 // colours and the event system belong to each scene.
@@ -119,8 +124,13 @@ SceneObject* AddSceneController(int startIn) {
 
 void BuildMenuScene() {
   SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
-  SceneObject* cam = AddMainCamera(70.0f);
-  AddSpaceBackground(*cam);
+  constexpr float kMenuView = 70.0f;
+  SceneObject* cam = AddMainCamera(kMenuView);
+  cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
+  // No camera rig here: the background is sized and fed once.
+  AddSpaceBackground(*cam)->transform().SetLocalScale(glm::vec3(kMenuView / 2.0f));
+  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(cam->transform().position(), 0.0f));
+  engine::Shader::SetGlobalFloat("_ZoomScale", kMenuView);
   AddInterfaceBasics();
 
   // A planet turning slowly behind the title.
@@ -130,8 +140,8 @@ void BuildMenuScene() {
   planet.mapPath = folder + "rocky_256_map.png";
   planet.colourPath = folder + "rocky_256_colour.png";
   planet.cracksPath = folder + "rocky_256_cracks.png";
-  planet.position = {0.0f, -8.0f};
-  planet.scale = 0.42f;
+  planet.position = {0.0f, -62.0f};
+  planet.scale = 0.4f;
   planet.angularVelocity = 4.0f;
   Planets::CreateBody(planet);
 
@@ -146,7 +156,8 @@ void BuildMenuScene() {
   auto* play = MenuButton<UIButtonScene>(canvas, "PlayButton", 10.0f, "play", "Play");
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
-  MenuButton<UI::UIButton>(canvas, "SettingsButton", -66.0f, "settings", "Settings");
+  auto* settings = MenuButton<UI::UIButtonPanel>(canvas, "SettingsButton", -66.0f, "settings", "Settings");
+  settings->panel = UI::BuildSettingsPanel(*canvas);
   if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(canvas, "ExitButton", -142.0f, "exit", "Exit");
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});

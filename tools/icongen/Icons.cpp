@@ -241,6 +241,23 @@ float Exit(vec2 p) {
   return Union(d, Capsule(p, {0.0f, 0.0f}, {0.0f, 0.7f}, 0.1f));
 }
 
+float Speaker(vec2 p) {
+  return Union(Box(p, {-0.45f, 0.0f}, {0.14f, 0.2f}, 0.03f),
+               Polygon(p, {{-0.4f, 0.2f}, {0.02f, 0.55f}, {0.02f, -0.55f}, {-0.4f, -0.2f}}));
+}
+
+float SoundOn(vec2 p) {
+  float d = Speaker(p);
+  d = Union(d, Arc(p, {0.0f, 0.0f}, 0.3f, -0.9f, 0.9f, 0.07f));
+  return Union(d, Arc(p, {0.0f, 0.0f}, 0.55f, -0.9f, 0.9f, 0.07f));
+}
+
+float SoundOff(vec2 p) {
+  float d = Speaker(p);
+  d = Union(d, Capsule(p, {0.2f, -0.25f}, {0.65f, 0.25f}, 0.07f));
+  return Union(d, Capsule(p, {0.2f, 0.25f}, {0.65f, -0.25f}, 0.07f));
+}
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -274,6 +291,8 @@ const std::vector<IconShape>& AllIcons() {
       {"play", Play},
       {"settings", Gear},
       {"exit", Exit},
+      {"sound_on", SoundOn},
+      {"sound_off", SoundOff},
   };
   return icons;
 }

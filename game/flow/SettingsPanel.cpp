@@ -1,0 +1,83 @@
+#include "game/flow/SettingsPanel.h"
+
+#include "engine/ui/Ui.h"
+#include "game/flow/UiBuild.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/EscapeKeyTriggerEvent.h"
+#include "game/ui/UIButtonPanel.h"
+#include "game/ui/UIIcons.h"
+#include "game/ui/UISliderBase.h"
+
+namespace Quillon::UI {
+
+using namespace engine::ui;
+using Core::ColourController;
+using Core::Palette;
+using engine::SceneObject;
+
+namespace {
+
+constexpr float kWidth = 520.0f;
+constexpr float kRow = 72.0f;
+
+template <class S>
+void VolumeRow(SceneObject* panel, const char* name, const std::string& caption, float y) {
+  SceneObject* row = Node(name, panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
+  SceneObject* label = Node("Caption", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, kRow});
+  Text* t = Label(label, caption, 22.0f, 0.0f, kRow);
+  t->alignment = engine::HorizontalAlign::Left;
+
+  // Track, fill and handle.
+  SceneObject* track = Node("Slider", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {130.0f, 0.0f}, {250.0f, 14.0f});
+  Panel(track, ColourController::DefaultColour(), 7.0f);
+  SceneObject* fillArea = Node("Fill", track, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  fillArea->GetComponent<RectTransform>()->Stretch();
+  Panel(fillArea, ColourController::SelectedColour(), 7.0f)->raycastTarget = false;
+  SceneObject* handle = Node("Handle", track, {0.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {28.0f, 28.0f});
+  Panel(handle, Palette::text, 14.0f)->raycastTarget = false;
+  auto* slider = track->AddComponent<Slider>();
+  slider->fillRect = fillArea->GetComponent<RectTransform>();
+  slider->handleRect = handle->GetComponent<RectTransform>();
+  FocusRing(track, 7.0f);
+
+  // The mute button shows whether the channel is audible.
+  SceneObject* mute = Node("Mute", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f});
+  Panel(mute, ColourController::DefaultColour(), 14.0f);
+  mute->AddComponent<Button>();
+  Image* icon = Icon(mute, "sound_on", {0.0f, -10.0f}, 36.0f, ColourController::DefaultIconColour());
+  FocusRing(mute, 14.0f);
+  auto* volume = mute->AddComponent<S>();
+  volume->_slider = slider;
+  volume->_icon = icon;
+  volume->_audioOn = UIIcons::Shared().Get("sound_on");
+  volume->_audioOff = UIIcons::Shared().Get("sound_off");
+}
+
+}  // namespace
+
+SceneObject* BuildSettingsPanel(SceneObject& canvas) {
+  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 330.0f});
+  panel->SetActive(false);
+  Panel(panel, Palette::defaultPanel, 24.0f);
+  SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kWidth, 48.0f});
+  Label(title, "Settings", 30.0f, 0.0f, 48.0f);
+  VolumeRow<UISliderSoundEffect>(panel, "Effects", "Effects", -80.0f);
+  VolumeRow<UISliderMusic>(panel, "Music", "Music", -160.0f);
+
+  SceneObject* close = Node("CloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
+  Panel(close, ColourController::DefaultColour(), 18.0f);
+  close->AddComponent<Button>();
+  Label(close, "Close", 22.0f, 0.0f, 56.0f);
+  FocusRing(close, 18.0f);
+  auto* closeButton = close->AddComponent<UIButtonPanel>();
+  closeButton->panel = panel;
+  closeButton->action = UIButtonPanel::Action::Close;
+
+  auto* escape = panel->AddComponent<EscapeKeyTriggerEvent>();
+  escape->OnEscapeEvent = [p = engine::Ref<SceneObject>(panel)] {
+    if (p) p->SetActive(false);
+  };
+  return panel;
+}
+
+}  // namespace Quillon::UI

@@ -1,0 +1,13 @@
+#pragma once
+// The settings panel the menu's Settings button opens: the sound-effect and music volumes
+// with their mute buttons, and Close (Escape closes it too).
+namespace engine {
+class SceneObject;
+}
+
+namespace Quillon::UI {
+
+// Built closed under `canvas`; returns the panel.
+engine::SceneObject* BuildSettingsPanel(engine::SceneObject& canvas);
+
+}  // namespace Quillon::UI
