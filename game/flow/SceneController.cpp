@@ -130,9 +130,9 @@ engine::Routine SceneController::WaitForActivation(SceneName target) {
 }
 
 void SceneController::PlayAtCamera(const std::string& clip) {
-  if (clip.empty() || !Audio::AudioController::instanceExists()) return;
+  if (clip.empty()) return;
   const engine::Camera* cam = engine::Camera::main();
-  Audio::AudioController::instance()->PlaySound3D(clip, cam ? cam->transform().position() : glm::vec3(0.0f));
+  Audio::AudioController::RequestSound3D(clip, cam ? cam->transform().position() : glm::vec3(0.0f));
 }
 
 }  // namespace Quillon::SceneManagement
