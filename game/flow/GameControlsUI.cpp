@@ -72,7 +72,9 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   SceneObject* selectedButton = nullptr;
   for (size_t i = 0; i < scenarios.size(); ++i) {
     const ScenarioEntry* s = scenarios[i];
-    SceneObject* row = Node(s->data.name.c_str(), list, {0.0f, 1.0f}, {0.0f, 1.0f},
+    // Not the scenario's own name: its live copy is called that.
+    const std::string rowName = "Select " + s->data.name;
+    SceneObject* row = Node(rowName.c_str(), list, {0.0f, 1.0f}, {0.0f, 1.0f},
                             {kGap, -(kGap + static_cast<float>(i) * (kRowHeight + kGap))}, {kListWidth - 2.0f * kGap, kRowHeight});
     Panel(row, s == selected ? ColourController::SelectedColour() : ColourController::DefaultColour(), 12.0f);
     row->AddComponent<Button>();
@@ -83,6 +85,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
     out.scenarioButtons.push_back(b);
     if (s == selected) selectedButton = row;
   }
+  list->AddComponent<UIScenarioList>();
   list->SetActive(false);
 
   // The creation set: the planet creator's tools go in this panel.

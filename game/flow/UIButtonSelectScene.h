@@ -11,3 +11,13 @@ class UIButtonSelectScene : public Quillon::UI::UIButton {
   const engine::Template* GetScene() const { return scene; }
   void OnButtonPressed() override;
 };
+
+// Closes the scenario list it sits on once a scenario is chosen from it.
+class UIScenarioList : public engine::Behaviour {
+ protected:
+  void OnEnable() override { UIButtonSelectScene::onSetSceneE.Add(this, &UIScenarioList::Chosen); }
+  void OnDisable() override { UIButtonSelectScene::onSetSceneE.RemoveOwner(this); }
+
+ private:
+  void Chosen(const engine::Template*) { sceneObject().SetActive(false); }
+};
