@@ -7,6 +7,7 @@
 #include "game/weapons/UIWeaponMenu.h"
 #include "game/flow/UIButtonScene.h"
 #include "game/flow/UIButtonSelectScene.h"
+#include "game/flow/UIPauseOverlay.h"
 #include "game/flow/UIReset.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
@@ -22,6 +23,16 @@ using Quillon::Core::Palette;
 using namespace Quillon::UI;
 
 namespace {
+
+// Resume on the pause overlay.
+class UIButtonResume : public UIButton {
+ public:
+  engine::Ref<UIPauseOverlay> pauser;
+  void OnButtonPressed() override {
+    UIButton::OnButtonPressed();
+    if (pauser) pauser->SetPaused(false);
+  }
+};
 
 constexpr float kMargin = 16.0f;
 constexpr float kButton = 64.0f;
@@ -99,6 +110,31 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "Hide");
   out.hideButton = &hideButton->sceneObject();
   auto* hideGroup = hideButton->sceneObject().AddComponent<CanvasGroup>();
+
+  // The pause overlay over everything but the cover.
+  SceneObject* pause = Node("PauseOverlay", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  pause->GetComponent<RectTransform>()->Stretch();
+  Panel(pause, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 0.0f);
+  SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 250.0f});
+  Panel(box, Palette::defaultPanel, 24.0f);
+  Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {360.0f, 48.0f}), "Paused", 30.0f, 0.0f, 48.0f);
+  auto pauseButton = [&](const char* name, const char* caption, float y) {
+    SceneObject* b = Node(name, box, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {260.0f, 56.0f});
+    Panel(b, ColourController::DefaultColour(), 18.0f);
+    b->AddComponent<Button>();
+    Label(b, caption, 22.0f, 0.0f, 56.0f);
+    FocusRing(b, 18.0f);
+    return b;
+  };
+  auto* resume = pauseButton("ResumeButton", "Resume", 96.0f)->AddComponent<UIButtonResume>();
+  auto* toMenu = pauseButton("PauseMenuButton", "Main menu", 24.0f)->AddComponent<Quillon::SceneManagement::UIButtonScene>();
+  toMenu->sceneName = Quillon::SceneManagement::SceneName::Menu;
+  pause->SetActive(false);
+  auto* pauser = canvas->AddComponent<UIPauseOverlay>();
+  pauser->overlay = pause;
+  pauser->panels = {list};
+  resume->pauser = pauser;
+  out.pauseOverlay = pause;
 
   SceneObject* managers = SceneObject::Create("GameUIManagers");
   managers->SetActive(false);

@@ -18,6 +18,7 @@ struct GameControlsUI {
   engine::Ref<engine::SceneObject> menuButton, scenariosButton, resetButton, hideButton;
   engine::Ref<engine::SceneObject> scenarioList;
   engine::Ref<engine::SceneObject> creationPanel;
+  engine::Ref<engine::SceneObject> pauseOverlay;
   std::vector<engine::Ref<UIButtonSelectScene>> scenarioButtons;
   engine::Ref<GameUI> gameUI;
   engine::Ref<Quillon::UI::UIHideElements> hide;

@@ -18,6 +18,7 @@
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
 #include "game/ui/UIHideElements.h"
+#include "game/weapons/WeaponController.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ struct Session : ::testing::Test {
         << error;
     app->input().SetScript(std::move(script));
     Frames(4);
+  }
+  void Press(const char* key) {
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::string error;
+    ASSERT_TRUE(script->Parse(std::string(R"({"events": [{"frame": 0, "type": "keydown", "key": ")") + key +
+                                  R"("}, {"frame": 1, "type": "keyup", "key": ")" + key + R"("}]})",
+                              error))
+        << error;
+    app->input().SetScript(std::move(script));
+    Frames(3);
   }
   void ChooseScenario(const ScenarioEntry& s) {
     Click("ScenariosButton");
@@ -112,8 +123,27 @@ TEST_F(Session, MenuToGameThroughEveryScenarioAndBack) {
   Frames(40);
   EXPECT_TRUE(Quillon::UI::UIHideElements::LayoutIsDefault());
 
-  Click("MenuButton");
+  // Escape: first it only puts a weapon down, then it pauses, then it resumes.
+  Press("Alpha1");
+  ASSERT_NE(Quillon::Weapons::WeaponController::_selectedWeapon, nullptr);
+  Press("Escape");
+  EXPECT_EQ(Quillon::Weapons::WeaponController::_selectedWeapon, nullptr);
+  EXPECT_FALSE(app->engine().Find("PauseOverlay"));
+  Press("Escape");
+  EXPECT_TRUE(app->engine().Find("PauseOverlay"));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  Press("Escape");
+  EXPECT_FALSE(app->engine().Find("PauseOverlay"));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  Click("ScenariosButton");
+  Press("Escape");
+  EXPECT_FALSE(app->engine().Find("ScenarioList")) << "an open panel closes first";
+  EXPECT_FALSE(app->engine().Find("PauseOverlay"));
+
+  Press("Escape");
+  Click("PauseMenuButton");
   Frames(150);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "leaving the game never leaves time stopped";
   Click("PlayButton");
   Frames(150);
   EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Game", "Menu", "Game"}));
