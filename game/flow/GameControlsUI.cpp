@@ -1,5 +1,10 @@
 #include "game/flow/GameControlsUI.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "engine/codec/Png.h"
+#include "engine/platform/Paths.h"
 #include "engine/ui/Ui.h"
 #include "game/content/ScenarioList.h"
 #include "game/flow/GameScreenUI.h"
@@ -37,8 +42,24 @@ class UIButtonResume : public UIButton {
 constexpr float kMargin = 16.0f;
 constexpr float kButton = 64.0f;
 constexpr float kGap = 8.0f;
-constexpr float kListWidth = 300.0f;
-constexpr float kRowHeight = 56.0f;
+constexpr float kListWidth = 360.0f;
+constexpr float kRowHeight = 72.0f;
+constexpr float kPreviewWidth = 112.0f;
+
+// The scenario's picture, rendered after the build (tools/scenariopreview); null without one.
+std::shared_ptr<Bitmap> LoadPreview(const std::string& name) {
+  const auto path = engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "previews" / (name + ".png");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto image = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
+  if (!image.IsOk()) return nullptr;
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->width = static_cast<int>(image.Value().width);
+  bitmap->height = static_cast<int>(image.Value().height);
+  bitmap->rgba = std::move(image.Value().rgba);
+  return bitmap;
+}
 
 // A square icon button with a caption underneath it, along the top left.
 template <class B>
@@ -89,8 +110,18 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
                             {kGap, -(kGap + static_cast<float>(i) * (kRowHeight + kGap))}, {kListWidth - 2.0f * kGap, kRowHeight});
     Panel(row, s == selected ? ColourController::SelectedColour() : ColourController::DefaultColour(), 12.0f);
     row->AddComponent<Button>();
+    if (auto preview = LoadPreview(s->data.name)) {
+      SceneObject* picture = Node("Preview", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {6.0f, 0.0f},
+                                  {kPreviewWidth, kRowHeight - 12.0f});
+      auto* raw = picture->AddComponent<RawImage>();
+      raw->texture = std::move(preview);
+      raw->cornerRadius = 8.0f;
+      raw->raycastTarget = false;
+    }
     Text* t = Label(row, s->title, 20.0f, 0.0f, kRowHeight);
-    t->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-16.0f, kRowHeight};
+    auto* textRect = t->sceneObject().GetComponent<RectTransform>();
+    textRect->sizeDelta = {-(kPreviewWidth + 24.0f), kRowHeight};
+    textRect->anchoredPosition.x = (kPreviewWidth + 8.0f) / 2.0f;
     auto* b = row->AddComponent<UIButtonSelectScene>();
     b->scene = &s->tmpl;
     out.scenarioButtons.push_back(b);
