@@ -51,6 +51,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (auto v = value("--script")) c.script = *v;
     } else if (a == "--report") {
       if (auto v = value("--report")) c.report = *v;
+    } else if (a == "--width" || a == "--height") {
+      int& size = a == "--width" ? c.width : c.height;
+      if (auto v = value(a.c_str()); v && (!ParseNumber(*v, size) || size < 160 || size > 8192))
+        c.errors.push_back(a + " takes a whole number of points from 160 to 8192, not '" + *v + "'");
     } else if (a == "--start") {
       if (auto v = value("--start")) {
         if (*v == "menu" || *v == "game")
@@ -78,7 +82,8 @@ std::string CommandLineHelp() {
          "                       --scenario or --script)\n"
          "  --script FILE        feed scripted input and commands from a JSON timeline\n"
          "  --report FILE        write a JSON report of the bodies at the end\n"
-         "  --screenshot PATH    save the last rendered frame as PNG\n";
+         "  --screenshot PATH    save the last rendered frame as PNG\n"
+         "  --width W --height H the window's size in points (default 1280 x 720)\n";
 }
 
 }  // namespace Quillon::Core

@@ -15,6 +15,7 @@ struct CommandLine {
   std::string script;    // a scripted input / command timeline
   std::string report;    // where to write the JSON report at the end
   std::string screenshot;
+  int width = 1280, height = 720;  // window size in points
   // "menu" or "game"; empty: the menu, or the game when a scenario or script is given.
   std::string start;
   std::vector<std::string> errors;

@@ -78,7 +78,7 @@ SceneObject* MakeCanvas(const char* name, int sortingOrder) {
 // A wide menu button: icon, caption, focus ring, and the behaviour `B`.
 template <class B>
 B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view icon, const std::string& caption) {
-  SceneObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, y}, {320.0f, 64.0f});
+  SceneObject* o = Node(name, parent, {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, y}, {320.0f, 64.0f});
   Panel(o, ColourController::DefaultColour(), 20.0f);
   o->AddComponent<Button>();
   UI::Icon(o, icon, {-120.0f, -14.0f}, 36.0f, ColourController::DefaultIconColour());
@@ -128,7 +128,7 @@ void BuildMenuScene() {
   SceneObject* cam = AddMainCamera(kMenuView);
   cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
   // No camera rig here: the background is sized and fed once.
-  AddSpaceBackground(*cam)->transform().SetLocalScale(glm::vec3(kMenuView / 2.0f));
+  AddSpaceBackground(*cam)->transform().SetLocalScale(glm::vec3(kMenuView));
   engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(cam->transform().position(), 0.0f));
   engine::Shader::SetGlobalFloat("_ZoomScale", kMenuView);
   AddInterfaceBasics();
@@ -147,18 +147,20 @@ void BuildMenuScene() {
 
   SceneObject* canvas = MakeCanvas("MenuUI", 10);
   canvas->SetActive(false);
-  SceneObject* title = Node("Title", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {900.0f, 120.0f});
-  Text* titleText = Label(title, "VOIDCARVER", 96.0f, 0.0f, 120.0f);
+  // One centred column, so the title never runs into the buttons on a small screen.
+  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {640.0f, 420.0f});
+  SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 110.0f});
+  Text* titleText = Label(title, "VOIDCARVER", 92.0f, 0.0f, 110.0f);
   titleText->minSize = 48.0f;
-  SceneObject* tagline = Node("Tagline", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -180.0f}, {900.0f, 40.0f});
-  Label(tagline, "Carve worlds. Break fleets.", 24.0f, 0.0f, 40.0f)->colour = Palette::defaultIcon;
+  SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f}, {640.0f, 36.0f});
+  Label(tagline, "Carve worlds. Break fleets.", 24.0f, 0.0f, 36.0f)->colour = Palette::defaultIcon;
 
-  auto* play = MenuButton<UIButtonScene>(canvas, "PlayButton", 10.0f, "play", "Play");
+  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -210.0f, "play", "Play");
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
-  auto* settings = MenuButton<UI::UIButtonPanel>(canvas, "SettingsButton", -66.0f, "settings", "Settings");
+  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -286.0f, "settings", "Settings");
   settings->panel = UI::BuildSettingsPanel(*canvas);
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(canvas, "ExitButton", -142.0f, "exit", "Exit");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -362.0f, "exit", "Exit");
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
   Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);

@@ -16,8 +16,9 @@ namespace {
 
 // Half the side of the play field's tap box: beyond the camera's reach at the widest zoom.
 constexpr float kTapFieldHalfSize = 4000.0f;
-// The background quad spans ±4 of its scale (half the camera size), ±2 view heights.
-constexpr float kBackgroundHalfSize = 4.0f;
+// The background quad spans ±6 of its scale (half the camera size): ±3 view heights, enough for
+// the widest phones held sideways.
+constexpr float kBackgroundHalfSize = 6.0f;
 // In front of the camera and behind the play field, within the far clip plane.
 constexpr float kBackgroundDepth = 600.0f;
 

@@ -156,8 +156,10 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   canvas->sortingOrder = 10;
   ui.canvas = canvasObject;
 
-  // Hint along the top; it never takes the pointer.
-  SceneObject* hint = Node("Hint", canvasObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -kMenuMargin}, {600.0f, 44.0f});
+  // The hint sits just above the weapon menu it explains, clear of the game's top controls on
+  // any screen; it never takes the pointer.
+  const float hintBottom = kMenuMargin + kBarHeight + kRowGap + kWeaponHeight + kGap;
+  SceneObject* hint = Node("Hint", canvasObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, hintBottom}, {560.0f, 44.0f});
   Panel(hint, Palette::backdrop, 22.0f)->raycastTarget = false;
   Text* hintText = Label(hint, Weapons::UIWeaponHint::HintFor(nullptr), 20.0f, 0.0f, 44.0f);
   hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};

@@ -109,6 +109,8 @@ int RunGame(const CommandLine& cl) {
   options.frames = cl.frames >= 0 ? cl.frames : (cl.headless ? 600 : -1);
   options.dt = cl.dt > 0.0f ? cl.dt : (cl.headless ? 1.0f / 60.0f : -1.0f);
   options.screenshot = cl.screenshot;
+  options.width = cl.width;
+  options.height = cl.height;
   engine::Application app(options);
   if (!app.ok()) {
     std::fprintf(stderr, "voidcarver: %s\n", app.error().c_str());
