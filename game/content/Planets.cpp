@@ -13,6 +13,7 @@
 #include "game/foundation/ParticleRemoval.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
+#include "game/foundation/Layers.h"
 
 namespace Planets {
 namespace {
@@ -105,7 +106,7 @@ const engine::Template& VoxelChunkTemplate() {
                                     chunk->impactEffect = ImpactEffectTemplate();
                                     chunk->impactSound = {"rock_impact", "rock_crunch"};
                                     chunk->shatterWait = 0.0f;
-                                    root.SetLayer(VoxelSpawner::VoxelLayer);
+                                    root.SetLayer(Layers::Voxel);
                                   }};
   return t;
 }

@@ -63,7 +63,8 @@ struct ScenarioInstance {
 // Parses a scenario; `baseFolder` resolves relative paths (with the generated content after it).
 engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, const std::string& baseFolder);
 engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path);
-// The scenario the game opens into until scenarios exist: several kinds and sizes, one orbiting.
+// The test system in code, for tests and for a game whose scenario files cannot be read:
+// several kinds and sizes of body, one orbiting.
 ScenarioData DefaultTestScenario();
 // Instantiates the bodies in the active scene under one root and points the main camera (if
 // any) at the scenario's view.

@@ -9,6 +9,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/input/PointerFrame.h"
 #include "game/weapons/RaycastHit.h"
+#include "game/foundation/Layers.h"
 
 namespace Quillon::Weapons {
 struct WeaponTemplate;
@@ -27,7 +28,7 @@ class InputController : public Quillon::Utilities::Singleton<InputController> {
   float dragStart = 0.05f;
   bool drag = false;
   bool twoTouch = false;
-  uint32_t shipLayers = 1u << 8;
+  uint32_t shipLayers = Layers::Mask(Layers::Ship);
 
   static inline engine::Event<> onAIShipOverridenE;
   static inline engine::Event<engine::SceneObject*> onAIShipTrackE;

@@ -14,6 +14,7 @@
 #include "game/foundation/Service.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
+#include "game/foundation/Layers.h"
 
 namespace {
 const engine::WaitForSeconds kShatterDelay{2.0f};
@@ -182,7 +183,7 @@ void VoxelObject::OnCollisionEnter2D(const engine::Collision2D& collision) {
   const glm::vec2 rv = collision.relativeVelocity;
   const float v = std::sqrt(rv.x * rv.x + rv.y * rv.y);
   const int otherLayer = collision.collider ? collision.sceneObject().layer() : 0;
-  const bool otherIsVoxel = otherLayer == VoxelSpawner::VoxelLayer || otherLayer == VoxelSpawner::ShatterVoxelLayer;
+  const bool otherIsVoxel = otherLayer == Layers::Voxel || otherLayer == Layers::VoxelPiece;
   const VoxelRules::CollisionCarve carve = VoxelRules::ChunkCollision(v, otherIsVoxel);
   if (!carve.impact) return;
   const glm::vec2 q = collision.contactCount() > 0 ? collision.GetContact(0).point : glm::vec2(transform().position());

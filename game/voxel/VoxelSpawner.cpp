@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelRules.h"
+#include "game/foundation/Layers.h"
 
 void VoxelSpawner::Awake() {
   if (spawnOnAwake) InitialiseSpawner();
@@ -73,7 +74,7 @@ void VoxelSpawner::SpawnObject(std::vector<int>& chunkPointGroup, engine::Transf
   if (sort) std::sort(chunkPointGroup.begin(), chunkPointGroup.end());
   const int index = objectIndex;
   object->SetName(objectName + std::to_string(index));
-  if (shatter) object->SetLayerRecursively(ShatterVoxelLayer);
+  if (shatter) object->SetLayerRecursively(Layers::VoxelPiece);
   chunks_.emplace_back(chunk);
   chunk->SpawnObject(*this, chunkPointGroup, index);
 

@@ -18,8 +18,6 @@ class Texture2D;
 
 class VoxelSpawner : public engine::Behaviour {
  public:
-  static inline int VoxelLayer = 3;
-  static inline int ShatterVoxelLayer = 11;
 
   std::string objectName = "Planet";
   engine::Template voxelObjectPrefab;

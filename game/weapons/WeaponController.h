@@ -11,6 +11,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponTemplate.h"
+#include "game/foundation/Layers.h"
 
 namespace Quillon::Weapons {
 
@@ -40,7 +41,7 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   const engine::Template* warpEffect = nullptr;
   bool remoteDetonationInProgress = false;
   engine::Ref<engine::SceneObject> voxelVolume;
-  uint32_t _voxelObjectLayer = 1u << 3;
+  uint32_t _voxelObjectLayer = Layers::Mask(Layers::Voxel);
 
   // --- static operations ---------------------------------------------------------------
   static void SelectWeapon(const WeaponTemplate* weapon) { _selectedWeapon = weapon; }
