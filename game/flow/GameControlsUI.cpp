@@ -171,17 +171,17 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   managers->SetActive(false);
   auto* hide = managers->AddComponent<UIHideElements>();
   hide->_objectsToFade = {controlsGroup};
-  if (screen.menu) {
-    SceneObject& menuRoot = screen.menu->sceneObject();
-    auto* g = menuRoot.GetComponent<CanvasGroup>();
-    hide->_objectsToFade.push_back(g ? g : menuRoot.AddComponent<CanvasGroup>());
-  }
+  for (const engine::Ref<SceneObject>& faded : {screen.menuRoot, screen.hint})
+    if (SceneObject* o = faded.get()) {
+      auto* g = o->GetComponent<CanvasGroup>();
+      hide->_objectsToFade.push_back(g ? g : o->AddComponent<CanvasGroup>());
+    }
   hide->_uiHideButton = hideGroup;
   hideButton->_uiHideElements = hide;
   out.hide = hide;
 
   auto* gameUI = managers->AddComponent<GameUI>();
-  if (screen.menu) gameUI->destructionUI.push_back(&screen.menu->sceneObject());
+  gameUI->destructionUI = {screen.menuRoot, screen.hint};
   gameUI->creationUI.push_back(creation);
   gameUI->defaultSelectedScene = selectedButton;
   out.gameUI = gameUI;

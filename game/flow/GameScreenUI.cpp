@@ -164,16 +164,19 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   Text* hintText = Label(hint, Weapons::UIWeaponHint::HintFor(nullptr), 20.0f, 0.0f, 44.0f);
   hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};
   hint->AddComponent<Weapons::UIWeaponHint>()->text = hintText;
+  ui.hint = hint;
 
   const auto& content = WeaponMenuContent();
   const float count = static_cast<float>(content.size());
   const float barWidth = count * kCategoryWidth + (count - 1.0f) * kGap + 2.0f * kBarPadding;
   SceneObject* menuRoot = Node("WeaponMenu", canvasObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMenuMargin},
                                {barWidth, kBarHeight + kRowGap + kWeaponHeight});
+  ui.menuRoot = menuRoot;
   SceneObject* bar = Node("CategoryBar", menuRoot, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {barWidth, kBarHeight});
   Panel(bar, Palette::backdrop, 28.0f);
 
-  UIWeaponToggles* toggles = canvasObject->AddComponent<UIWeaponToggles>();
+  // On the menu itself, so the control set it belongs to carries its toggles.
+  UIWeaponToggles* toggles = menuRoot->AddComponent<UIWeaponToggles>();
   ui.toggles = toggles;
   UIWeaponSelectionFollower* follower = canvasObject->AddComponent<UIWeaponSelectionFollower>();
   follower->toggles = toggles;

@@ -53,6 +53,8 @@ struct GameScreenOptions {
 
 struct GameScreenUI {
   engine::Ref<engine::SceneObject> canvas;
+  engine::Ref<engine::SceneObject> menuRoot;  // the category bar and the weapon rows
+  engine::Ref<engine::SceneObject> hint;
   engine::Ref<Tween::UIWeaponMenu> menu;
   engine::Ref<UIWeaponToggles> toggles;
   engine::Ref<UIButtonDetonate> detonate;

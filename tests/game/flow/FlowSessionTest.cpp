@@ -86,6 +86,13 @@ struct Session : ::testing::Test {
 TEST_F(Session, MenuToGameThroughEveryScenarioAndBack) {
   Frames(60);  // the first menu selection is made after a short delay
   ASSERT_EQ(scenes, std::vector<std::string>{"Menu"});
+  // The menu walks with the keyboard: down to Settings, open it, Escape closes it again.
+  Press("DownArrow");
+  Press("Return");
+  ASSERT_TRUE(app->engine().Find("SettingsPanel"));
+  Frames(40);
+  Press("Escape");
+  EXPECT_FALSE(app->engine().Find("SettingsPanel"));
   Click("PlayButton");
   Frames(150);
   ASSERT_EQ(scenes, (std::vector<std::string>{"Menu", "Game"}));
