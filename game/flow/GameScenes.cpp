@@ -113,8 +113,9 @@ SceneObject* AddSceneController(int startIn) {
   SceneObject* root = MakeCanvas("SceneTransition", 1000);
   root->DontDestroyOnLoad();
   SceneObject* cover = Node("TransitionCover", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 1280.0f});
+  // Its rectangle is the cover; the scene controller draws it with the transition shader.
   Image* image = cover->AddComponent<Image>();
-  image->colour = glm::vec4(0.01f, 0.012f, 0.03f, 1.0f);
+  image->SetEnabled(false);
   cover->SetActive(false);
   auto* controller = root->AddComponent<SceneController>();
   controller->transitionImage = image;

@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "game/audio/AudioController.h"
@@ -25,7 +26,35 @@ SceneName SceneController::Active() { return instanceExists() ? instance()->Acti
 void SceneController::Awake() {
   Singleton::Awake();
   if (isDuplicate()) return;
-  if (!transitionMaterial) transitionMaterial = engine::Material::Create("unlit");
+  if (!transitionMaterial) {
+    transitionMaterial = engine::Material::Create("transition");
+    transitionMaterial->SetColour("_Colour", glm::vec4(0.01f, 0.012f, 0.03f, 1.0f));
+    transitionMaterial->SetColour("_RimColour", glm::vec4(0.35f, 0.62f, 1.0f, 1.0f));
+  }
+  if (engine::RenderSystem* render = engine::Engine::Get().GetSystem<engine::RenderSystem>())
+    coverPass_ = render->AddOverlayPass(kCoverOrder, [this](engine::OverlayContext& ctx) { DrawCover(ctx); });
+}
+
+void SceneController::OnDestroy() {
+  if (coverPass_ >= 0)
+    if (engine::RenderSystem* render = engine::Engine::Get().GetSystem<engine::RenderSystem>())
+      render->RemoveOverlayPass(coverPass_);
+  Singleton::OnDestroy();
+}
+
+void SceneController::DrawCover(engine::OverlayContext& ctx) {
+  engine::ui::Image* image = transitionImage.get();
+  if (!transitioning() || !image || !image->sceneObject().activeInHierarchy() || !transitionMaterial) return;
+  const auto* rt = image->GetComponent<engine::ui::RectTransform>();
+  const engine::ui::Rect r = rt->rect();
+  const glm::vec2 a = rt->LocalToScreenPoint(r.min), b = rt->LocalToScreenPoint(r.max);
+  transitionMaterial->SetVector("_ScreenSize", glm::vec4(b - a, b - a));
+  engine::Vertex* v = ctx.list().AddQuads(transitionMaterial.get(), nullptr, 1, 0, 0.0f);
+  const glm::vec4 white(1.0f);
+  v[0] = {glm::vec3(a.x, a.y, 0.0f), {0, 0}, white};
+  v[1] = {glm::vec3(b.x, a.y, 0.0f), {1, 0}, white};
+  v[2] = {glm::vec3(b.x, b.y, 0.0f), {1, 1}, white};
+  v[3] = {glm::vec3(a.x, b.y, 0.0f), {0, 1}, white};
 }
 
 void SceneController::OnEnable() {
@@ -94,15 +123,8 @@ void SceneController::Update() {
   ShowTransition();
 }
 
-// 0 to 1 wipes the cover on from the left, 1 to 2 wipes it off to the right.
 void SceneController::ShowTransition() {
   if (transitionMaterial) transitionMaterial->SetFloat("_TransitionAmount", transitionValue);
-  if (engine::ui::Image* image = transitionImage.get()) {
-    image->type = engine::ui::Image::Type::Filled;
-    image->fillMethod = engine::ui::Image::FillMethod::Horizontal;
-    image->fillFromEnd = transitionValue > 1.0f;
-    image->fillAmount = transitionValue <= 1.0f ? transitionValue : 2.0f - transitionValue;
-  }
 }
 
 void SceneController::PerformLoad() {

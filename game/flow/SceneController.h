@@ -1,7 +1,9 @@
 #pragma once
 // Switches between the menu and the game behind a full-screen cover: "_TransitionAmount" runs
 // from 0 to 2 over about two seconds of real time, the scene being replaced at 1. It tells
-// the game when a load begins and when the new scene is active, and quits on request.
+// the game when a load begins and when the new scene is active, and quits on request. The
+// cover is drawn over everything, the interface included, by the "transition" shader over the
+// transition image's rectangle.
 #include <memory>
 #include <string>
 
@@ -11,7 +13,8 @@
 
 namespace engine {
 class Material;
-}
+class OverlayContext;
+}  // namespace engine
 
 namespace Quillon::SceneManagement {
 
@@ -38,8 +41,10 @@ class SceneController : public Utilities::Singleton<SceneController> {
   bool transitionIn = false;
   bool transitionOut = false;
   float transitionValue = 0.0f;
-  // Carries "_TransitionAmount" for whatever draws the cover.
+  // The cover's material ("transition" shader), which carries "_TransitionAmount".
   std::shared_ptr<engine::Material> transitionMaterial;
+  // Above the interface and below the debug overlay.
+  static constexpr int kCoverOrder = 500;
 
   static inline engine::Event<SceneName> onActiveSceneHandlerE;
   static inline engine::Event<SceneName> onLoadingSceneHandlerE;
@@ -55,6 +60,7 @@ class SceneController : public Utilities::Singleton<SceneController> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
 
@@ -64,6 +70,9 @@ class SceneController : public Utilities::Singleton<SceneController> {
   void ShowTransition();
   engine::Routine WaitForActivation(SceneName target);
   void PlayAtCamera(const std::string& clip);
+  void DrawCover(engine::OverlayContext& ctx);
+
+  int coverPass_ = -1;
 };
 
 }  // namespace Quillon::SceneManagement
