@@ -12,10 +12,13 @@ void main() {
   open = clamp(open, 0.0, 1.0);
   vec2 p = (v_UV - 0.5) * _ScreenSize.xy;
   float d = length(p);
-  // 0.75 of the side clears the corners (half the diagonal is 0.71).
-  float r = open * open * 0.75 * max(_ScreenSize.x, _ScreenSize.y);
-  float cover = smoothstep(r - 3.0, r + 3.0, d);
-  float rim = exp(-abs(d - r) / 14.0) * smoothstep(0.0, 0.04, open);
+  float side = max(_ScreenSize.x, _ScreenSize.y);
+  // 0.75 of the side clears the corners (half the diagonal is 0.71); edge and rim scale with
+  // the screen, and a closed circle covers everything.
+  float r = open * open * 0.75 * side;
+  float edge = max(1.0, side / 400.0);
+  float cover = smoothstep(r - 2.0 * edge, r, d);
+  float rim = exp(-abs(d - r) / (side / 90.0)) * smoothstep(0.0, 0.04, open);
   vec3 c = _Colour.rgb * cover + _RimColour.rgb * rim;
   o_Colour = vec4(c, clamp(cover + rim, 0.0, 1.0)) * v_Colour;
 }
