@@ -177,6 +177,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
       hide->_objectsToFade.push_back(g ? g : o->AddComponent<CanvasGroup>());
     }
   hide->_uiHideButton = hideGroup;
+  hide->_uiHideLabel = hideButton->sceneObject().GetComponentInChildren<Text>();
   hideButton->_uiHideElements = hide;
   out.hide = hide;
 

@@ -1,12 +1,13 @@
 #include "game/flow/UISelectMenuItemWhenSceneNameMatches.h"
 
 #include "engine/ui/EventSystem.h"
+#include "game/flow/GameSceneController.h"
 #include "game/ui/UIMenuItem.h"
 
 void UISelectMenuItemWhenSceneNameMatches::OnEnable() {
   Invoke("SelectWhenMatching", kDelay, [this] {
     UIMenuItem* item = GetComponent<UIMenuItem>();
-    const std::string active = activeSceneName ? activeSceneName() : std::string();
+    const std::string active = GameSceneController::ActiveSceneName();
     if (!active.empty() && active == sceneObject().name()) {
       if (engine::ui::EventSystem* es = engine::ui::EventSystem::current()) es->SetSelectedGameObject(&sceneObject());
       if (item) item->OnSelect();

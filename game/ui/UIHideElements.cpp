@@ -99,6 +99,7 @@ void UIHideElements::SetLayout(int _layoutIndex) {
 }
 
 void UIHideElements::Recolour(bool hidden) {
+  if (_uiHideLabel) _uiHideLabel->text = hidden ? showText : hideText;
   if (!_uiHideButton) return;
   engine::SceneObject& button = _uiHideButton->sceneObject();
   if (auto* image = button.GetComponent<engine::ui::Image>())

@@ -1,10 +1,12 @@
 #pragma once
 // Fades the whole control layer out and back in so the player can watch the scene unobstructed.
 // Taps on the play field count only while the controls are shown and settled.
+#include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 namespace Quillon::UI {
 
@@ -18,6 +20,10 @@ class UIHideElements : public engine::Behaviour {
   std::vector<engine::Ref<engine::ui::CanvasGroup>> _objectsToFade;
   // Not faded out; its image and its first child's image show the state.
   engine::Ref<engine::ui::CanvasGroup> _uiHideButton;
+  // The button's caption says what a press will do.
+  engine::Ref<engine::ui::Text> _uiHideLabel;
+  std::string hideText = "Hide";
+  std::string showText = "Show";
   UILayout _currentLayout = UILayout::Default;
   UILayout _targetLayout = UILayout::Default;
   float _transition = 0.0f;
