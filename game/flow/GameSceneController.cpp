@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/render/Screen.h"
+
 #include "game/audio/AudioController.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/UIButtonSelectScene.h"
@@ -17,6 +19,16 @@ using Quillon::Utilities::GridRescanner;
 using Quillon::Utilities::Service;
 
 namespace {
+
+constexpr float kChangeZoom = 60.0f;
+
+// An upright phone would see a sliver of the view a wide screen sees: the size asked for goes
+// to the narrower side.
+float FitNarrowSide(float size) {
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  return w > 0.0f && h > w ? size * h / w : size;
+}
+
 // Runs one step of a scenario change on its own, so a step that fails leaves the others to run.
 template <class F>
 void Step(const char* what, F&& f) {
@@ -105,7 +117,7 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
       const glm::vec3 p = target->transform().position();
       target->transform().SetPosition(glm::vec3(0.0f, 0.0f, p.z));
     }
-    const float size = CameraControl::ZoomCamera(60.0f);
+    const float size = CameraControl::ZoomCamera(FitNarrowSide(kChangeZoom));
     if (InputController::instanceExists()) InputController::instance()->orthoSize = size;
   });
   Step("showing the scenario's controls", [] {

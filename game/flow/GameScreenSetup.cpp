@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kPlayAreaRadius = 250;
 // Half the side of the play field's tap box: beyond the camera's reach at the widest zoom.
 constexpr float kTapFieldHalfSize = 4000.0f;
 // The background quad spans ±6 of its scale (half the camera size): ±3 view heights, enough for
@@ -54,6 +55,8 @@ GameScreenManagers AddGameScreenManagers(engine::SceneObject& camera) {
   anchor->transform().SetPosition(glm::vec3(camPos.x, camPos.y, 0.0f));
   auto* rig = camera.AddComponent<CameraControl>();
   rig->cameraTarget = anchor;
+  // The whole play area, a disc of 250 about the origin, can be panned to.
+  rig->moveRange = kPlayAreaRadius;
   rig->backgroundPlane = AddSpaceBackground(camera);
   m.camera = rig;
 

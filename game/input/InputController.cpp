@@ -167,8 +167,9 @@ void InputController::CameraZoom() {
     const glm::vec2 d1 = pointer.touchDeltas[0], d2 = pointer.touchDeltas[1];
     orthoSize += (glm::length((p1 - d1) - (p2 - d2)) - glm::length(p1 - p2)) / 15.0f;
   }
+  // A notch is a notch whatever the frame rate: the step is taken over one fixed time step.
   if (pointer.scrollWheel != 0.0f)
-    orthoSize += pointer.scrollWheel * -100.0f * CameraControl::OrthographicSize() * engine::Time::deltaTime();
+    orthoSize += pointer.scrollWheel * -100.0f * CameraControl::OrthographicSize() * engine::Time::fixedDeltaTime();
   orthoSize = CameraControl::ZoomCamera(orthoSize);
   UpdateLowPass(orthoSize);
 }

@@ -8,7 +8,7 @@ namespace Quillon::Weapons {
 std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
   if (!weapon) return "Pick a weapon below, then use it in space";
   const std::string& name = weapon->name();
-  if (weapon->data && weapon->data->IsTargettable) return "Drag back from your target, then let go to launch the " + name;
+  if (weapon->data && weapon->data->IsTargettable) return "Press on your target, drag the way the " + name + " should fly, let go";
   switch (weapon->type) {
     case WeaponType::HOLD_TO_FIRE: return "Hold anywhere in space to fire the " + name;
     case WeaponType::REMOTE: return "Tap to place the " + name + ", then detonate";

@@ -17,6 +17,7 @@
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
+#include "game/input/CameraControl.h"
 #include "game/ui/UIHideElements.h"
 #include "game/weapons/WeaponController.h"
 
@@ -100,6 +101,11 @@ TEST_F(Session, MenuToGameThroughEveryScenarioAndBack) {
   EXPECT_FALSE(SceneController::instance()->transitioning());
   const std::vector<ScenarioEntry>& all = ShippedScenarios();
   ASSERT_GE(all.size(), 3u);
+  // The camera can be panned over every body of every scenario.
+  ASSERT_TRUE(CameraControl::instanceExists());
+  const float reach = static_cast<float>(CameraControl::instance()->moveRange);
+  for (const ScenarioEntry& s : all)
+    for (const ScenarioBody& b : s.data.bodies) EXPECT_LE(glm::length(b.position), reach) << s.data.name << " " << b.name;
   EXPECT_EQ(GameSceneController::ActiveSceneName(), all.front().data.name);
 
   std::vector<std::string> seen;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/render/Screen.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/UIReset.h"
 #include "game/foundation/GridRescanner.h"
@@ -100,6 +101,19 @@ TEST_F(ScenarioChange, ChangeClearsWeaponsAndResetsTheCamera) {
   EXPECT_FALSE(weapon);
   EXPECT_EQ(anchor->transform().position(), glm::vec3(0.0f, 0.0f, 3.0f)) << "origin, keeping z";
   EXPECT_EQ(InputController::instance()->orthoSize, 60.0f);
+}
+
+TEST_F(ScenarioChange, AnUprightScreenGetsTheViewOnItsNarrowSide) {
+  struct Case {
+    int w, h;
+    float size;
+  };
+  for (const Case c : {Case{1280, 720, 60.0f}, Case{1080, 2340, 130.0f}, Case{2340, 1080, 60.0f}}) {
+    engine::Screen::SetSize(c.w, c.h);
+    controller->SetScene(&first);
+    EXPECT_NEAR(InputController::instance()->orthoSize, c.size, 1e-3f) << c.w << " x " << c.h;
+  }
+  engine::Screen::SetSize(1280, 720);
 }
 
 TEST_F(ScenarioChange, AScenarioThatFailsToBuildFallsBackToTheDefault) {

@@ -197,3 +197,25 @@ TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
 }
 
 }  // namespace
+
+namespace {
+
+using vctest::GameScreen;
+
+TEST_F(GameScreen, AWheelNotchZoomsAsFarAtAnyFrameRate) {
+  float reached[2] = {};
+  const float steps[2] = {1.0f / 20.0f, 1.0f / 144.0f};
+  for (int i = 0; i < 2; ++i) {
+    CameraControl::SetOrthographicSize(100.0f);
+    input->orthoSize = 100.0f;
+    PointerFrame notch;
+    notch.scrollWheel = 0.1f;
+    input->pointer = notch;
+    engine.Step(steps[i]);
+    reached[i] = input->orthoSize;
+  }
+  EXPECT_NEAR(reached[0], 80.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(reached[0], reached[1]);
+}
+
+}  // namespace

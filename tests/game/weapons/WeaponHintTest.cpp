@@ -17,7 +17,7 @@ TEST(WeaponHint, SaysWhatTheSelectedWeaponWants) {
     const WeaponData* data;
     const char* expected;
   } cases[] = {
-      {WeaponType::DEFAULT, &aimed, "Drag back from your target, then let go to launch the W"},
+      {WeaponType::DEFAULT, &aimed, "Press on your target, drag the way the W should fly, let go"},
       {WeaponType::DEFAULT, &plain, "Tap anywhere in space to use the W"},
       {WeaponType::HOLD_TO_FIRE, &plain, "Hold anywhere in space to fire the W"},
       {WeaponType::REMOTE, &plain, "Tap to place the W, then detonate"},
