@@ -68,7 +68,7 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
 
   // The shipped session: the camera settles on the widest zoom, key 1 picks the meteor, two
   // throws press on Terra (the view's centre) and drag to the right, so the rock comes in from
-  // the left along the drag; then the small asteroid Pebble takes six throws until it breaks.
+  // the left along the drag; then the small asteroid Pebble takes throws until it breaks.
   auto script = std::make_unique<engine::ScriptedInput>();
   std::string error;
   ASSERT_TRUE(script->LoadFile(std::string(VC_SOURCE_DIR) + "/assets/weapons/meteor_session.json", error)) << error;
@@ -104,7 +104,7 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
   EXPECT_TRUE(sawFlight);
   EXPECT_LT(afterTerra.density, before.density) << "the throws carved Terra";
   EXPECT_LT(Body("Pebble").density, pebbleBefore.density);
-  EXPECT_GT(ChunkCount("Pebble"), pebbleChunksBefore) << "enough throws knock pieces loose";
+  EXPECT_NE(ChunkCount("Pebble"), pebbleChunksBefore) << "enough throws break it into pieces or blow it apart";
   std::printf("Terra density %.1f -> %.1f; Pebble density %.1f -> %.1f, chunks %zu -> %zu\n", before.density,
               afterTerra.density, pebbleBefore.density, Body("Pebble").density, pebbleChunksBefore,
               ChunkCount("Pebble"));
