@@ -12,6 +12,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/UiBuild.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Screen {
     auto& render = engine->AddSystem(std::make_unique<engine::RenderSystem>(std::make_unique<engine::NullDevice>(1280, 720)));
     ui = &engine->AddSystem(std::make_unique<engine::ui::UiSystem>(&render));
     engine->Step(1.0f / 60.0f);
+    Quillon::UI::AddInterfaceBasics();
     screen = Quillon::UI::BuildGameScreenUI();
     for (int i = 0; i < 60; ++i) engine->Step(1.0f / 60.0f);
   }

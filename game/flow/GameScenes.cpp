@@ -37,22 +37,15 @@ using engine::SceneObject;
 using namespace engine::ui;
 using Core::ColourController;
 using Core::Palette;
+using UI::AddInterfaceBasics;
 using UI::Label;
+using UI::MakeCanvas;
 using UI::Node;
 using UI::Panel;
 
 namespace {
 
 constexpr glm::vec4 kSpace{0.015f, 0.017f, 0.045f, 1.0f};
-
-// The interface draws after the world through its own system, added once for the game; the
-// colours and the event system belong to each scene.
-void AddInterfaceBasics() {
-  engine::Engine& engine = engine::Engine::Get();
-  if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
-  SceneObject::Create("Colours")->AddComponent<ColourController>();
-  SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
-}
 
 SceneObject* AddMainCamera(float size) {
   SceneObject* cam = SceneObject::Create("Main Camera");
@@ -63,17 +56,6 @@ SceneObject* AddMainCamera(float size) {
   return cam;
 }
 
-SceneObject* MakeCanvas(const char* name, int sortingOrder) {
-  SceneObject* o = SceneObject::Create(name);
-  o->SetLayer(Layers::Interface);
-  o->AddComponent<RectTransform>();
-  Canvas* c = o->AddComponent<Canvas>();
-  c->referenceResolution = {1280.0f, 720.0f};
-  c->swapReferenceInPortrait = true;
-  c->minimumScale = 0.75f;
-  c->sortingOrder = sortingOrder;
-  return o;
-}
 
 // A wide menu button: icon, caption, focus ring, and the behaviour `B`.
 template <class B>

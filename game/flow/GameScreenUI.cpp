@@ -137,23 +137,9 @@ Toggle* GameScreenUI::CategoryOf(std::string_view weaponName) const {
 GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   GameScreenUI ui;
   // The interface draws after the world through its own system, added once for the game.
-  engine::Engine& engine = engine::Engine::Get();
-  if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
-  if (!ColourController::instanceExists()) SceneObject::Create("Colours")->AddComponent<ColourController>();
-  if (!EventSystem::current())
-    SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
-
   // Built inactive and woken at the end, so every component reads its configuration at creation.
-  SceneObject* canvasObject = SceneObject::Create("GameUI");
+  SceneObject* canvasObject = MakeCanvas("GameUI", 10);
   canvasObject->SetActive(false);
-  canvasObject->SetLayer(Layers::Interface);
-  canvasObject->AddComponent<RectTransform>();
-  Canvas* canvas = canvasObject->AddComponent<Canvas>();
-  canvas->referenceResolution = {1280.0f, 720.0f};
-  canvas->swapReferenceInPortrait = true;
-  // Small windows keep labels readable; the layout still fits down to 640 x 360.
-  canvas->minimumScale = 0.75f;
-  canvas->sortingOrder = 10;
   ui.canvas = canvasObject;
 
   // The hint sits just above the weapon menu it explains, clear of the game's top controls on

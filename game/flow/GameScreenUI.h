@@ -1,8 +1,7 @@
 #pragma once
-// Builds the game screen's interface into the current scene (adding the UI system to the
-// engine when it has none): the weapon menu (category
-// toggles along the bottom that pop their weapons up above them), the detonate button,
-// the aim arrows, the hint line, the colour controller and the event system.
+// Builds the game screen's weapon interface into the current scene, which has the interface
+// basics (UiBuild.h): the weapon menu (category toggles along the bottom that pop their weapons
+// up above them), the detonate button, the aim arrows and the hint line.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #include "game/flow/UiBuild.h"
 
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EngineInputSource.h"
+#include "engine/ui/UiSystem.h"
 #include "game/foundation/Layers.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/UIIcons.h"
@@ -68,6 +71,25 @@ UIMenuItem* FocusRing(SceneObject* owner, float radius) {
   UIMenuItem* item = owner->AddComponent<UIMenuItem>();
   item->_iconBackground = ring;
   return item;
+}
+
+void AddInterfaceBasics() {
+  engine::Engine& engine = engine::Engine::Get();
+  if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
+  SceneObject::Create("Colours")->AddComponent<Core::ColourController>();
+  SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
+}
+
+SceneObject* MakeCanvas(const char* name, int sortingOrder) {
+  SceneObject* o = SceneObject::Create(name);
+  o->SetLayer(Layers::Interface);
+  o->AddComponent<RectTransform>();
+  Canvas* c = o->AddComponent<Canvas>();
+  c->referenceResolution = {1280.0f, 720.0f};
+  c->swapReferenceInPortrait = true;
+  c->minimumScale = 0.75f;
+  c->sortingOrder = sortingOrder;
+  return o;
 }
 
 }  // namespace Quillon::UI

@@ -20,4 +20,11 @@ engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, fl
 // A transparent outline that lights up while the entry has keyboard focus or the pointer.
 UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
 
+// What every screen needs once: the interface's system on the engine (added when missing, as
+// it outlives scenes), and the scene's colours and event system.
+void AddInterfaceBasics();
+// A screen canvas laid out for 1280 x 720 (720 x 1280 upright) that keeps labels readable down
+// to 640 x 360.
+engine::SceneObject* MakeCanvas(const char* name, int sortingOrder);
+
 }  // namespace Quillon::UI

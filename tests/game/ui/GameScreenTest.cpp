@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/UiBuild.h"
 #include "game/weapons/WeaponController.h"
 #include "tests/engine/render/RenderHarness.h"
 
@@ -31,6 +32,7 @@ Quillon::Weapons::WeaponTemplate& Meteor() {
 GameScreenUI Build() {
   Quillon::UI::GameScreenOptions o;
   o.available = {&Meteor()};
+  Quillon::UI::AddInterfaceBasics();
   return BuildGameScreenUI(o);
 }
 

@@ -19,6 +19,7 @@
 #include "game/input/InputController.h"
 #include "game/settings/ColourController.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/UiBuild.h"
 #include "game/weapons/Meteor.h"
 #include "game/foundation/Layers.h"
 #include "game/weapons/WeaponController.h"
@@ -92,6 +93,7 @@ struct Session {
     engine::SceneObject::Create("InputController")->AddComponent<InputController>();
     Quillon::UI::GameScreenOptions o;
     o.findWeapon = [this](std::string_view n) -> const WeaponTemplate* { return n == "Meteor" ? &meteor.rock : nullptr; };
+    Quillon::UI::AddInterfaceBasics();
     ui = Quillon::UI::BuildGameScreenUI(o);
     WeaponController::SelectWeapon(nullptr);
     Frames(60);
