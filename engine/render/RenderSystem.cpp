@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -38,13 +39,18 @@ void RenderSystem::SetRenderScale(float scale) { renderScale_ = std::clamp(scale
 
 int RenderSystem::AddOverlayPass(int order, OverlayPass pass) {
   const int id = nextOverlayId_++;
-  overlays_.push_back({id, order, std::move(pass)});
-  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  overlays_.push_back(std::make_shared<Overlay>(Overlay{id, order, std::move(pass)}));
+  std::stable_sort(overlays_.begin(), overlays_.end(),
+                   [](const std::shared_ptr<Overlay>& a, const std::shared_ptr<Overlay>& b) { return a->order < b->order; });
   return id;
 }
 
 void RenderSystem::RemoveOverlayPass(int id) {
-  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+  std::erase_if(overlays_, [id](const std::shared_ptr<Overlay>& o) {
+    if (o->id != id) return false;
+    o->removed = true;
+    return true;
+  });
 }
 
 void RenderSystem::EnsureWorldTarget() {
@@ -88,11 +94,15 @@ void RenderSystem::Render() {
   if (!overlays_.empty()) {
     device_->BeginPass(0, screen, false, colours::black);
     OverlayContext ctx(*this, *device_, overlayList_, screen.width, screen.height);
-    for (size_t i = 0; i < overlays_.size(); ++i) {
+    // A pass may add or remove passes: run this frame's list; added ones wait for the next.
+    overlaySnapshot_.assign(overlays_.begin(), overlays_.end());
+    for (const std::shared_ptr<Overlay>& o : overlaySnapshot_) {
+      if (o->removed) continue;
       overlayList_.Clear();
-      overlays_[i].pass(ctx);
+      CallGuarded("An overlay pass", {}, [&] { o->pass(ctx); });
       Submit(overlayList_, ctx.screenProjection());
     }
+    overlaySnapshot_.clear();
   }
   last_ = frame_;
 }
