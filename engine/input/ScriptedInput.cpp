@@ -1,4 +1,5 @@
 #include "engine/input/ScriptedInput.h"
+#include "engine/codec/FileRead.h"
 
 #include <fstream>
 #include <sstream>
@@ -38,14 +39,12 @@ void ScriptedInput::Poll(double unscaledTime, std::vector<InputEvent>& out) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  auto text = codec::ReadFileText(path, codec::kMaxDataFileBytes);
+  if (!text) {
+    error = text.Error();
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), error);
+  return Parse(text.Value(), error);
 }
 
 bool ScriptedInput::Parse(std::string_view json, std::string& error) {

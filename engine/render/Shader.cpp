@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/codec/FileRead.h"
 
 #ifndef VC_DEFAULT_ASSETS
 #define VC_DEFAULT_ASSETS "assets"
@@ -26,11 +27,12 @@ std::string& rootPath() {
   return root;
 }
 bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  auto text = codec::ReadFileText(path, codec::kMaxDataFileBytes);
+  if (!text) {
+    Log::Error("Shader source {}", text.Error());
+    return false;
+  }
+  out = std::move(text).Value();
   return true;
 }
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/input/GameScreenSetup.h"
 #include "game/settings/AudioHookup.h"
 #include "game/ui/GameScreenUI.h"
+#include "engine/codec/FileRead.h"
 
 namespace Quillon::Core {
 namespace {
@@ -58,19 +59,17 @@ void OpenPlayerFiles(bool headless) {
 // One script file drives both the pointer and keys (events with a "type", read by the engine's
 // scripted input) and direct damage commands (events with "impact" or "shatter").
 bool LoadScript(const std::string& path, engine::InputSystem& input) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "voidcarver: cannot read the script '%s'\n", path.c_str());
+  auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!text) {
+    std::fprintf(stderr, "voidcarver: cannot read the script: %s\n", text.Error().c_str());
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = engine::codec::ParseJson(text.str());
+  auto parsed = engine::codec::ParseJson(text.Value());
   if (!parsed) {
     std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), parsed.Error().c_str());
     return false;
   }
-  auto commands = ParseScriptCommands(text.str());
+  auto commands = ParseScriptCommands(text.Value());
   if (!commands) {
     std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), commands.Error().c_str());
     return false;

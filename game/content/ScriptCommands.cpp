@@ -8,6 +8,7 @@
 #include "engine/core/Core.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
+#include "engine/codec/FileRead.h"
 
 namespace {
 using engine::codec::Fail;
@@ -65,10 +66,9 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
 }
 
 engine::codec::Result<std::vector<ScriptCommand>> LoadScriptCommandsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot open script " + path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto r = ParseScriptCommands(text);
+  auto file = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!file) return Fail("script " + file.Error());
+  auto r = ParseScriptCommands(file.Value());
   if (!r) return Fail(path + ": " + r.Error());
   return r;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/codec/Png.h"
+#include "engine/codec/FileRead.h"
 
 void VoxelImage::Resize(int w, int h) {
   width = std::max(w, 0);
@@ -20,12 +21,12 @@ glm::vec4 VoxelImage::GetPixelClamped(int x, int y) const {
 }
 
 bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  auto file = engine::codec::ReadFileBytes(path, engine::codec::kMaxMediaFileBytes);
+  if (!file) {
+    error = file.Error();
     return false;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const engine::codec::Bytes& bytes = file.Value();
   auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
   if (!decoded) {
     error = path + ": " + decoded.Error();

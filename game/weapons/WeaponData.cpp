@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/weapons/WeaponType.h"
+#include "engine/codec/FileRead.h"
 
 namespace Quillon::Weapons {
 
@@ -76,14 +77,12 @@ WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view 
 }
 
 WeaponData LoadWeaponData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("WeaponData: cannot open '{}'", path);
+  auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!text) {
+    engine::Log::Error("WeaponData: {}", text.Error());
     return WeaponData{};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto json = engine::codec::ParseJson(ss.str());
+  auto json = engine::codec::ParseJson(text.Value());
   if (!json) {
     engine::Log::Error("WeaponData: '{}': {}", path, json.Error());
     return WeaponData{};
