@@ -10,8 +10,8 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavFile.h"
-#include "engine/core/Log.h"
 #include "engine/codec/FileRead.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "engine/core/Log.h"
 #include "engine/codec/FileRead.h"
+#include "engine/core/Log.h"
 
 #ifndef VC_DEFAULT_ASSETS
 #define VC_DEFAULT_ASSETS "assets"

@@ -180,8 +180,8 @@ codec::Result<codec::Bytes> Texture2D::EncodeToPNG() const {
   return codec::PngEncode(image);
 }
 
-bool Texture2D::LoadImage(codec::ByteSpan png, std::string* error) {
-  auto decoded = codec::PngDecode(png);
+bool Texture2D::LoadImage(codec::ByteSpan png, std::string* error, const codec::PngLimits& limits) {
+  auto decoded = codec::PngDecode(png, limits);
   if (!decoded) {
     if (error) *error = decoded.Error();
     return false;

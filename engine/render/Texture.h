@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/codec/Bytes.h"
+#include "engine/codec/Png.h"
 #include "engine/codec/Result.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTypes.h"
@@ -79,7 +80,7 @@ class Texture2D final : public Texture {
   // PNG rows run top to bottom; texture rows bottom to top, so both directions flip.
   codec::Result<codec::Bytes> EncodeToPNG() const;
   // Replaces size and pixels from PNG bytes and applies; false (texture unchanged) on bad data.
-  bool LoadImage(codec::ByteSpan png, std::string* error = nullptr);
+  bool LoadImage(codec::ByteSpan png, std::string* error = nullptr, const codec::PngLimits& limits = {});
 
   // Copies `source` of the active render target (the back buffer when none) to (destX, destY).
   void ReadPixels(const PixelRect& source, int destX, int destY);

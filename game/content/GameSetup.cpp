@@ -7,18 +7,19 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/audio/AudioListener.h"
 #include "game/content/GameInfo.h"
 #include "game/content/Report.h"
 #include "game/content/ScenarioSession.h"
@@ -27,7 +28,6 @@
 #include "game/input/GameScreenSetup.h"
 #include "game/settings/AudioHookup.h"
 #include "game/ui/GameScreenUI.h"
-#include "engine/codec/FileRead.h"
 
 namespace Quillon::Core {
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/codec/FileRead.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
@@ -11,9 +12,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/foundation/ParticleRemoval.h"
+#include "game/voxel/VoxelImage.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
-#include "engine/codec/FileRead.h"
 
 namespace Planets {
 namespace {
@@ -51,7 +52,7 @@ std::shared_ptr<engine::Texture2D> LoadTexture(const std::string& path, const st
   const engine::codec::Bytes& bytes = file.Value();
   auto tex = engine::Texture2D::Create(1, 1);
   std::string error;
-  if (!tex->LoadImage(engine::codec::ByteSpan(bytes.data(), bytes.size()), &error)) {
+  if (!tex->LoadImage(engine::codec::ByteSpan(bytes.data(), bytes.size()), &error, kMapLimits)) {
     engine::Log::Warn("Planet {}: {} is not a usable PNG ({})", what, path, error);
     return nullptr;
   }

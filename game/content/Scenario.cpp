@@ -5,11 +5,11 @@
 #include <iterator>
 #include <set>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/render/Camera.h"
 #include "game/content/Planets.h"
 #include "game/voxel/VoxelSpawner.h"
-#include "engine/codec/FileRead.h"
 
 namespace {
 using engine::codec::Fail;

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
-#include "engine/codec/FileRead.h"
 
 namespace {
 using engine::codec::Fail;

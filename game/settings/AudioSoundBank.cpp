@@ -6,11 +6,11 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
-#include "engine/codec/FileRead.h"
 
 namespace Quillon::Audio {
 namespace {

@@ -4,11 +4,11 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/codec/Png.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
-#include "engine/codec/FileRead.h"
 
 namespace Quillon::UI {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/codec/Png.h"
 #include "engine/codec/FileRead.h"
+#include "engine/codec/Png.h"
 
 void VoxelImage::Resize(int w, int h) {
   width = std::max(w, 0);
@@ -27,7 +27,7 @@ bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error
     return false;
   }
   const engine::codec::Bytes& bytes = file.Value();
-  auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
+  auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()), kMapLimits);
   if (!decoded) {
     error = path + ": " + decoded.Error();
     return false;

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/codec/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/weapons/WeaponType.h"
-#include "engine/codec/FileRead.h"
 
 namespace Quillon::Weapons {
 

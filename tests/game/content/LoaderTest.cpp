@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/codec/Png.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/content/Scenario.h"
@@ -73,6 +75,36 @@ TEST(LoaderPaths, EveryLoaderReportsAnythingButARegularFile) {
       EXPECT_NE(error.find(p.path), std::string::npos) << error;
     }
   Quillon::Audio::AudioSoundBank::SetListFile(std::filesystem::path(VC_SOURCE_DIR) / "assets" / "audio" / "sounds.json");
+}
+
+void WritePng(const std::string& path, std::uint32_t w, std::uint32_t h) {
+  auto png = engine::codec::PngEncode({w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 0x80)});
+  ASSERT_TRUE(png) << png.Error();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.Value().data()),
+                                               static_cast<std::streamsize>(png.Value().size()));
+}
+
+// Maps beyond what the game can play are refused with their size, on either side.
+TEST(LoaderLimits, MapsAreCappedAtTheLargestPlayableSide) {
+  TempFolder folder;
+  struct Case {
+    std::uint32_t w, h;
+    bool loads;
+  };
+  for (const Case c : {Case{kMaxMapSide, 2, true}, Case{2, kMaxMapSide, true}, Case{kMaxMapSide + 1, 2, false},
+                       Case{2, kMaxMapSide + 1, false}}) {
+    const std::string path = folder.File("map.png");
+    WritePng(path, c.w, c.h);
+    VoxelImage image;
+    std::string error;
+    const bool loaded = LoadVoxelImage(path, image, error);
+    EXPECT_EQ(loaded, c.loads) << c.w << "x" << c.h << ": " << error;
+    if (!c.loads) {
+      EXPECT_NE(error.find(std::to_string(c.w) + "x" + std::to_string(c.h)), std::string::npos) << error;
+      EXPECT_NE(error.find("map.png"), std::string::npos) << error;
+      EXPECT_TRUE(image.empty());
+    }
+  }
 }
 
 }  // namespace
