@@ -78,10 +78,15 @@ bool LoadScript(const std::string& path, engine::InputSystem& input) {
 
   nlohmann::json inputEvents = nlohmann::json::array();
   const nlohmann::json& root = parsed.Value();
+  bool anyInput = false;
+  // Other events are blanked, not dropped, so that input errors name the file's own indices.
   if (root.is_object() && root.contains("events") && root["events"].is_array())
-    for (const auto& ev : root["events"])
-      if (ev.is_object() && ev.contains("type")) inputEvents.push_back(ev);
-  if (inputEvents.empty()) return true;
+    for (const auto& ev : root["events"]) {
+      const bool isInput = ev.is_object() && ev.contains("type") && !ev.contains("impact") && !ev.contains("shatter");
+      inputEvents.push_back(isInput ? ev : nullptr);
+      anyInput = anyInput || isInput;
+    }
+  if (!anyInput) return true;
   auto script = std::make_unique<engine::ScriptedInput>();
   std::string error;
   if (!script->Parse(nlohmann::json{{"events", inputEvents}}.dump(), error)) {

@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/settings/AudioController.h"
+#include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
 
@@ -111,6 +112,7 @@ glm::vec2 VoxelObject::ToGrid(glm::vec3 world) const {
 
 void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity, bool spawnImpact,
                                const VoxelImage* texture) {
+  if (!ClampImpact(position, range, intensity)) return;
   if (!spawner || core_.destroyRequested) return;
   const glm::vec3 bodyScale = spawner->transform().localScale();
   const float s = bodyScale.x;

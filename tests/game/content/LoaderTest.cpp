@@ -107,4 +107,50 @@ TEST(LoaderLimits, MapsAreCappedAtTheLargestPlayableSide) {
   }
 }
 
+// One bad damage event at a time: each is skipped with a warning naming its index and what is
+// wrong; the good event beside it still comes through.
+TEST(ScriptCommandChecks, BadEventsAreReportedWithTheirIndexAndSkipped) {
+  const struct {
+    const char* event;
+    const char* warning;
+  } cases[] = {
+      {R"({"frame": 4294967296, "impact": {"x": 1, "y": 2}})", "\"frame\", a whole number from 0"},
+      {R"({"frame": -3, "impact": {"x": 1, "y": 2}})", "\"frame\""},
+      {R"({"frame": 2.5, "shatter": {"x": 1, "y": 2}})", "\"frame\""},
+      {R"({"frame": "1", "shatter": {"x": 1, "y": 2}})", "\"frame\""},
+      {R"({"frame": 1, "impact": {"x": "left", "y": 2}})", "\"x\" must be a number"},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2, "intensity": -1e39}})", "\"intensity\" must be a number from 0 to 1000"},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2, "intensity": -1}})", "\"intensity\""},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2, "radius": 1e300}})", "\"radius\""},
+      {R"({"frame": 1, "impact": {"x": 1e39, "y": 2}})", "\"x\""},
+      {R"({"frame": 1, "shatter": {"x": 1, "y": 1e10}})", "\"y\""},
+      {R"({"frame": 1, "impact": 3})", "\"impact\" must be an object"},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2, "radius": 3, "strength": 9}})", "unknown member \"strength\" in \"impact\""},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2}, "delay": 3})", "unknown member \"delay\""},
+      {R"({"frame": 1, "impakt": {"x": 1, "y": 2}})", "no \"type\", \"impact\" or \"shatter\": unknown member \"impakt\""},
+      {R"({"frame": 1, "impact": {"x": 1, "y": 2}, "shatter": {"x": 1, "y": 2}})", "one event carries one"},
+      {R"({"frame": 1, "type": "down", "impact": {"x": 1, "y": 2}})", "one event carries one"},
+      {R"(17)", "must be an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event);
+    engine::Log::ClearRecent();
+    auto r = ParseScriptCommands(std::string(R"({"events": [{"frame": 0, "impact": {"x": 0, "y": 0}}, )") + c.event + "]}");
+    ASSERT_TRUE(r) << r.Error();
+    ASSERT_EQ(r.Value().size(), 1u) << "only the good event";
+    const std::string log = engine::Log::RecentText();
+    EXPECT_NE(log.find("script event 1: "), std::string::npos) << log;
+    EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+    EXPECT_EQ(log.find("script event 0"), std::string::npos) << log;
+  }
+  // The edges of the ranges are accepted.
+  auto edges = ParseScriptCommands(R"({"events": [
+    {"frame": 2147483647, "impact": {"x": -1e6, "y": 1e6, "radius": 0, "intensity": 1000}},
+    {"frame": 0, "type": "move", "x": 1, "y": 2}]})");
+  ASSERT_TRUE(edges) << edges.Error();
+  ASSERT_EQ(edges.Value().size(), 1u);
+  EXPECT_EQ(edges.Value()[0].frame, 2147483647);
+  EXPECT_FLOAT_EQ(edges.Value()[0].intensity, 1000.0f);
+}
+
 }  // namespace
