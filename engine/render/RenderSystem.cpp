@@ -83,16 +83,16 @@ void RenderSystem::Render() {
     device_->BeginPass(worldTarget_, {0, 0, worldSize_.x, worldSize_.y}, true, colours::black);
   } else if (worldTarget_) {
     device_->DestroyRenderTarget(worldTarget_);
-    worldTarget_ = 0;
+    worldTarget_ = {};
   }
   // What no camera covers is black rather than last frame's pixels.
-  device_->BeginPass(0, screen, true, colours::black);
+  device_->BeginPass({}, screen, true, colours::black);
 
   for (Camera* c : cameras_) RenderCamera(*c);
-  if (offscreen) device_->Blit(worldTarget_, 0, screen);
+  if (offscreen) device_->Blit(worldTarget_, {}, screen);
 
   if (!overlays_.empty()) {
-    device_->BeginPass(0, screen, false, colours::black);
+    device_->BeginPass({}, screen, false, colours::black);
     OverlayContext ctx(*this, *device_, overlayList_, screen.width, screen.height);
     // A pass may add or remove passes: run this frame's list; added ones wait for the next.
     overlaySnapshot_.assign(overlays_.begin(), overlays_.end());
@@ -108,7 +108,7 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-  GpuId target = 0;
+  RenderTargetId target;
   PixelRect viewport = camera.pixelRect();
   if (camera.targetTexture) {
     target = camera.targetTexture->Target();
@@ -162,10 +162,10 @@ void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjectio
   for (DrawItem* it : sorted_) {
     Material* m = it->material;
     if (!m || !m->shader()) continue;
-    const GpuId program = m->shader()->Gpu();
+    const ProgramId program = m->shader()->Gpu();
     if (!program) continue;
     if (it->mesh) {
-      const GpuId mesh = it->mesh->Gpu();
+      const MeshId mesh = it->mesh->Gpu();
       if (!mesh || it->mesh->triangles().empty()) continue;
       DrawCommand c;
       c.program = program;
@@ -195,7 +195,7 @@ void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjectio
     c.viewProjection = viewProjection;
     c.material = m;
     c.blend = m->blend;
-    c.mainTexture = it->mainTexture ? it->mainTexture->Gpu() : 0;
+    c.mainTexture = it->mainTexture ? it->mainTexture->Gpu() : TextureId();
     commands_.push_back(c);
     lastWasQuads = true;
     lastMaterial = m;

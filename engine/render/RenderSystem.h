@@ -96,9 +96,9 @@ class RenderSystem final : public EngineSystem {
   // Shared so that a pass removed while the overlays run stays alive until its call returns.
   std::vector<std::shared_ptr<Overlay>> overlays_;
   std::vector<std::shared_ptr<Overlay>> overlaySnapshot_;
-  GpuId streamMesh_ = 0;
+  MeshId streamMesh_;
   size_t streamQuadCapacity_ = 0;
-  GpuId worldTarget_ = 0;
+  RenderTargetId worldTarget_;
   glm::ivec2 worldSize_{0};
   bool worldHdr_ = false;
   float renderScale_ = 1.0f;

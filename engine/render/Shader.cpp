@@ -74,18 +74,18 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   return Register(std::string(name), std::move(vs), std::move(fs));
 }
 
-GpuId Shader::Gpu() {
+ProgramId Shader::Gpu() {
   RenderDevice* d = RenderDevice::Current();
-  if (!d) return 0;
+  if (!d) return {};
   if (gpu_.Valid()) return gpu_.id;
-  if (failed_ && failedGeneration_ == RenderDevice::CurrentGeneration()) return 0;
+  if (failed_ && failedGeneration_ == RenderDevice::CurrentGeneration()) return {};
   std::string error;
-  const GpuId id = d->CreateProgram(name_, vertex_, fragment_, error);
+  const ProgramId id = d->CreateProgram(name_, vertex_, fragment_, error);
   if (!id) {
     Log::Error("shader '{}' failed: {}", name_, error);
     failed_ = true;
     failedGeneration_ = RenderDevice::CurrentGeneration();
-    return 0;
+    return {};
   }
   failed_ = false;
   gpu_ = {id, RenderDevice::CurrentGeneration()};
