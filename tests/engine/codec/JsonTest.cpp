@@ -92,7 +92,8 @@ TEST(Json, ReaderNamesMembersNothingAskedFor) {
   JsonReader all(clean);
   EXPECT_EQ(all.Get("a", 0), 1);
   EXPECT_TRUE(all.Ok());
-  JsonReader notAnObject(Json::array());
+  const Json list = Json::array({1, 2});
+  JsonReader notAnObject(list);
   EXPECT_TRUE(notAnObject.UnknownMembers().empty());
 }
 
