@@ -12,7 +12,15 @@
 namespace engine::codec {
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const std::filesystem::path& path) {
+  // Appended piece by piece: GCC 12 warns falsely on `"\"" + s + "\""` in optimised builds.
+  std::string out;
+  out.reserve(path.native().size() + 2);
+  out += '"';
+  out += path.native();
+  out += '"';
+  return out;
+}
 
 class Descriptor {
  public:
