@@ -145,10 +145,12 @@ bool ScriptedInput::Parse(std::string_view json, std::string& error) {
       continue;
     }
     EventReader r(j, problems);
-    for (const auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       if (std::find_if(std::begin(kMembers), std::end(kMembers), [&](const char* m) { return key == m; }) ==
           std::end(kMembers))
         r.Problem("unknown member \"" + key + "\"");
+    }
 
     Entry entry;
     const std::string type = r.String("type");
