@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   using namespace Quillon::Core;
   CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!cl.help) CheckCommandLineFiles(cl);
   if (cl.help) {
     std::fputs(CommandLineHelp().c_str(), stdout);
     return 0;

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavFile.h"
+#include "engine/codec/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -118,12 +119,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const u
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    Log::Error("Failed to open audio clip '{}'", path);
+  auto file = codec::ReadFileBytes(path, codec::kMaxMediaFileBytes);
+  if (!file) {
+    Log::Error("Failed to open audio clip {}", file.Error());
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = std::move(file).Value();
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);

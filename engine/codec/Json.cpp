@@ -69,11 +69,26 @@ std::string JsonTypeName(const Json& value) {
   return "unknown";
 }
 
+std::vector<std::string> JsonReader::UnknownMembers() const {
+  std::vector<std::string> out;
+  if (!object_.is_object()) return out;
+  for (const auto& [key, value] : object_.items()) {
+    bool asked = false;
+    for (const std::string& k : asked_) asked = asked || k == key;
+    if (!asked) out.push_back(key);
+  }
+  return out;
+}
+
 std::string JsonReader::ErrorText() const {
   std::string out;
   for (const auto& e : errors_) {
     if (!out.empty()) out += "; ";
     out += e;
+  }
+  for (const auto& key : UnknownMembers()) {
+    if (!out.empty()) out += "; ";
+    out += "unknown member \"" + key + "\"";
   }
   return out;
 }

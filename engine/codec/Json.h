@@ -110,7 +110,8 @@ Result<T> ReadField(const Json& object, std::string_view key) {
 
 // Reads the members of one object for a data-asset loader: missing members take their
 // default quietly, members of the wrong type take their default and are noted in Errors()
-// so the loader can log them all at once.
+// so the loader can log them all at once. Members no Get or Require asked for (a typo, a
+// member of another version) are listed by UnknownMembers() and in ErrorText().
 class JsonReader {
  public:
   explicit JsonReader(const Json& object) : object_(object) {
@@ -121,6 +122,7 @@ class JsonReader {
 
   template <class T>
   T Get(std::string_view key, T fallback) {
+    Known(key);
     if (!Has(key)) return fallback;
     auto value = ReadField<T>(object_, key);
     if (!value) {
@@ -140,14 +142,25 @@ class JsonReader {
     return Get<T>(key, std::move(fallback));
   }
 
+  // Marks a member the loader reads by other means, so that it is not reported as unknown.
+  void Known(std::string_view key) {
+    for (const std::string& k : asked_)
+      if (k == key) return;
+    asked_.emplace_back(key);
+  }
+  // Members of the object that nothing asked for, in the object's order.
+  std::vector<std::string> UnknownMembers() const;
+
   const std::vector<std::string>& Errors() const { return errors_; }
-  bool Ok() const { return errors_.empty(); }
-  // Every error on one line, separated by "; ".
+  // No errors and no unknown members; ask after reading every member.
+  bool Ok() const { return errors_.empty() && UnknownMembers().empty(); }
+  // Every error, then every unknown member, on one line separated by "; ".
   std::string ErrorText() const;
 
  private:
   const Json& object_;
   std::vector<std::string> errors_;
+  std::vector<std::string> asked_;
 };
 
 }  // namespace engine::codec

@@ -46,12 +46,27 @@ struct DecodeState {
   ErrorText error;
   png_uint_32 width;
   png_uint_32 height;
+  std::uint32_t storedBits;  // per pixel, as stored in the file
 };
+
+// Deflate packs at most 258 bytes into about 2 bits: no stream is smaller than its content
+// divided by this, so a header that claims more than the file can hold is refused before
+// the pixels are allocated.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 bool ReadHeader(DecodeState* s) {
   if (setjmp(png_jmpbuf(s->png))) return false;
   png_set_read_fn(s->png, &s->reader, ReadFromMemory);
   png_read_info(s->png, s->info);
+  int depth = 0, colourType = 0, interlace = 0;
+  png_get_IHDR(s->png, s->info, &s->width, &s->height, &depth, &colourType, &interlace, nullptr, nullptr);
+  s->storedBits = static_cast<std::uint32_t>(depth) * png_get_channels(s->png, s->info);
+  return true;
+}
+
+// Only after the size is checked: updating the info allocates row buffers.
+bool SetUpTransforms(DecodeState* s) {
+  if (setjmp(png_jmpbuf(s->png))) return false;
   int depth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(s->png, s->info, &s->width, &s->height, &depth, &colourType, &interlace, nullptr, nullptr);
   const bool hasTransparency = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
@@ -122,7 +137,6 @@ Result<Image> PngDecode(ByteSpan data, const PngLimits& limits) {
     png_destroy_read_struct(&s.png, nullptr, nullptr);
     return Fail("PNG: cannot create decoder");
   }
-  png_set_user_limits(s.png, limits.maxWidth, limits.maxHeight);
 
   const auto failWith = [&s](const char* what) -> Failure {
     std::string message = std::string("PNG: ") + what + s.error.message;
@@ -133,9 +147,17 @@ Result<Image> PngDecode(ByteSpan data, const PngLimits& limits) {
   if (!ReadHeader(&s)) return failWith("");
   if (s.width == 0 || s.height == 0 || s.width > limits.maxWidth || s.height > limits.maxHeight ||
       std::uint64_t{s.width} * s.height > limits.maxPixels) {
-    std::snprintf(s.error.message, sizeof s.error.message, "%ux%u", s.width, s.height);
+    std::snprintf(s.error.message, sizeof s.error.message, "%ux%u (at most %ux%u, %llu pixels)", s.width, s.height,
+                  limits.maxWidth, limits.maxHeight, static_cast<unsigned long long>(limits.maxPixels));
     return failWith("image size over the limit: ");
   }
+  // Unfiltered rows: one filter byte each plus the packed samples.
+  const std::uint64_t rawBytes = std::uint64_t{s.height} * ((std::uint64_t{s.width} * s.storedBits + 7) / 8 + 1);
+  if (rawBytes > std::uint64_t{data.size()} * kMaxDeflateRatio) {
+    std::snprintf(s.error.message, sizeof s.error.message, "%ux%u in %zu bytes", s.width, s.height, data.size());
+    return failWith("header claims more pixels than the file holds: ");
+  }
+  if (!SetUpTransforms(&s)) return failWith("");
 
   Image image;
   std::vector<png_bytep> rows;

@@ -265,14 +265,11 @@ bool Engine::ResumeOne(RoutineRecord& r) {
   r.running = false;
   r.suspendFrame = Time::frameCount();
   if (r.handle.done() || r.stopped) {
-    if (r.handle.promise().error) {
-      try {
-        std::rethrow_exception(r.handle.promise().error);
-      } catch (const std::exception& ex) {
-        Log::Error("A routine threw: {}", ex.what());
-      } catch (...) {
-        Log::Error("A routine threw");
-      }
+    if (std::exception_ptr error = r.handle.promise().error) {
+      const Object* owner = ObjectTable::Resolve(r.owner);
+      const auto* c = dynamic_cast<const Component*>(owner);
+      CallGuarded("A routine", c ? std::string_view(c->name()) : std::string_view(),
+                  [&] { std::rethrow_exception(error); });
     }
     r.handle.destroy();
     r.handle = {};
@@ -328,8 +325,17 @@ void Engine::ResumeRoutines(WaitKind phase) {
         case WaitKind::NextFrame: ready = true; break;
         case WaitKind::Seconds: ready = Time::timeAsDouble() >= w.until; break;
         case WaitKind::SecondsRealtime: ready = Time::realtimeAsDouble() >= w.until; break;
-        case WaitKind::Until: ready = (*w.predicate)(); break;
-        case WaitKind::While: ready = !(*w.predicate)(); break;
+        case WaitKind::Until:
+        case WaitKind::While: {
+          bool value = false;
+          // A condition that throws cannot be waited on: the routine ends with the log.
+          if (!CallGuarded("A routine's wait condition", {}, [&] { value = (*w.predicate)(); })) {
+            StopRoutine(RoutineHandle{r->id});
+            continue;
+          }
+          ready = w.kind == WaitKind::Until ? value : !value;
+          break;
+        }
         default: break;
       }
     } else {
@@ -361,8 +367,9 @@ void Engine::RunScheduledCalls() {
       calls_[i].cancelled = true;
     try {
       (*call)();
-    } catch (const std::exception& ex) {
-      Log::Error("Scheduled call '{}' threw: {}", calls_[i].name, ex.what());
+    } catch (...) {
+      // The call may have scheduled more, moving calls_; index i still holds its record.
+      LogGuardedThrow("A scheduled call", calls_[i].name);
     }
   }
 }
@@ -384,6 +391,12 @@ void Engine::ForEachRunnable(F&& f) {
 void Engine::Step(float deltaTime, float realDeltaTime) {
   assert(!inFrame_ && "Engine::Step is not re-entrant");
   inFrame_ = true;
+  // Game code is guarded; this covers what is not (a system failing to allocate), so the next
+  // frame can still run.
+  struct FrameFlag {
+    bool& flag;
+    ~FrameFlag() { flag = false; }
+  } frameFlag{inFrame_};
   Time::State& t = Time::s;
   const float raw = std::clamp(deltaTime, 0.0f, t.maximumDeltaTime);
   t.frameCount += 1;
@@ -451,7 +464,6 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   // 9. end of frame
   ResumeRoutines(WaitKind::EndOfFrame);
   for (auto& s : systems_) s->EndOfFrame();
-  inFrame_ = false;
 }
 
 // ---- scenes and lookup ----------------------------------------------------------------
@@ -519,13 +531,7 @@ SceneObject* Instantiate(const Template& t, const glm::vec3& position, const glm
   ++e.constructionDepth_;
   SceneObject* root = SceneObject::Create(t.name, parent ? parent->sceneObject().scene() : nullptr);
   if (!t.active) root->SetActive(false);
-  if (t.build) {
-    try {
-      t.build(*root);
-    } catch (const std::exception& ex) {
-      Log::Error("Template '{}' failed to build: {}", t.name, ex.what());
-    }
-  }
+  if (t.build) CallGuarded("The builder of template", t.name, [&] { t.build(*root); });
   if (parent) root->transform().SetParent(parent, false);
   root->transform().SetPositionAndRotation(position, rotation);
   if (--e.constructionDepth_ > 0) return root;

@@ -139,7 +139,7 @@ class Engine {
   };
   struct DelayedDestroy {
     ObjectId object;
-    double due;
+    double due = 0.0;
   };
 
   SceneObject* AddObject(std::unique_ptr<SceneObject> o);

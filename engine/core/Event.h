@@ -1,10 +1,13 @@
 #pragma once
 // Class-wide multicast events ("onSceneChangedE"). Raising one with no listener does nothing;
 // a listener removed during a raise is not called afterwards, one added during it waits for the next.
+// A listener that throws is logged and the others still hear the raise.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/HookGuard.h"
 
 namespace engine {
 
@@ -59,15 +62,23 @@ class Event {
 
   void Raise(Args... args) {
     if (listeners_.empty()) return;
-    ++raising_;
+    // The depth drops and removed listeners are freed however the raise ends.
+    struct Depth {
+      Event& e;
+      explicit Depth(Event& ev) : e(ev) { ++e.raising_; }
+      ~Depth() {
+        --e.raising_;
+        e.Compact();
+      }
+      Depth(const Depth&) = delete;
+      Depth& operator=(const Depth&) = delete;
+    } depth(*this);
     const size_t n = listeners_.size();
     for (size_t i = 0; i < n; ++i) {
       // Hold the listener: the handler may add listeners (moving the vector) or remove itself.
       std::shared_ptr<Listener> l = listeners_[i];
-      if (l && !l->removed) l->handler(args...);
+      if (l && !l->removed) CallGuarded("An event listener", {}, [&] { l->handler(args...); });
     }
-    --raising_;
-    Compact();
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -38,11 +39,7 @@ void SceneManager::ApplyPendingLoad() {
   e.graveyardScenes_.push_back(std::move(active_));
   active_ = std::move(next);
   auto it = builders_.find(name);
-  try {
-    it->second(*active_);
-  } catch (const std::exception& ex) {
-    Log::Error("LoadScene '{}' failed: {}", name, ex.what());
-  }
+  CallGuarded("Loading scene", name, [&] { it->second(*active_); });
   sceneLoaded.Raise(name);
 }
 

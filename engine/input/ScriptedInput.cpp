@@ -1,9 +1,14 @@
 #include "engine/input/ScriptedInput.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/codec/FileRead.h"
 
 namespace engine {
 
@@ -38,73 +43,170 @@ void ScriptedInput::Poll(double unscaledTime, std::vector<InputEvent>& out) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  auto text = codec::ReadFileText(path, codec::kMaxDataFileBytes);
+  if (!text) {
+    error = text.Error();
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), error);
+  return Parse(text.Value(), error);
 }
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one event's members, collecting every problem instead of stopping at the first.
+class EventReader {
+ public:
+  EventReader(const Json& event, std::vector<std::string>& problems) : event_(event), problems_(problems) {}
+
+  bool Has(const char* key) const { return event_.contains(key); }
+  void Problem(std::string text) { problems_.push_back(std::move(text)); }
+
+  // A whole number in [lo, hi]; `fallback` when absent.
+  int64_t Integer(const char* key, int64_t lo, int64_t hi, int64_t fallback) {
+    auto it = event_.find(key);
+    if (it == event_.end()) return fallback;
+    // Unsigned values above the signed range and floats are both refused, never wrapped or cut.
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX)) ||
+        it->get<int64_t>() < lo || it->get<int64_t>() > hi) {
+      Problem("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lo) + " to " +
+              std::to_string(hi));
+      return fallback;
+    }
+    return it->get<int64_t>();
+  }
+  // A finite number in [lo, hi]; `fallback` when absent.
+  double Number(const char* key, double lo, double hi, double fallback) {
+    auto it = event_.find(key);
+    if (it == event_.end()) return fallback;
+    const double v = it->is_number() ? it->get<double>() : std::nan("");
+    if (!(v >= lo && v <= hi)) {  // NaN fails too
+      Problem("\"" + std::string(key) + "\" must be a number from " + Short(lo) + " to " + Short(hi));
+      return fallback;
+    }
+    return v;
+  }
+  std::string String(const char* key) {
+    auto it = event_.find(key);
+    if (it == event_.end()) return {};
+    if (!it->is_string()) {
+      Problem("\"" + std::string(key) + "\" must be a string");
+      return {};
+    }
+    return it->get<std::string>();
+  }
+
+ private:
+  static std::string Short(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+  const Json& event_;
+  std::vector<std::string>& problems_;
+};
+
+// Far beyond any run, and small enough for every frame counter the game keeps.
+constexpr int64_t kMaxFrame = INT32_MAX;
+constexpr double kMaxTime = 1.0e7;          // seconds, about four months
+constexpr double kMaxCoordinate = 1.0e6;    // screen pixels
+constexpr double kMaxWheelSteps = 1000.0;
+constexpr int64_t kMaxFingerId = INT32_MAX;
+
+constexpr const char* kMembers[] = {"frame", "time", "type", "x", "y", "button", "finger", "key", "steps"};
+
+}  // namespace
 
 bool ScriptedInput::Parse(std::string_view json, std::string& error) {
   using T = InputEvent::Type;
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  Json doc = Json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
     error = "input script must be an object with an \"events\" array";
     return false;
   }
   std::vector<Entry> parsed;
-  size_t index = 0;
-  for (const auto& j : doc["events"]) {
-    const std::string where = "event " + std::to_string(index++);
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-      error = where + ": needs a \"type\"";
-      return false;
+  std::vector<std::string> report;  // one line per bad event
+  std::vector<std::string> problems;
+  const Json& events = doc["events"];
+  for (size_t index = 0; index < events.size(); ++index) {
+    const Json& j = events[index];
+    // Another reader's event, blanked by whoever shares the file with us.
+    if (j.is_null()) continue;
+    problems.clear();
+    const auto finish = [&] {
+      std::string line = "event " + std::to_string(index) + ":";
+      for (size_t k = 0; k < problems.size(); ++k) line += (k ? "; " : " ") + problems[k];
+      report.push_back(std::move(line));
+    };
+    if (!j.is_object()) {
+      problems.push_back("must be an object");
+      finish();
+      continue;
     }
+    EventReader r(j, problems);
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      if (std::find_if(std::begin(kMembers), std::end(kMembers), [&](const char* m) { return key == m; }) ==
+          std::end(kMembers))
+        r.Problem("unknown member \"" + key + "\"");
+    }
+
     Entry entry;
-    if (j.contains("time") && j["time"].is_number()) {
+    const std::string type = r.String("type");
+    if (!r.Has("type")) r.Problem("needs a \"type\"");
+    if (r.Has("time") && r.Has("frame")) {
+      r.Problem("give \"frame\" or \"time\", not both");
+    } else if (r.Has("time")) {
       entry.byTime = true;
-      entry.time = j["time"].get<double>();
-    } else if (j.contains("frame") && j["frame"].is_number_integer() && j["frame"].get<int64_t>() >= 0) {
-      entry.frame = j["frame"].get<uint64_t>();
+      entry.time = r.Number("time", 0.0, kMaxTime, 0.0);
+    } else if (r.Has("frame")) {
+      entry.frame = static_cast<uint64_t>(r.Integer("frame", 0, kMaxFrame, 0));
     } else {
-      error = where + ": needs \"frame\" (a whole number from 0) or \"time\"";
-      return false;
+      r.Problem("needs \"frame\" (a whole number from 0) or \"time\"");
     }
-    const std::string type = j["type"].get<std::string>();
     InputEvent& e = entry.event;
-    const bool hasPos = j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number();
-    if (hasPos) e.position = glm::vec2(j["x"].get<float>(), j["y"].get<float>());
-    e.button = j.value("button", 0);
-    e.finger = j.value("finger", int64_t{0});
+    const bool hasPos = r.Has("x") || r.Has("y");
+    if (hasPos && !(r.Has("x") && r.Has("y"))) r.Problem("give both \"x\" and \"y\"");
+    e.position = glm::vec2(static_cast<float>(r.Number("x", -kMaxCoordinate, kMaxCoordinate, 0.0)),
+                           static_cast<float>(r.Number("y", -kMaxCoordinate, kMaxCoordinate, 0.0)));
+    e.button = static_cast<int>(r.Integer("button", 0, InputState::kButtons - 1, 0));
+    e.finger = r.Integer("finger", 0, kMaxFingerId, 0);
+    bool pointerMoveFirst = false;
     if (type == "move") {
       e.type = T::PointerMove;
     } else if (type == "down" || type == "up") {
-      if (hasPos) {
-        Entry move = entry;
-        move.event.type = T::PointerMove;
-        parsed.push_back(move);
-      }
+      pointerMoveFirst = hasPos;
       e.type = type == "down" ? T::ButtonDown : T::ButtonUp;
     } else if (type == "keydown" || type == "keyup") {
       e.type = type == "keydown" ? T::KeyDown : T::KeyUp;
-      e.key = KeyFromName(j.value("key", std::string()));
-      if (e.key == KeyCode::None) {
-        error = where + ": unknown key \"" + j.value("key", std::string()) + "\"";
-        return false;
-      }
+      const std::string key = r.String("key");
+      e.key = KeyFromName(key);
+      if (e.key == KeyCode::None) r.Problem("unknown key \"" + key + "\"");
     } else if (type == "wheel") {
       e.type = T::Wheel;
-      e.wheel = j.value("steps", 1.0f);
+      e.wheel = static_cast<float>(r.Number("steps", -kMaxWheelSteps, kMaxWheelSteps, 1.0));
     } else if (type == "touchdown" || type == "touchmove" || type == "touchup") {
       e.type = type == "touchdown" ? T::TouchDown : type == "touchmove" ? T::TouchMove : T::TouchUp;
-    } else {
-      error = where + ": unknown type \"" + type + "\"";
-      return false;
+    } else if (!type.empty()) {
+      r.Problem("unknown type \"" + type + "\"");
+    }
+    if (!problems.empty()) {
+      finish();
+      continue;
+    }
+    if (pointerMoveFirst) {
+      Entry move = entry;
+      move.event.type = T::PointerMove;
+      parsed.push_back(move);
     }
     parsed.push_back(entry);
+  }
+  if (!report.empty()) {
+    // Nothing of a script with a bad event runs: a half-played script reports on the wrong thing.
+    error.clear();
+    for (size_t k = 0; k < report.size(); ++k) error += (k ? "\n" : "") + report[k];
+    return false;
   }
   for (const Entry& e : parsed) Insert(e);
   return true;

@@ -16,6 +16,9 @@
 // Positions are screen pixels from the bottom-left. "frame" counts polls from the first one
 // (0); "time" is seconds of unscaled game time since the first poll, fired on the first frame
 // that reaches it. Events of one frame apply in file order; "x"/"y" on down/up move first.
+// Every member is checked for its type and range ("frame" up to 2^31 - 1, "button" 0 to 2,
+// coordinates within a million pixels); a member the format does not name is an error. A
+// `null` in the array is another reader's event, blanked by the file's owner, and skipped.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +29,8 @@ namespace engine {
 
 class ScriptedInput {
  public:
-  // False with `error` set on malformed JSON or an unknown type or key name.
+  // False with `error` set on malformed JSON or any bad event: one line per event, naming its
+  // index and every problem found; then no event of the script is taken.
   bool Parse(std::string_view json, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
 

@@ -662,7 +662,6 @@ void PhysicsWorld2D::CollectPairs() {
     s.key = first.key;
     s.a = first.a->id();
     s.b = first.b->id();
-    s.firstContact = first.contact;
     s.firstPoint = static_cast<uint32_t>(pointsA_.size());
     const b2Body* ba = first.a->body_;
     const b2Body* bb = first.b->body_;

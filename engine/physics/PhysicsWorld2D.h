@@ -113,7 +113,6 @@ class PhysicsWorld2D final : public EngineSystem {
     bool trigger = false;
     glm::vec2 relativeVelocity{0.0f};  // b's body minus a's
     uint32_t firstPoint = 0, pointCount = 0;
-    const b2Contact* firstContact = nullptr;
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   struct Event {

@@ -122,7 +122,7 @@ bool Application::SaveScreenshot(const std::string& path) {
   image.width = static_cast<uint32_t>(Screen::width());
   image.height = static_cast<uint32_t>(Screen::height());
   std::vector<uint8_t> rows(static_cast<size_t>(image.width) * image.height * 4);
-  d.ReadPixels(0, {0, 0, Screen::width(), Screen::height()}, TextureFormat::RGBA8, rows.data());
+  d.ReadPixels({}, {0, 0, Screen::width(), Screen::height()}, TextureFormat::RGBA8, rows.data());
   // GL rows run bottom-up, PNG rows top-down.
   image.rgba.resize(rows.size());
   const size_t stride = static_cast<size_t>(image.width) * 4;

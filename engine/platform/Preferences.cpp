@@ -105,6 +105,10 @@ bool Preferences::Open(const std::string& requested) {
     code = TryOpen(path, error);
     if (code == SQLITE_OK) return true;
   }
+  if (code == SQLITE_READONLY) {
+    Log::Warn("Preferences: {} is read-only; its settings are used but changes will not be kept this session", path);
+    return false;
+  }
   // Not moved aside: a locked or unreadable store may be perfectly good, just not ours now.
   Log::Error("Preferences: cannot open {} ({}); settings will not be kept this session", path, error);
   values_.clear();
@@ -174,6 +178,13 @@ int Preferences::TryOpen(const std::string& path, std::string& error) {
     }
   }
   if (code != SQLITE_DONE) return fail(code, sqlite3_errmsg(db));
+  // SQLite falls back to reading a file it may not write; every save would then fail. The
+  // values read stay in use, but the store is not this file.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    sqlite3_close_v2(db);
+    error = "the file is read-only";
+    return SQLITE_READONLY;
+  }
 
   db_ = db;
   path_ = path;

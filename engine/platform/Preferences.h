@@ -5,7 +5,8 @@
 //   one transaction, so a crash or kill mid-save leaves each key at its old or its new value.
 //   A key holds one type at a time; a get of another type returns the default.
 //   A store that cannot be opened or is damaged is logged and replaced (the damaged file is
-//   kept as "<file>.corrupt"); if no file can be used the store lives in memory only.
+//   kept as "<file>.corrupt"); if no file can be used the store lives in memory only. A file
+//   that can be read but not written gives its values and the store goes on in memory.
 //
 // The game uses Preferences::Shared(): call Preferences::OpenShared() once at start-up (before
 // any manager reads a setting) and Preferences::CloseShared() at quit, which saves.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Utf8.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
@@ -134,14 +135,8 @@ codec::Result<fs::path> Resources::Resolve(std::string_view path) const {
 codec::Result<codec::Bytes> Resources::LoadBytes(std::string_view path) const {
   auto file = Resolve(path);
   if (!file) return codec::Fail(file.Error());
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file.Value(), ec);
-  if (ec) return codec::Fail("Resources: cannot read \"" + std::string(path) + "\": " + ec.message());
-  if (size > kMaxFileSize) return codec::Fail("Resources: \"" + std::string(path) + "\" is too large");
-  std::ifstream in(file.Value(), std::ios::binary);
-  codec::Bytes bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return codec::Fail("Resources: cannot read \"" + std::string(path) + "\"");
+  auto bytes = codec::ReadFileBytes(file.Value(), kMaxFileSize);
+  if (!bytes) return codec::Fail("Resources: " + bytes.Error());
   return bytes;
 }
 

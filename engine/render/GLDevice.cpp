@@ -31,6 +31,24 @@ std::string CompileLog(GLuint shader) {
   return log;
 }
 
+// The first free slot of a device list (slot 0 is "none"), or a new one at the end.
+template <class List, class IsFree>
+uint32_t TakeSlot(List& list, IsFree isFree) {
+  for (size_t i = 1; i < list.size(); ++i)
+    if (isFree(list[i])) return static_cast<uint32_t>(i);
+  list.emplace_back();
+  return static_cast<uint32_t>(list.size() - 1);
+}
+
+#ifndef NDEBUG
+void GLAPIENTRY OnGlDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length, const GLchar* message,
+                                 const void* device) {
+  if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH && severity != GL_DEBUG_SEVERITY_MEDIUM) return;
+  const std::string_view text = length >= 0 ? std::string_view(message, static_cast<size_t>(length)) : std::string_view(message);
+  static_cast<GLDevice*>(const_cast<void*>(device))->ReportGlProblem(text);
+}
+#endif
+
 GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
   GLuint s = glCreateShader(kind);
   const char* src = source.c_str();
@@ -64,12 +82,44 @@ GLDevice::GLDevice(int backBufferWidth, int backBufferHeight) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   mainTexId_ = Shader::PropertyToID("_MainTex");
   colourId_ = Shader::PropertyToID("_Colour");
+#ifndef NDEBUG
+  // Debug builds report GL's own complaints: through its debug output where there is one,
+  // else by asking for errors after each pass.
+  if (!es_ && (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))) {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // messages arrive inside the call at fault
+    glDebugMessageCallback(OnGlDebugMessage, this);
+    debugOutput_ = true;
+  }
+#endif
   MakeCurrent();
 }
 
+void GLDevice::ReportGlProblem(std::string_view message) {
+  ++glProblems_;
+  Log::Warn("GL: {}", message);
+}
+
+void GLDevice::CheckErrors(const char* where) {
+#ifndef NDEBUG
+  if (debugOutput_) return;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    ++glProblems_;
+    Log::Warn("GL: error 0x{:04x} before {}", e, where);
+  }
+#else
+  (void)where;
+#endif
+}
+
 GLDevice::~GLDevice() {
+#ifndef NDEBUG
+  if (debugOutput_) glDebugMessageCallback(nullptr, nullptr);
+#endif
   for (auto& t : targets_)
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo), glDeleteTextures(1, &t.texture);
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  for (unsigned& t : textures_)
+    if (t) glDeleteTextures(1, &t);
   for (auto& m : meshes_)
     if (m.vao) glDeleteVertexArrays(1, &m.vao), glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo);
   for (auto& p : programs_)
@@ -79,25 +129,31 @@ GLDevice::~GLDevice() {
 
 // ---- textures
 
-GpuId GLDevice::CreateTexture() {
+TextureId GLDevice::CreateTexture() {
   GLuint t = 0;
   glGenTextures(1, &t);
-  return t;
+  const uint32_t slot = TakeSlot(textures_, [](unsigned name) { return name == 0; });
+  textures_[slot] = t;
+  return TextureId(slot);
 }
 
-void GLDevice::UploadTexture(GpuId texture, int width, int height, TextureFormat format, const void* pixels) {
+void GLDevice::UploadTexture(TextureId texture, int width, int height, TextureFormat format, const void* pixels) {
+  const GLuint name = TextureName(texture);
+  if (!name) return;
   GLint internal;
   GLenum type;
   TextureFormatGL(format, internal, type);
   bindingsDirty_ = true;
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(GL_TEXTURE_2D, name);
   glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_RGBA, type, pixels);
   ++stats_.textureUploads;
 }
 
-void GLDevice::SetSampling(GpuId texture, FilterMode filter, WrapMode wrap) {
+void GLDevice::SetSampling(TextureId texture, FilterMode filter, WrapMode wrap) {
+  const GLuint name = TextureName(texture);
+  if (!name) return;
   bindingsDirty_ = true;
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(GL_TEXTURE_2D, name);
   const GLint f = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   const GLint w = wrap == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -106,54 +162,56 @@ void GLDevice::SetSampling(GpuId texture, FilterMode filter, WrapMode wrap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
 }
 
-void GLDevice::DestroyTexture(GpuId texture) {
-  GLuint t = texture;
-  glDeleteTextures(1, &t);
+void GLDevice::DestroyTexture(TextureId texture) {
+  // A target's texture goes with its target.
+  for (const TargetSlot& t : targets_)
+    if (t.fbo && t.texture == texture) return;
+  GLuint name = TextureName(texture);
+  if (!name) return;
+  glDeleteTextures(1, &name);
+  textures_[texture.value] = 0;
 }
 
 // ---- render targets
 
-GpuId GLDevice::CreateRenderTarget(int width, int height, TextureFormat format) {
+RenderTargetId GLDevice::CreateRenderTarget(int width, int height, TextureFormat format) {
   TargetSlot slot;
   slot.width = width, slot.height = height, slot.format = format;
-  glGenTextures(1, &slot.texture);
+  slot.texture = CreateTexture();
   UploadTexture(slot.texture, width, height, format, nullptr);
   --stats_.textureUploads;  // allocation, not an upload
   SetSampling(slot.texture, FilterMode::Bilinear, WrapMode::Clamp);
   glGenFramebuffers(1, &slot.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, slot.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slot.texture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureName(slot.texture), 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("render target {}x{} is incomplete", width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  for (size_t i = 1; i < targets_.size(); ++i)
-    if (!targets_[i].fbo) {
-      targets_[i] = slot;
-      return static_cast<GpuId>(i);
-    }
-  targets_.push_back(slot);
-  return static_cast<GpuId>(targets_.size() - 1);
+  const uint32_t i = TakeSlot(targets_, [](const TargetSlot& t) { return t.fbo == 0; });
+  targets_[i] = slot;
+  return RenderTargetId(i);
 }
 
-GpuId GLDevice::RenderTargetTexture(GpuId target) const {
-  return target < targets_.size() ? targets_[target].texture : 0;
+TextureId GLDevice::RenderTargetTexture(RenderTargetId target) const {
+  return target.value < targets_.size() ? targets_[target.value].texture : TextureId();
 }
 
-void GLDevice::DestroyRenderTarget(GpuId target) {
-  if (target == 0 || target >= targets_.size() || !targets_[target].fbo) return;
-  glDeleteFramebuffers(1, &targets_[target].fbo);
-  glDeleteTextures(1, &targets_[target].texture);
-  targets_[target] = {};
+void GLDevice::DestroyRenderTarget(RenderTargetId target) {
+  if (!target || target.value >= targets_.size() || !targets_[target.value].fbo) return;
+  TargetSlot& t = targets_[target.value];
+  glDeleteFramebuffers(1, &t.fbo);
+  const TextureId texture = t.texture;
+  t = {};
+  DestroyTexture(texture);
 }
 
-void GLDevice::BindTarget(GpuId target) {
-  glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
-}
+void GLDevice::BindTarget(RenderTargetId target) { glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target)); }
 
-void GLDevice::ReadPixels(GpuId target, const PixelRect& rect, TextureFormat format, void* out) {
+void GLDevice::ReadPixels(RenderTargetId target, const PixelRect& rect, TextureFormat format, void* out) {
   if (rect.width <= 0 || rect.height <= 0) return;
-  const bool floatTarget = target != 0 && target < targets_.size() && targets_[target].format == TextureFormat::RGBAHalf;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
+  const bool floatTarget =
+      target && target.value < targets_.size() && targets_[target.value].format == TextureFormat::RGBAHalf;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(target));
   const size_t n = static_cast<size_t>(rect.width) * rect.height;
   if (format == TextureFormat::RGBA8) {
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
@@ -171,7 +229,7 @@ void GLDevice::ReadPixels(GpuId target, const PixelRect& rect, TextureFormat for
 
 // ---- meshes
 
-GpuId GLDevice::CreateMesh() {
+MeshId GLDevice::CreateMesh() {
   MeshSlot m;
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
@@ -186,19 +244,15 @@ GpuId GLDevice::CreateMesh() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
   glBindVertexArray(0);
-  for (size_t i = 1; i < meshes_.size(); ++i)
-    if (!meshes_[i].vao) {
-      meshes_[i] = m;
-      return static_cast<GpuId>(i);
-    }
-  meshes_.push_back(m);
-  return static_cast<GpuId>(meshes_.size() - 1);
+  const uint32_t i = TakeSlot(meshes_, [](const MeshSlot& s) { return s.vao == 0; });
+  meshes_[i] = m;
+  return MeshId(i);
 }
 
-void GLDevice::UploadMesh(GpuId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
+void GLDevice::UploadMesh(MeshId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
                           size_t indexCount, bool dynamic) {
-  if (mesh == 0 || mesh >= meshes_.size()) return;
-  MeshSlot& m = meshes_[mesh];
+  if (!mesh || mesh.value >= meshes_.size() || !meshes_[mesh.value].vao) return;
+  MeshSlot& m = meshes_[mesh.value];
   const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -224,9 +278,9 @@ void GLDevice::UploadMesh(GpuId mesh, const Vertex* vertices, size_t vertexCount
   ++stats_.meshUploads;
 }
 
-void GLDevice::DestroyMesh(GpuId mesh) {
-  if (mesh == 0 || mesh >= meshes_.size() || !meshes_[mesh].vao) return;
-  MeshSlot& m = meshes_[mesh];
+void GLDevice::DestroyMesh(MeshId mesh) {
+  if (!mesh || mesh.value >= meshes_.size() || !meshes_[mesh.value].vao) return;
+  MeshSlot& m = meshes_[mesh.value];
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ibo);
@@ -235,14 +289,14 @@ void GLDevice::DestroyMesh(GpuId mesh) {
 
 // ---- programs
 
-GpuId GLDevice::CreateProgram(std::string_view name, const std::string& vertexSource,
-                              const std::string& fragmentSource, std::string& error) {
+ProgramId GLDevice::CreateProgram(std::string_view name, const std::string& vertexSource,
+                                  const std::string& fragmentSource, std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, preamble_ + vertexSource, error);
-  if (!vs) return 0;
+  if (!vs) return {};
   GLuint fs = Compile(GL_FRAGMENT_SHADER, preamble_ + fragmentSource, error);
   if (!fs) {
     glDeleteShader(vs);
-    return 0;
+    return {};
   }
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
@@ -262,7 +316,7 @@ GpuId GLDevice::CreateProgram(std::string_view name, const std::string& vertexSo
     glGetProgramInfoLog(p, len, nullptr, log.data());
     error = "link: " + log;
     glDeleteProgram(p);
-    return 0;
+    return {};
   }
   ProgramSlot slot;
   slot.program = p;
@@ -291,22 +345,24 @@ GpuId GLDevice::CreateProgram(std::string_view name, const std::string& vertexSo
     slot.uniforms.push_back(u);
   }
   glUseProgram(0);
-  currentProgram_ = 0;
+  currentProgram_ = {};
   (void)name;
-  programs_.push_back(std::move(slot));
-  return static_cast<GpuId>(programs_.size() - 1);
+  const uint32_t i = TakeSlot(programs_, [](const ProgramSlot& s) { return s.program == 0; });
+  programs_[i] = std::move(slot);
+  return ProgramId(i);
 }
 
-void GLDevice::DestroyProgram(GpuId program) {
-  if (program == 0 || program >= programs_.size() || !programs_[program].program) return;
-  glDeleteProgram(programs_[program].program);
-  programs_[program] = {};
-  if (currentProgram_ == program) currentProgram_ = 0;
+void GLDevice::DestroyProgram(ProgramId program) {
+  if (!program || program.value >= programs_.size() || !programs_[program.value].program) return;
+  glDeleteProgram(programs_[program.value].program);
+  programs_[program.value] = {};
+  if (currentProgram_ == program) currentProgram_ = {};
 }
 
 // ---- drawing
 
-void GLDevice::BeginPass(GpuId target, const PixelRect& viewport, bool clear, const Colour& clearColour) {
+void GLDevice::BeginPass(RenderTargetId target, const PixelRect& viewport, bool clear, const Colour& clearColour) {
+  CheckErrors("a pass");
   ++stats_.passes;
   BindTarget(target);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -332,9 +388,9 @@ void GLDevice::ApplyBlend(BlendMode mode) {
 }
 
 void GLDevice::Draw(const DrawCommand& c) {
-  if (c.program == 0 || c.program >= programs_.size() || c.mesh == 0 || c.mesh >= meshes_.size()) return;
-  ProgramSlot& p = programs_[c.program];
-  const MeshSlot& m = meshes_[c.mesh];
+  if (!c.program || c.program.value >= programs_.size() || !c.mesh || c.mesh.value >= meshes_.size()) return;
+  ProgramSlot& p = programs_[c.program.value];
+  const MeshSlot& m = meshes_[c.mesh.value];
   if (!p.program || !m.vao) return;
   const uint32_t count = c.indexCount ? c.indexCount : m.indexCount;
   if (count == 0) return;
@@ -365,10 +421,10 @@ void GLDevice::Draw(const DrawCommand& c) {
     if (!v) v = globals.Find(u.propertyId);
     if (u.unit >= 0) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-      GLuint tex = whiteTexture_;
-      if (u.propertyId == mainTexId_ && c.mainTexture) tex = c.mainTexture;
-      else if (v && v->texture) if (GpuId g = v->texture->Gpu()) tex = g;
-      glBindTexture(GL_TEXTURE_2D, tex);
+      GLuint tex = 0;
+      if (u.propertyId == mainTexId_ && c.mainTexture) tex = TextureName(c.mainTexture);
+      else if (v && v->texture) tex = TextureName(v->texture->Gpu());
+      glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
       continue;
     }
     // An unset "_Colour" reads as white so that a plain material draws its vertex colours;
@@ -396,11 +452,11 @@ void GLDevice::Draw(const DrawCommand& c) {
   ++stats_.drawCalls;
 }
 
-void GLDevice::Blit(GpuId source, GpuId target, const PixelRect& viewport) {
-  if (source == 0 || source >= targets_.size() || !targets_[source].fbo) return;
-  const TargetSlot& s = targets_[source];
+void GLDevice::Blit(RenderTargetId source, RenderTargetId target, const PixelRect& viewport) {
+  if (!source || source.value >= targets_.size() || !targets_[source.value].fbo) return;
+  const TargetSlot& s = targets_[source.value];
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(target));
   glBlitFramebuffer(0, 0, s.width, s.height, viewport.x, viewport.y, viewport.x + viewport.width,
                     viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -17,35 +17,40 @@ class GLDevice final : public RenderDevice {
   std::string_view name() const override { return "gl"; }
   bool es() const { return es_; }
 
-  GpuId CreateTexture() override;
-  void UploadTexture(GpuId texture, int width, int height, TextureFormat format, const void* pixels) override;
-  void SetSampling(GpuId texture, FilterMode filter, WrapMode wrap) override;
-  void DestroyTexture(GpuId texture) override;
+  TextureId CreateTexture() override;
+  void UploadTexture(TextureId texture, int width, int height, TextureFormat format, const void* pixels) override;
+  void SetSampling(TextureId texture, FilterMode filter, WrapMode wrap) override;
+  void DestroyTexture(TextureId texture) override;
 
-  GpuId CreateRenderTarget(int width, int height, TextureFormat format) override;
-  GpuId RenderTargetTexture(GpuId target) const override;
-  void DestroyRenderTarget(GpuId target) override;
-  void ReadPixels(GpuId target, const PixelRect& rect, TextureFormat format, void* out) override;
+  RenderTargetId CreateRenderTarget(int width, int height, TextureFormat format) override;
+  TextureId RenderTargetTexture(RenderTargetId target) const override;
+  void DestroyRenderTarget(RenderTargetId target) override;
+  void ReadPixels(RenderTargetId target, const PixelRect& rect, TextureFormat format, void* out) override;
 
-  GpuId CreateMesh() override;
-  void UploadMesh(GpuId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
+  MeshId CreateMesh() override;
+  void UploadMesh(MeshId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
                   size_t indexCount, bool dynamic) override;
-  void DestroyMesh(GpuId mesh) override;
+  void DestroyMesh(MeshId mesh) override;
 
-  GpuId CreateProgram(std::string_view name, const std::string& vertexSource, const std::string& fragmentSource,
-                      std::string& error) override;
-  void DestroyProgram(GpuId program) override;
+  ProgramId CreateProgram(std::string_view name, const std::string& vertexSource, const std::string& fragmentSource,
+                          std::string& error) override;
+  void DestroyProgram(ProgramId program) override;
 
-  void BeginPass(GpuId target, const PixelRect& viewport, bool clear, const Colour& clearColour) override;
+  void BeginPass(RenderTargetId target, const PixelRect& viewport, bool clear, const Colour& clearColour) override;
   void Draw(const DrawCommand& command) override;
-  void Blit(GpuId source, GpuId target, const PixelRect& viewport) override;
+  void Blit(RenderTargetId source, RenderTargetId target, const PixelRect& viewport) override;
+
+  // GL errors and debug messages logged so far (debug builds log them; release builds do not look).
+  uint64_t glProblemsLogged() const { return glProblems_; }
+  // Called by the GL debug output with each message worth a look.
+  void ReportGlProblem(std::string_view message);
 
   std::string_view shaderPreamble() const override { return preamble_; }
 
  private:
   struct TargetSlot {
     unsigned fbo = 0;
-    unsigned texture = 0;
+    TextureId texture;
     int width = 0, height = 0;
     TextureFormat format = TextureFormat::RGBA8;
   };
@@ -69,18 +74,30 @@ class GLDevice final : public RenderDevice {
     uint64_t lastMaterial = 0;  // instance id: a new material may reuse a freed address
     uint64_t lastMaterialVersion = ~0ull;
     uint64_t lastGlobalsVersion = ~0ull;
-    GpuId lastMainTexture = ~0u;
+    TextureId lastMainTexture{~0u};
   };
 
   void ApplyBlend(BlendMode mode);
-  void BindTarget(GpuId target);
+  void BindTarget(RenderTargetId target);
+  unsigned TextureName(TextureId texture) const {
+    return texture.value < textures_.size() ? textures_[texture.value] : 0;
+  }
+  unsigned FramebufferOf(RenderTargetId target) const {
+    return target.value < targets_.size() ? targets_[target.value].fbo : 0;
+  }
+  // Debug builds: a GL error left by the pass that ends here is logged with where it was found.
+  void CheckErrors(const char* where);
 
+  // Slot 0 of each list is "none"; a freed slot is reused by the next of its kind.
+  std::vector<unsigned> textures_{0u};
   std::vector<TargetSlot> targets_{1};
   std::vector<MeshSlot> meshes_{1};
   std::vector<ProgramSlot> programs_{1};
+  bool debugOutput_ = false;
+  uint64_t glProblems_ = 0;
   std::string preamble_;
   unsigned whiteTexture_ = 0;
-  GpuId currentProgram_ = 0;
+  ProgramId currentProgram_;
   int currentBlend_ = -1;
   int mainTexId_ = -1;
   int colourId_ = -1;

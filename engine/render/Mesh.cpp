@@ -87,9 +87,9 @@ void Mesh::RecalculateBounds() {
   bounds_.extents = (hi - lo) * 0.5f;
 }
 
-GpuId Mesh::Gpu() {
+MeshId Mesh::Gpu() {
   RenderDevice* d = RenderDevice::Current();
-  if (!d) return 0;
+  if (!d) return {};
   if (!gpu_.Valid()) {
     gpu_ = {d->CreateMesh(), RenderDevice::CurrentGeneration()};
     uploadedVersion_ = 0;

@@ -57,7 +57,7 @@ class Mesh {
   bool dynamic() const { return dynamic_; }
 
   // The device mesh, uploaded first when the CPU data changed. 0 on no device.
-  GpuId Gpu();
+  MeshId Gpu();
   uint64_t uploadCount() const { return uploads_; }
   uint64_t version() const { return version_; }
 
@@ -71,7 +71,7 @@ class Mesh {
   std::vector<Vertex> packed_;
   std::vector<uint32_t> indices_;
   Bounds bounds_;
-  GpuHandle gpu_;
+  GpuHandle<MeshId> gpu_;
   uint64_t version_ = 1;
   uint64_t uploadedVersion_ = 0;
   uint64_t uploads_ = 0;

@@ -12,39 +12,39 @@ NullDevice::NullDevice(int backBufferWidth, int backBufferHeight) {
   MakeCurrent();
 }
 
-GpuId NullDevice::CreateRenderTarget(int, int, TextureFormat) {
-  const GpuId id = ++next_;
-  targets_[id] = {++next_, Colour(0.0f)};
+RenderTargetId NullDevice::CreateRenderTarget(int, int, TextureFormat) {
+  const RenderTargetId id(++nextTarget_);
+  targets_[id.value] = {CreateTexture(), Colour(0.0f)};
   return id;
 }
 
-GpuId NullDevice::RenderTargetTexture(GpuId target) const {
-  auto it = targets_.find(target);
-  return it == targets_.end() ? 0 : it->second.texture;
+TextureId NullDevice::RenderTargetTexture(RenderTargetId target) const {
+  auto it = targets_.find(target.value);
+  return it == targets_.end() ? TextureId() : it->second.texture;
 }
 
-void NullDevice::BeginPass(GpuId target, const PixelRect&, bool clear, const Colour& clearColour) {
+void NullDevice::BeginPass(RenderTargetId target, const PixelRect&, bool clear, const Colour& clearColour) {
   ++stats_.passes;
   if (!clear) return;
-  if (target == 0)
+  if (!target)
     backBuffer_ = clearColour;
-  else if (auto it = targets_.find(target); it != targets_.end())
+  else if (auto it = targets_.find(target.value); it != targets_.end())
     it->second.colour = clearColour;
 }
 
-void NullDevice::Blit(GpuId source, GpuId target, const PixelRect&) {
-  auto it = targets_.find(source);
+void NullDevice::Blit(RenderTargetId source, RenderTargetId target, const PixelRect&) {
+  auto it = targets_.find(source.value);
   if (it == targets_.end()) return;
-  if (target == 0)
+  if (!target)
     backBuffer_ = it->second.colour;
-  else if (auto dst = targets_.find(target); dst != targets_.end())
+  else if (auto dst = targets_.find(target.value); dst != targets_.end())
     dst->second.colour = it->second.colour;
 }
 
-void NullDevice::ReadPixels(GpuId target, const PixelRect& rect, TextureFormat format, void* out) {
+void NullDevice::ReadPixels(RenderTargetId target, const PixelRect& rect, TextureFormat format, void* out) {
   Colour c = backBuffer_;
-  if (target != 0)
-    if (auto it = targets_.find(target); it != targets_.end()) c = it->second.colour;
+  if (target)
+    if (auto it = targets_.find(target.value); it != targets_.end()) c = it->second.colour;
   const size_t n = static_cast<size_t>(std::max(rect.width, 0)) * std::max(rect.height, 0);
   if (format == TextureFormat::RGBA8) {
     auto* p = static_cast<uint8_t*>(out);

@@ -15,38 +15,38 @@ class NullDevice final : public RenderDevice {
   bool isNull() const override { return true; }
   std::string_view name() const override { return "null"; }
 
-  GpuId CreateTexture() override { return ++next_; }
-  void UploadTexture(GpuId, int, int, TextureFormat, const void*) override { ++stats_.textureUploads; }
-  void SetSampling(GpuId, FilterMode, WrapMode) override {}
-  void DestroyTexture(GpuId) override {}
+  TextureId CreateTexture() override { return TextureId(++nextTexture_); }
+  void UploadTexture(TextureId, int, int, TextureFormat, const void*) override { ++stats_.textureUploads; }
+  void SetSampling(TextureId, FilterMode, WrapMode) override {}
+  void DestroyTexture(TextureId) override {}
 
-  GpuId CreateRenderTarget(int width, int height, TextureFormat format) override;
-  GpuId RenderTargetTexture(GpuId target) const override;
-  void DestroyRenderTarget(GpuId target) override { targets_.erase(target); }
-  void ReadPixels(GpuId target, const PixelRect& rect, TextureFormat format, void* out) override;
+  RenderTargetId CreateRenderTarget(int width, int height, TextureFormat format) override;
+  TextureId RenderTargetTexture(RenderTargetId target) const override;
+  void DestroyRenderTarget(RenderTargetId target) override { targets_.erase(target.value); }
+  void ReadPixels(RenderTargetId target, const PixelRect& rect, TextureFormat format, void* out) override;
 
-  GpuId CreateMesh() override { return ++next_; }
-  void UploadMesh(GpuId, const Vertex*, size_t, const uint32_t*, size_t, bool) override { ++stats_.meshUploads; }
-  void DestroyMesh(GpuId) override {}
+  MeshId CreateMesh() override { return MeshId(++nextMesh_); }
+  void UploadMesh(MeshId, const Vertex*, size_t, const uint32_t*, size_t, bool) override { ++stats_.meshUploads; }
+  void DestroyMesh(MeshId) override {}
 
-  GpuId CreateProgram(std::string_view, const std::string&, const std::string&, std::string&) override {
-    return ++next_;
+  ProgramId CreateProgram(std::string_view, const std::string&, const std::string&, std::string&) override {
+    return ProgramId(++nextProgram_);
   }
-  void DestroyProgram(GpuId) override {}
+  void DestroyProgram(ProgramId) override {}
 
-  void BeginPass(GpuId target, const PixelRect& viewport, bool clear, const Colour& clearColour) override;
+  void BeginPass(RenderTargetId target, const PixelRect& viewport, bool clear, const Colour& clearColour) override;
   void Draw(const DrawCommand&) override { ++stats_.drawCalls; }
-  void Blit(GpuId source, GpuId target, const PixelRect& viewport) override;
+  void Blit(RenderTargetId source, RenderTargetId target, const PixelRect& viewport) override;
 
   std::string_view shaderPreamble() const override { return "#version 330 core\n"; }
 
  private:
   struct Target {
-    GpuId texture = 0;
+    TextureId texture;
     Colour colour{0.0f};
   };
-  GpuId next_ = 0;
-  std::unordered_map<GpuId, Target> targets_;
+  uint32_t nextTexture_ = 0, nextMesh_ = 0, nextProgram_ = 0, nextTarget_ = 0;
+  std::unordered_map<uint32_t, Target> targets_;
   Colour backBuffer_{0.0f};
 };
 

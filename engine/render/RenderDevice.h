@@ -17,15 +17,15 @@ class Material;
 
 // A uniform source for one draw: the material's values win over the globals.
 struct DrawCommand {
-  GpuId program = 0;
-  GpuId mesh = 0;
+  ProgramId program;
+  MeshId mesh;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;  // 0: the whole mesh
   glm::mat4 model{1.0f};
   glm::mat4 viewProjection{1.0f};
   const Material* material = nullptr;
   // Bound as "_MainTex" in place of the material's (sprites, particles, UI images).
-  GpuId mainTexture = 0;
+  TextureId mainTexture;
   BlendMode blend = BlendMode::Alpha;
 };
 
@@ -49,34 +49,35 @@ class RenderDevice {
   virtual bool isNull() const = 0;
   virtual std::string_view name() const = 0;
 
-  virtual GpuId CreateTexture() = 0;
-  virtual void UploadTexture(GpuId texture, int width, int height, TextureFormat format, const void* pixels) = 0;
-  virtual void SetSampling(GpuId texture, FilterMode filter, WrapMode wrap) = 0;
-  virtual void DestroyTexture(GpuId texture) = 0;
+  virtual TextureId CreateTexture() = 0;
+  virtual void UploadTexture(TextureId texture, int width, int height, TextureFormat format, const void* pixels) = 0;
+  virtual void SetSampling(TextureId texture, FilterMode filter, WrapMode wrap) = 0;
+  virtual void DestroyTexture(TextureId texture) = 0;
 
   // A colour target with its own texture (sampled through RenderTargetTexture).
-  virtual GpuId CreateRenderTarget(int width, int height, TextureFormat format) = 0;
-  virtual GpuId RenderTargetTexture(GpuId target) const = 0;
-  virtual void DestroyRenderTarget(GpuId target) = 0;
+  virtual RenderTargetId CreateRenderTarget(int width, int height, TextureFormat format) = 0;
+  // The target's colour texture; it lives and dies with the target.
+  virtual TextureId RenderTargetTexture(RenderTargetId target) const = 0;
+  virtual void DestroyRenderTarget(RenderTargetId target) = 0;
   // Reads a rectangle of `target` (0: the back buffer) as RGBA8 or RGBA float32 rows, bottom row first.
-  virtual void ReadPixels(GpuId target, const PixelRect& rect, TextureFormat format, void* out) = 0;
+  virtual void ReadPixels(RenderTargetId target, const PixelRect& rect, TextureFormat format, void* out) = 0;
 
-  virtual GpuId CreateMesh() = 0;
+  virtual MeshId CreateMesh() = 0;
   // Null `indices` keeps the mesh's index buffer (streams rewrite only their vertices).
-  virtual void UploadMesh(GpuId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
+  virtual void UploadMesh(MeshId mesh, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
                           size_t indexCount, bool dynamic) = 0;
-  virtual void DestroyMesh(GpuId mesh) = 0;
+  virtual void DestroyMesh(MeshId mesh) = 0;
 
-  // Returns 0 and fills `error` when the sources do not compile or link.
-  virtual GpuId CreateProgram(std::string_view name, const std::string& vertexSource,
+  // Returns no id and fills `error` when the sources do not compile or link.
+  virtual ProgramId CreateProgram(std::string_view name, const std::string& vertexSource,
                               const std::string& fragmentSource, std::string& error) = 0;
-  virtual void DestroyProgram(GpuId program) = 0;
+  virtual void DestroyProgram(ProgramId program) = 0;
 
-  // target 0 is the back buffer.
-  virtual void BeginPass(GpuId target, const PixelRect& viewport, bool clear, const Colour& clearColour) = 0;
+  // No target is the back buffer.
+  virtual void BeginPass(RenderTargetId target, const PixelRect& viewport, bool clear, const Colour& clearColour) = 0;
   virtual void Draw(const DrawCommand& command) = 0;
   // Copies the whole of `source` into `viewport` of `target`, filtered.
-  virtual void Blit(GpuId source, GpuId target, const PixelRect& viewport) = 0;
+  virtual void Blit(RenderTargetId source, RenderTargetId target, const PixelRect& viewport) = 0;
 
   virtual void SetBackBufferSize(int width, int height) { backBufferWidth_ = width, backBufferHeight_ = height; }
   int backBufferWidth() const { return backBufferWidth_; }
@@ -99,11 +100,12 @@ class RenderDevice {
   static inline uint32_t generation_ = 0;
 };
 
-// Keeps a resource's GpuId tied to the device that made it.
+// Keeps a resource's id tied to the device that made it.
+template <class Id>
 struct GpuHandle {
-  GpuId id = 0;
+  Id id;
   uint32_t generation = 0;
-  bool Valid() const { return id != 0 && generation == RenderDevice::CurrentGeneration() && RenderDevice::Current(); }
+  bool Valid() const { return id && generation == RenderDevice::CurrentGeneration() && RenderDevice::Current(); }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -38,13 +39,18 @@ void RenderSystem::SetRenderScale(float scale) { renderScale_ = std::clamp(scale
 
 int RenderSystem::AddOverlayPass(int order, OverlayPass pass) {
   const int id = nextOverlayId_++;
-  overlays_.push_back({id, order, std::move(pass)});
-  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  overlays_.push_back(std::make_shared<Overlay>(Overlay{id, order, std::move(pass)}));
+  std::stable_sort(overlays_.begin(), overlays_.end(),
+                   [](const std::shared_ptr<Overlay>& a, const std::shared_ptr<Overlay>& b) { return a->order < b->order; });
   return id;
 }
 
 void RenderSystem::RemoveOverlayPass(int id) {
-  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+  std::erase_if(overlays_, [id](const std::shared_ptr<Overlay>& o) {
+    if (o->id != id) return false;
+    o->removed = true;
+    return true;
+  });
 }
 
 void RenderSystem::EnsureWorldTarget() {
@@ -77,28 +83,32 @@ void RenderSystem::Render() {
     device_->BeginPass(worldTarget_, {0, 0, worldSize_.x, worldSize_.y}, true, colours::black);
   } else if (worldTarget_) {
     device_->DestroyRenderTarget(worldTarget_);
-    worldTarget_ = 0;
+    worldTarget_ = {};
   }
   // What no camera covers is black rather than last frame's pixels.
-  device_->BeginPass(0, screen, true, colours::black);
+  device_->BeginPass({}, screen, true, colours::black);
 
   for (Camera* c : cameras_) RenderCamera(*c);
-  if (offscreen) device_->Blit(worldTarget_, 0, screen);
+  if (offscreen) device_->Blit(worldTarget_, {}, screen);
 
   if (!overlays_.empty()) {
-    device_->BeginPass(0, screen, false, colours::black);
+    device_->BeginPass({}, screen, false, colours::black);
     OverlayContext ctx(*this, *device_, overlayList_, screen.width, screen.height);
-    for (size_t i = 0; i < overlays_.size(); ++i) {
+    // A pass may add or remove passes: run this frame's list; added ones wait for the next.
+    overlaySnapshot_.assign(overlays_.begin(), overlays_.end());
+    for (const std::shared_ptr<Overlay>& o : overlaySnapshot_) {
+      if (o->removed) continue;
       overlayList_.Clear();
-      overlays_[i].pass(ctx);
+      CallGuarded("An overlay pass", {}, [&] { o->pass(ctx); });
       Submit(overlayList_, ctx.screenProjection());
     }
+    overlaySnapshot_.clear();
   }
   last_ = frame_;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-  GpuId target = 0;
+  RenderTargetId target;
   PixelRect viewport = camera.pixelRect();
   if (camera.targetTexture) {
     target = camera.targetTexture->Target();
@@ -152,10 +162,10 @@ void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjectio
   for (DrawItem* it : sorted_) {
     Material* m = it->material;
     if (!m || !m->shader()) continue;
-    const GpuId program = m->shader()->Gpu();
+    const ProgramId program = m->shader()->Gpu();
     if (!program) continue;
     if (it->mesh) {
-      const GpuId mesh = it->mesh->Gpu();
+      const MeshId mesh = it->mesh->Gpu();
       if (!mesh || it->mesh->triangles().empty()) continue;
       DrawCommand c;
       c.program = program;
@@ -185,7 +195,7 @@ void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjectio
     c.viewProjection = viewProjection;
     c.material = m;
     c.blend = m->blend;
-    c.mainTexture = it->mainTexture ? it->mainTexture->Gpu() : 0;
+    c.mainTexture = it->mainTexture ? it->mainTexture->Gpu() : TextureId();
     commands_.push_back(c);
     lastWasQuads = true;
     lastMaterial = m;

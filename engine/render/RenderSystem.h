@@ -80,6 +80,7 @@ class RenderSystem final : public EngineSystem {
     int id;
     int order;
     OverlayPass pass;
+    bool removed = false;
   };
   bool UsesWorldTarget() const { return renderScale_ != 1.0f || hdr_; }
   void EnsureWorldTarget();
@@ -92,10 +93,12 @@ class RenderSystem final : public EngineSystem {
   std::vector<DrawCommand> commands_;
   std::vector<uint32_t> quadIndices_;
   std::vector<Camera*> cameras_;
-  std::vector<Overlay> overlays_;
-  GpuId streamMesh_ = 0;
+  // Shared so that a pass removed while the overlays run stays alive until its call returns.
+  std::vector<std::shared_ptr<Overlay>> overlays_;
+  std::vector<std::shared_ptr<Overlay>> overlaySnapshot_;
+  MeshId streamMesh_;
   size_t streamQuadCapacity_ = 0;
-  GpuId worldTarget_ = 0;
+  RenderTargetId worldTarget_;
   glm::ivec2 worldSize_{0};
   bool worldHdr_ = false;
   float renderScale_ = 1.0f;

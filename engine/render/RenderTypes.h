@@ -8,8 +8,21 @@
 
 namespace engine {
 
-// A device object: 0 is "none". Resources keep these, never GL names.
-using GpuId = uint32_t;
+// Device objects, one number space per kind: each kind counts its slots from 1 and 0 is
+// "none" (for a render target, the back buffer). Resources keep these, never GL names, and
+// the types keep a mesh's id from being bound as a texture.
+template <class Kind>
+struct GpuId {
+  uint32_t value = 0;
+  constexpr GpuId() = default;
+  constexpr explicit GpuId(uint32_t v) : value(v) {}
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(GpuId, GpuId) = default;
+};
+using TextureId = GpuId<struct TextureKind>;
+using MeshId = GpuId<struct MeshKind>;
+using RenderTargetId = GpuId<struct RenderTargetKind>;
+using ProgramId = GpuId<struct ProgramKind>;
 
 enum class TextureFormat : uint8_t { RGBA8, RGBAHalf };
 enum class FilterMode : uint8_t { Point, Bilinear };

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/codec/FileRead.h"
 #include "engine/core/Log.h"
 
 #ifndef VC_DEFAULT_ASSETS
@@ -26,11 +27,12 @@ std::string& rootPath() {
   return root;
 }
 bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  auto text = codec::ReadFileText(path, codec::kMaxDataFileBytes);
+  if (!text) {
+    Log::Error("Shader source {}", text.Error());
+    return false;
+  }
+  out = std::move(text).Value();
   return true;
 }
 }  // namespace
@@ -72,18 +74,18 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   return Register(std::string(name), std::move(vs), std::move(fs));
 }
 
-GpuId Shader::Gpu() {
+ProgramId Shader::Gpu() {
   RenderDevice* d = RenderDevice::Current();
-  if (!d) return 0;
+  if (!d) return {};
   if (gpu_.Valid()) return gpu_.id;
-  if (failed_ && failedGeneration_ == RenderDevice::CurrentGeneration()) return 0;
+  if (failed_ && failedGeneration_ == RenderDevice::CurrentGeneration()) return {};
   std::string error;
-  const GpuId id = d->CreateProgram(name_, vertex_, fragment_, error);
+  const ProgramId id = d->CreateProgram(name_, vertex_, fragment_, error);
   if (!id) {
     Log::Error("shader '{}' failed: {}", name_, error);
     failed_ = true;
     failedGeneration_ = RenderDevice::CurrentGeneration();
-    return 0;
+    return {};
   }
   failed_ = false;
   gpu_ = {id, RenderDevice::CurrentGeneration()};

@@ -46,7 +46,7 @@ class Shader {
   const std::string& vertexSource() const { return vertex_; }
   const std::string& fragmentSource() const { return fragment_; }
   // The linked device program; 0 (logged once) when it does not compile.
-  GpuId Gpu();
+  ProgramId Gpu();
   bool failed() const { return failed_; }
 
  private:
@@ -54,7 +54,7 @@ class Shader {
   std::string name_;
   std::string vertex_;
   std::string fragment_;
-  GpuHandle gpu_;
+  GpuHandle<ProgramId> gpu_;
   uint32_t failedGeneration_ = 0;
   bool failed_ = false;
 };

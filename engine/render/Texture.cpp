@@ -151,9 +151,9 @@ void Texture2D::Upload() {
   ++uploads_;
 }
 
-GpuId Texture2D::Gpu() {
+TextureId Texture2D::Gpu() {
   RenderDevice* d = RenderDevice::Current();
-  if (!d) return 0;
+  if (!d) return {};
   // Unapplied edits stay on the CPU, but a texture that never reached this device goes up as is.
   if (!gpu_.Valid()) Upload();
   if (samplingDirty_) d->SetSampling(gpu_.id, filter_, wrap_), samplingDirty_ = false;
@@ -180,8 +180,8 @@ codec::Result<codec::Bytes> Texture2D::EncodeToPNG() const {
   return codec::PngEncode(image);
 }
 
-bool Texture2D::LoadImage(codec::ByteSpan png, std::string* error) {
-  auto decoded = codec::PngDecode(png);
+bool Texture2D::LoadImage(codec::ByteSpan png, std::string* error, const codec::PngLimits& limits) {
+  auto decoded = codec::PngDecode(png, limits);
   if (!decoded) {
     if (error) *error = decoded.Error();
     return false;
@@ -205,7 +205,7 @@ bool Texture2D::LoadImage(codec::ByteSpan png, std::string* error) {
 void Texture2D::ReadPixels(const PixelRect& source, int destX, int destY) {
   RenderDevice* d = RenderDevice::Current();
   if (!d || source.width <= 0 || source.height <= 0) return;
-  GpuId target = 0;
+  RenderTargetId target;
   if (auto a = RenderTexture::active()) target = a->Target();
   // Read in floats either way so that half-float targets keep their range.
   std::vector<float> pixels(static_cast<size_t>(source.width) * source.height * 4);
@@ -229,9 +229,9 @@ void RenderTexture::Release() {
   target_ = {};
 }
 
-GpuId RenderTexture::Target() {
+RenderTargetId RenderTexture::Target() {
   RenderDevice* d = RenderDevice::Current();
-  if (!d) return 0;
+  if (!d) return {};
   if (!target_.Valid()) {
     target_ = {d->CreateRenderTarget(width_, height_, format_), RenderDevice::CurrentGeneration()};
     samplingDirty_ = true;
@@ -239,10 +239,10 @@ GpuId RenderTexture::Target() {
   return target_.id;
 }
 
-GpuId RenderTexture::Gpu() {
-  const GpuId t = Target();
-  if (!t) return 0;
-  const GpuId tex = RenderDevice::Current()->RenderTargetTexture(t);
+TextureId RenderTexture::Gpu() {
+  const RenderTargetId t = Target();
+  if (!t) return {};
+  const TextureId tex = RenderDevice::Current()->RenderTargetTexture(t);
   if (samplingDirty_) RenderDevice::Current()->SetSampling(tex, filter_, wrap_), samplingDirty_ = false;
   return tex;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/codec/Bytes.h"
+#include "engine/codec/Png.h"
 #include "engine/codec/Result.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTypes.h"
@@ -31,7 +32,7 @@ class Texture {
   std::string name;
 
   // The device texture, uploaded first when needed. 0 on no device.
-  virtual GpuId Gpu() = 0;
+  virtual TextureId Gpu() = 0;
 
  protected:
   Texture(int width, int height, TextureFormat format);
@@ -79,7 +80,7 @@ class Texture2D final : public Texture {
   // PNG rows run top to bottom; texture rows bottom to top, so both directions flip.
   codec::Result<codec::Bytes> EncodeToPNG() const;
   // Replaces size and pixels from PNG bytes and applies; false (texture unchanged) on bad data.
-  bool LoadImage(codec::ByteSpan png, std::string* error = nullptr);
+  bool LoadImage(codec::ByteSpan png, std::string* error = nullptr, const codec::PngLimits& limits = {});
 
   // Copies `source` of the active render target (the back buffer when none) to (destX, destY).
   void ReadPixels(const PixelRect& source, int destX, int destY);
@@ -87,12 +88,12 @@ class Texture2D final : public Texture {
   const std::vector<uint8_t>& rawData() const { return data_; }
   size_t bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 8; }
 
-  GpuId Gpu() override;
+  TextureId Gpu() override;
 
  private:
   void Upload();
   std::vector<uint8_t> data_;
-  GpuHandle gpu_;
+  GpuHandle<TextureId> gpu_;
   bool dirty_ = true;
   uint64_t uploads_ = 0;
 };
@@ -115,15 +116,15 @@ class RenderTexture final : public Texture {
   static std::shared_ptr<RenderTexture> active() { return active_; }
   static void SetActive(std::shared_ptr<RenderTexture> target) { active_ = std::move(target); }
 
-  GpuId Gpu() override;  // the colour texture
-  GpuId Target();        // the device render target
+  TextureId Gpu() override;  // the colour texture
+  RenderTargetId Target();   // the device render target
 
   void Release();
 
  private:
   static inline std::shared_ptr<RenderTexture> active_;
   int depthBits_ = 24;
-  GpuHandle target_;
+  GpuHandle<RenderTargetId> target_;
 };
 
 }  // namespace engine

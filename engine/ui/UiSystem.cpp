@@ -42,7 +42,7 @@ const DrawList& UiSystem::BuildDrawList() {
   return list_;
 }
 
-GpuId UiSystem::TextureFor(const Bitmap& bitmap) {
+TextureId UiSystem::TextureFor(const Bitmap& bitmap) {
   if (bitmap.external) return bitmap.external->Gpu();
   RenderDevice& device = render_->device();
   auto it = std::find_if(textures_.begin(), textures_.end(), [&](const CachedTexture& t) { return t.uid == bitmap.uid; });
@@ -66,7 +66,7 @@ void UiSystem::Draw(OverlayContext& ctx) {
   BuildDrawList();
   if (list_.indices().empty()) return;
   static const std::shared_ptr<Shader> shader = Shader::Find("ui");
-  const GpuId program = shader ? shader->Gpu() : 0;
+  const ProgramId program = shader ? shader->Gpu() : ProgramId();
   if (!program) return;
   RenderDevice& device = ctx.device();
   if (!mesh_) mesh_ = device.CreateMesh();
@@ -85,7 +85,7 @@ void UiSystem::Draw(OverlayContext& ctx) {
     if (b.indexCount == 0) continue;
     cmd.firstIndex = b.firstIndex;
     cmd.indexCount = b.indexCount;
-    cmd.mainTexture = b.bitmap ? TextureFor(*b.bitmap) : 0;
+    cmd.mainTexture = b.bitmap ? TextureFor(*b.bitmap) : TextureId();
     device.Draw(cmd);
     ++lastDrawCalls_;
   }

@@ -34,11 +34,11 @@ class UiSystem final : public EngineSystem {
   struct CachedTexture {
     uint64_t uid = 0;
     uint64_t version = 0;
-    GpuId texture = 0;
+    TextureId texture;
     uint64_t lastUsedFrame = 0;
   };
   void Draw(OverlayContext& ctx);
-  GpuId TextureFor(const Bitmap& bitmap);
+  TextureId TextureFor(const Bitmap& bitmap);
 
   RenderSystem* render_ = nullptr;
   int overlayId_ = 0;
@@ -46,7 +46,7 @@ class UiSystem final : public EngineSystem {
   DrawList list_;
   std::vector<Vertex> vertices_;
   std::vector<CachedTexture> textures_;
-  GpuId mesh_ = 0;
+  MeshId mesh_;
   uint32_t lastDrawCalls_ = 0;
   uint64_t frame_ = 0;
   uint32_t deviceGeneration_ = 0;

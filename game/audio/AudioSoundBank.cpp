@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -44,12 +45,12 @@ void ReadList(Bank& b) {
   b.listRead = true;
   if (!b.directorySet) b.directory = engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "sounds";
   if (!b.listSet) b.listFile = engine::Paths::AssetsDirectory() / "audio" / "sounds.json";
-  std::ifstream f(b.listFile);
-  if (!f) {
-    engine::Log::Warn("The sound list '{}' could not be read; the game plays without effects", b.listFile.string());
+  auto file = engine::codec::ReadFileText(b.listFile, engine::codec::kMaxDataFileBytes);
+  if (!file) {
+    engine::Log::Warn("The sound list could not be read ({}); the game plays without effects", file.Error());
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string& text = file.Value();
   auto parsed = engine::codec::ParseJson(text);
   if (!parsed || !parsed.Value().is_object() || !parsed.Value().contains("sounds") ||
       !parsed.Value()["sounds"].is_object()) {

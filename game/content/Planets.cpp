@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/codec/FileRead.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
@@ -11,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/foundation/ParticleRemoval.h"
+#include "game/voxel/VoxelImage.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/foundation/Layers.h"
@@ -43,15 +45,15 @@ void AddBurst(engine::SceneObject& root, const char* name, int count, float spee
 }
 
 std::shared_ptr<engine::Texture2D> LoadTexture(const std::string& path, const std::string& what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Warn("Planet {}: cannot open {}", what, path);
+  auto file = engine::codec::ReadFileBytes(path, engine::codec::kMaxMediaFileBytes);
+  if (!file) {
+    engine::Log::Warn("Planet {}: {}", what, file.Error());
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const engine::codec::Bytes& bytes = file.Value();
   auto tex = engine::Texture2D::Create(1, 1);
   std::string error;
-  if (!tex->LoadImage(engine::codec::ByteSpan(bytes.data(), bytes.size()), &error)) {
+  if (!tex->LoadImage(engine::codec::ByteSpan(bytes.data(), bytes.size()), &error, kMapLimits)) {
     engine::Log::Warn("Planet {}: {} is not a usable PNG ({})", what, path, error);
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/render/Camera.h"
 #include "game/content/Planets.h"
@@ -140,9 +141,9 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
 }
 
 engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot open scenario " + path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto file = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!file) return Fail("scenario " + file.Error());
+  const std::string& text = file.Value();
   auto data = ParseScenario(text, std::filesystem::path(path).parent_path().string());
   if (!data) return Fail(path + ": " + data.Error());
   for (const auto& w : data.Value().warnings) engine::Log::Warn("Scenario {}: {}", path, w);

@@ -1,11 +1,20 @@
 #include "game/content/ScriptCommands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <string_view>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
+#include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 
@@ -16,15 +25,25 @@ using engine::codec::Json;
 std::vector<ScriptCommand> gTimeline;
 std::vector<VoxelObject*> gChunks;
 
-float Number(const Json& o, const char* key, float fallback, bool& ok) {
+// A finite number in [lo, hi], or `fallback` when absent; anything else is a problem.
+float Number(const Json& o, const char* key, float lo, float hi, float fallback, std::vector<std::string>& problems) {
   auto it = o.find(key);
   if (it == o.end()) return fallback;
-  if (!it->is_number()) {
-    ok = false;
+  const double v = it->is_number() ? it->get<double>() : std::nan("");
+  if (!(v >= lo && v <= hi)) {  // NaN fails too
+    problems.push_back(fmt::format("\"{}\" must be a number from {:g} to {:g}", key, lo, hi));
     return fallback;
   }
-  return it->get<float>();
+  return static_cast<float>(v);
 }
+
+void UnknownMembers(const Json& o, std::initializer_list<std::string_view> known, const char* where,
+                    std::vector<std::string>& problems) {
+  for (const auto& [key, value] : o.items())
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      problems.push_back(fmt::format("unknown member \"{}\"{}", key, where));
+}
+
 }  // namespace
 
 engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std::string& jsonText) {
@@ -34,28 +53,57 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
   auto events = j.is_object() ? j.find("events") : j.end();
   if (!j.is_object() || events == j.end() || !events->is_array()) return Fail("script needs an \"events\" array");
   std::vector<ScriptCommand> out;
+  std::vector<std::string> problems;
   for (size_t i = 0; i < events->size(); ++i) {
     const Json& e = (*events)[i];
-    if (!e.is_object()) continue;
-    const bool impact = e.contains("impact"), shatter = e.contains("shatter");
-    if (!impact && !shatter) continue;  // another reader's event
-    auto frame = e.find("frame");
-    if (frame == e.end() || !frame->is_number_integer() || frame->get<int>() < 0) {
-      engine::Log::Warn("script event {}: needs a \"frame\" of 0 or more; skipped", i);
+    problems.clear();
+    if (!e.is_object()) {
+      engine::Log::Warn("script event {}: must be an object; skipped", i);
       continue;
     }
-    const Json& body = impact ? e["impact"] : e["shatter"];
-    bool ok = body.is_object();
-    ScriptCommand c;
-    c.frame = frame->get<int>();
-    c.kind = impact ? ScriptCommand::Kind::Impact : ScriptCommand::Kind::Shatter;
-    if (ok) {
-      c.position = glm::vec2(Number(body, "x", 0.0f, ok), Number(body, "y", 0.0f, ok));
-      c.radius = Number(body, "radius", 5.0f, ok);
-      c.intensity = Number(body, "intensity", 1.0f, ok);
+    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter");
+    const int commands = int{input} + int{impact} + int{shatter};
+    if (commands == 0) {
+      UnknownMembers(e, {"frame", "time"}, "", problems);
+      engine::Log::Warn("script event {}: no \"type\", \"impact\" or \"shatter\"{}{}; skipped", i,
+                        problems.empty() ? "" : ": ", fmt::join(problems, "; "));
+      continue;
     }
-    if (!ok) {
-      engine::Log::Warn("script event {}: malformed {}; skipped", i, impact ? "impact" : "shatter");
+    if (commands > 1) {
+      // Running one part of it would play something the author did not write.
+      engine::Log::Warn("script event {}: one event carries one of \"type\", \"impact\" and \"shatter\"; skipped", i);
+      continue;
+    }
+    if (input) continue;  // the scripted input's, which reports its own problems
+    const char* kind = impact ? "impact" : "shatter";
+    UnknownMembers(e, {"frame", kind}, "", problems);
+    ScriptCommand c;
+    auto frame = e.find("frame");
+    // Checked before conversion: 4294967296 must not wrap to frame 0.
+    if (frame == e.end() || !frame->is_number_integer() ||
+        (frame->is_number_unsigned() && frame->get<uint64_t>() > INT32_MAX) || frame->get<int64_t>() < 0 ||
+        frame->get<int64_t>() > INT32_MAX)
+      problems.push_back("needs a \"frame\", a whole number from 0 to 2147483647");
+    else
+      c.frame = static_cast<int>(frame->get<int64_t>());
+    const Json& body = e[kind];
+    c.kind = impact ? ScriptCommand::Kind::Impact : ScriptCommand::Kind::Shatter;
+    if (!body.is_object()) {
+      problems.push_back(fmt::format("\"{}\" must be an object", kind));
+    } else {
+      if (impact)
+        UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
+      else
+        UnknownMembers(body, {"x", "y"}, " in \"shatter\"", problems);
+      c.position = glm::vec2(Number(body, "x", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems),
+                             Number(body, "y", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems));
+      if (impact) {
+        c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
+        c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
+      }
+    }
+    if (!problems.empty()) {
+      engine::Log::Warn("script event {}: {}; skipped", i, fmt::join(problems, "; "));
       continue;
     }
     out.push_back(c);
@@ -65,10 +113,9 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
 }
 
 engine::codec::Result<std::vector<ScriptCommand>> LoadScriptCommandsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot open script " + path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto r = ParseScriptCommands(text);
+  auto file = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!file) return Fail("script " + file.Error());
+  auto r = ParseScriptCommands(file.Value());
   if (!r) return Fail(path + ": " + r.Error());
   return r;
 }
@@ -92,7 +139,7 @@ int ApplyScriptCommands(int frameIndex) {
 }
 
 int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
-  if (!engine::Engine::Exists()) return 0;
+  if (!engine::Engine::Exists() || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, intensity)) return 0;
   gChunks.clear();
   engine::Engine::Get().FindObjectsOfType(gChunks);
   int hit = 0;
@@ -113,13 +160,17 @@ int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
 }
 
 bool ShatterAt(glm::vec2 worldPosition) {
-  if (!engine::Engine::Exists()) return false;
+  if (!engine::Engine::Exists() || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), 0.0f, 0.0f)) return false;
   gChunks.clear();
   engine::Engine::Get().FindObjectsOfType(gChunks);
   for (VoxelObject* chunk : gChunks) {
     if (!chunk->spawner || chunk->sceneObject().pendingDestroy()) continue;
     const VoxelGrid& g = chunk->spawner->grid;
     const glm::vec3 local = chunk->transform().InverseTransformPoint(glm::vec3(worldPosition, 0.0f)) + g.offset3;
+    // Tested in floats first: a point far off the grid must not overflow the conversion.
+    if (!(local.x >= 0.0f && local.y >= 0.0f && local.x < static_cast<float>(g.sizeX) &&
+          local.y < static_cast<float>(g.sizeY)))
+      continue;
     const int x = static_cast<int>(std::floor(local.x)), y = static_cast<int>(std::floor(local.y));
     if (!g.Contains(x, y) || x >= g.sizeX || y >= g.sizeY) continue;
     if (g.chunkPointsIndex[g.GetIndex(x, y)] != chunk->objectIndex()) continue;

@@ -2,6 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/codec/FileRead.h"
+#include "engine/core/Engine.h"
 
 namespace Quillon::Core {
 namespace {
@@ -11,8 +17,11 @@ bool ParseNumber(const std::string& s, T& out) {
   if constexpr (std::is_floating_point_v<T>) {
     try {
       size_t used = 0;
-      out = static_cast<T>(std::stod(s, &used));
-      return used == s.size() && std::isfinite(out);
+      const double d = std::stod(s, &used);
+      // Range first: converting a double beyond the float range is undefined.
+      if (used != s.size() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<T>::max()) return false;
+      out = static_cast<T>(d);
+      return true;
     } catch (...) {
       return false;
     }
@@ -43,8 +52,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (auto v = value("--frames"); v && (!ParseNumber(*v, c.frames) || c.frames < 0))
         c.errors.push_back("--frames takes a whole number of at least 0, not '" + *v + "'");
     } else if (a == "--dt") {
-      if (auto v = value("--dt"); v && (!ParseNumber(*v, c.dt) || c.dt <= 0.0f || c.dt > 1.0f))
-        c.errors.push_back("--dt takes seconds between 0 and 1, not '" + *v + "'");
+      // The engine clamps a frame to its maximum step, so a longer one would not be what was
+      // asked for; a denormal or zero step would never advance the game.
+      const float maxStep = engine::EngineConfig{}.maximumDeltaTime;
+      if (auto v = value("--dt"); v && (!ParseNumber(*v, c.dt) || !std::isnormal(c.dt) || c.dt < 0.0f || c.dt > maxStep))
+        c.errors.push_back(fmt::format("--dt takes seconds above 0 and at most {:.3f}, not '{}'", maxStep, *v));
     } else if (a == "--scenario") {
       if (auto v = value("--scenario")) c.scenario = *v;
     } else if (a == "--script") {
@@ -71,12 +83,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
+void CheckCommandLineFiles(CommandLine& c) {
+  // A run with a scenario that cannot be read would report on the default one instead.
+  if (c.scenario.empty()) return;
+  if (auto text = engine::codec::ReadFileText(c.scenario, engine::codec::kMaxDataFileBytes); !text)
+    c.errors.push_back("--scenario: " + text.Error());
+}
+
 std::string CommandLineHelp() {
   return "Usage: voidcarver [options]\n"
          "  --help               show this help\n"
          "  --headless           run without window or sound\n"
          "  --frames N           run N frames, then exit\n"
-         "  --dt SECONDS         time step of a headless frame (default 1/60)\n"
+         "  --dt SECONDS         time step of a headless frame (default 1/60, at most 1/3)\n"
          "  --scenario FILE      open a scenario from a JSON file\n"
          "  --start menu|game    the scene to open in (default: the menu, or the game with\n"
          "                       --scenario or --script)\n"

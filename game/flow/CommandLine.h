@@ -22,6 +22,8 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// Adds an error when a file the options name cannot be read (the scenario).
+void CheckCommandLineFiles(CommandLine& c);
 std::string CommandLineHelp();
 
 }  // namespace Quillon::Core

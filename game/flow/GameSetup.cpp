@@ -7,14 +7,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/GameInfo.h"
@@ -42,19 +43,17 @@ void OpenPlayerFiles(bool headless) {
 // One script file drives both the pointer and keys (events with a "type", read by the engine's
 // scripted input) and direct damage commands (events with "impact" or "shatter").
 bool LoadScript(const std::string& path, engine::InputSystem& input) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "voidcarver: cannot read the script '%s'\n", path.c_str());
+  auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!text) {
+    std::fprintf(stderr, "voidcarver: cannot read the script: %s\n", text.Error().c_str());
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = engine::codec::ParseJson(text.str());
+  auto parsed = engine::codec::ParseJson(text.Value());
   if (!parsed) {
     std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), parsed.Error().c_str());
     return false;
   }
-  auto commands = ParseScriptCommands(text.str());
+  auto commands = ParseScriptCommands(text.Value());
   if (!commands) {
     std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), commands.Error().c_str());
     return false;
@@ -63,10 +62,15 @@ bool LoadScript(const std::string& path, engine::InputSystem& input) {
 
   nlohmann::json inputEvents = nlohmann::json::array();
   const nlohmann::json& root = parsed.Value();
+  bool anyInput = false;
+  // Other events are blanked, not dropped, so that input errors name the file's own indices.
   if (root.is_object() && root.contains("events") && root["events"].is_array())
-    for (const auto& ev : root["events"])
-      if (ev.is_object() && ev.contains("type")) inputEvents.push_back(ev);
-  if (inputEvents.empty()) return true;
+    for (const auto& ev : root["events"]) {
+      const bool isInput = ev.is_object() && ev.contains("type") && !ev.contains("impact") && !ev.contains("shatter");
+      inputEvents.push_back(isInput ? ev : nullptr);
+      anyInput = anyInput || isInput;
+    }
+  if (!anyInput) return true;
   auto script = std::make_unique<engine::ScriptedInput>();
   std::string error;
   if (!script->Parse(nlohmann::json{{"events", inputEvents}}.dump(), error)) {

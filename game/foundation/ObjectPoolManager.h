@@ -2,6 +2,7 @@
 // One pool per template for everything that is spawned often: impact effects, projectiles, ships.
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "game/foundation/Pool.h"
@@ -20,6 +21,8 @@ class ObjectPoolManager : public Singleton<ObjectPoolManager> {
   std::vector<const engine::Template*> poolables;
 
   // An active instance of the template from its pool; the pool is made on first request.
+  // Null for a template without a Poolable (logged once; Poolable::TryGetPoolable then hands
+  // out plain clones).
   Poolable* GetPoolable(const engine::Template& tmpl);
   void ReturnPoolable(Poolable* poolable);
   // Forgets every pool; the idle elements of forgotten pools are destroyed, elements still out
@@ -33,10 +36,12 @@ class ObjectPoolManager : public Singleton<ObjectPoolManager> {
   void Start() override;
 
  private:
-  std::shared_ptr<TemplatePool> CreatePool(const engine::Template& tmpl);
+  // Null when the template has no Poolable. `forRequest`: the first clone is about to be taken.
+  std::shared_ptr<TemplatePool> CreatePool(const engine::Template& tmpl, bool forRequest);
   void Initialize(engine::Ref<Poolable>& component);
 
   std::map<const engine::Template*, std::shared_ptr<TemplatePool>> m_Pools;
+  std::set<const engine::Template*> m_Unpoolable;
 };
 
 }  // namespace Quillon::Utilities

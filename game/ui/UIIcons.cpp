@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/codec/Png.h"
 #include "engine/core/Log.h"
@@ -22,13 +23,11 @@ const UIIcons& UIIcons::Shared() {
 }
 
 bool UIIcons::Load(const std::string& folder) {
-  std::ifstream png(folder + "/icons.png", std::ios::binary);
-  std::ifstream index(folder + "/icons.json");
+  auto png = engine::codec::ReadFileBytes(folder + "/icons.png", engine::codec::kMaxMediaFileBytes);
+  auto index = engine::codec::ReadFileText(folder + "/icons.json", engine::codec::kMaxDataFileBytes);
   if (!png || !index) return false;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
-  auto image = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
-  const std::string text((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
-  auto json = engine::codec::ParseJson(text);
+  auto image = engine::codec::PngDecode(png.Value());
+  auto json = engine::codec::ParseJson(index.Value());
   if (!image.IsOk() || !json.IsOk()) return false;
   const auto& j = json.Value();
   if (!j.contains("cell") || !j.contains("icons")) return false;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Png.h"
 
 void VoxelImage::Resize(int w, int h) {
@@ -20,13 +21,13 @@ glm::vec4 VoxelImage::GetPixelClamped(int x, int y) const {
 }
 
 bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  auto file = engine::codec::ReadFileBytes(path, engine::codec::kMaxMediaFileBytes);
+  if (!file) {
+    error = file.Error();
     return false;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
+  const engine::codec::Bytes& bytes = file.Value();
+  auto decoded = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()), kMapLimits);
   if (!decoded) {
     error = path + ": " + decoded.Error();
     return false;

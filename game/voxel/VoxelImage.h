@@ -2,10 +2,13 @@
 // CPU-side float RGBA picture addressed like a texture: pixel (0, 0) is the lower left.
 // Planet maps, crack and shatter patterns and the splat map are read and written through it;
 // the renderer's textures are fed from it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/codec/Png.h"
 
 struct VoxelImage {
   int width = 0;
@@ -19,6 +22,11 @@ struct VoxelImage {
   // Reads outside the picture take the nearest edge pixel; an empty picture reads as black.
   glm::vec4 GetPixelClamped(int x, int y) const;
 };
+
+// The largest map side the game can play: a body's cost grows with its area (a float RGBA
+// copy, the grid, the chunks), so bigger maps are refused rather than half loaded.
+inline constexpr std::uint32_t kMaxMapSide = 2048;
+inline constexpr engine::codec::PngLimits kMapLimits{kMaxMapSide, kMaxMapSide, std::uint64_t{kMaxMapSide} * kMaxMapSide};
 
 // Decodes a PNG file (rows top to bottom) into a VoxelImage (rows bottom to top).
 // On failure returns false and writes the reason into `error`.

@@ -11,10 +11,11 @@
 #include "game/audio/AudioController.h"
 #include "game/foundation/GridObstacle.h"
 #include "game/foundation/GridRescanner.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/Service.h"
+#include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
-#include "game/foundation/Layers.h"
 
 namespace {
 const engine::WaitForSeconds kShatterDelay{2.0f};
@@ -106,6 +107,7 @@ glm::vec2 VoxelObject::ToGrid(glm::vec3 world) const {
 
 void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity, bool spawnImpact,
                                const VoxelImage* texture) {
+  if (!ClampImpact(position, range, intensity)) return;
   if (!spawner || core_.destroyRequested) return;
   const glm::vec3 bodyScale = spawner->transform().localScale();
   const float s = bodyScale.x;

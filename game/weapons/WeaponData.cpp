@@ -1,10 +1,13 @@
 #include "game/weapons/WeaponData.h"
 
 #include <cmath>
+#include <type_traits>
 #include <fstream>
 #include <sstream>
 
+#include "engine/codec/FileRead.h"
 #include "engine/core/Log.h"
+#include "game/voxel/ImpactLimits.h"
 #include "game/weapons/WeaponType.h"
 
 namespace Quillon::Weapons {
@@ -28,7 +31,7 @@ bool ParseWeaponType(std::string_view name, WeaponType& out) {
   return false;
 }
 
-WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view assetName) {
+WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view assetName, std::string_view source) {
   WeaponData d;
   d.name = std::string(assetName);
   engine::codec::JsonReader r(json);
@@ -52,45 +55,52 @@ WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view 
   d.MachineWorldShieldForce = r.Get<float>("MachineWorldShieldForce", d.MachineWorldShieldForce);
   d.MachineWorldShieldIntensity = r.Get<float>("MachineWorldShieldIntensity", d.MachineWorldShieldIntensity);
   d.maxHull = r.Get<float>("maxHull", d.maxHull);
-  if (!r.Ok()) engine::Log::Warn("WeaponData '{}': {}", d.name, r.ErrorText());
+  // Logs name the asset and, when read from one, its file.
+  const std::string where = source.empty() ? "'" + d.name + "'" : "'" + d.name + "' (" + std::string(source) + ")";
+  if (!r.Ok()) engine::Log::Warn("WeaponData {}: {}", where, r.ErrorText());
 
-  // Values that would break the arithmetic downstream are answered with the defaults.
+  // Values outside what play can use are answered with the defaults: a negative Intensity
+  // would make an impact add material, a huge Speed outruns the physics' cap.
   const WeaponData defaults;
-  if (d.MaximumInstances < -1) {
-    engine::Log::Warn("WeaponData '{}': MaximumInstances {} below -1, using {}", d.name, d.MaximumInstances,
-                      defaults.MaximumInstances);
-    d.MaximumInstances = defaults.MaximumInstances;
-  }
-  auto nonNegative = [&](float& v, float fallback, const char* field) {
-    if (!std::isfinite(v) || v < 0.0f) {
-      engine::Log::Warn("WeaponData '{}': {} must be a finite value >= 0", d.name, field);
-      v = fallback;
+  auto inRange = [&](auto& v, auto lo, auto hi, auto fallback, const char* field) {
+    if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(v)>>) {
+      if (std::isfinite(v) && v >= lo && v <= hi) return;
+    } else {
+      if (v >= lo && v <= hi) return;
     }
+    engine::Log::Warn("WeaponData {}: {} {} must be from {} to {}; using {}", where, field, v, lo, hi, fallback);
+    v = fallback;
   };
-  nonNegative(d.Radius, defaults.Radius, "Radius");
-  nonNegative(d.Duration, defaults.Duration, "Duration");
-  nonNegative(d.Speed, defaults.Speed, "Speed");
-  nonNegative(d.FireRate, defaults.FireRate, "FireRate");
-  nonNegative(d.burstDelay, defaults.burstDelay, "burstDelay");
+  inRange(d.MaximumInstances, -1, 1000, defaults.MaximumInstances, "MaximumInstances");
+  inRange(d.Radius, 0.0f, kMaxImpactRange, defaults.Radius, "Radius");
+  inRange(d.Duration, 0.0f, 3600.0f, defaults.Duration, "Duration");
+  inRange(d.Speed, 0.0f, 1000.0f, defaults.Speed, "Speed");
+  inRange(d.FireRate, 0.0f, 3600.0f, defaults.FireRate, "FireRate");
+  inRange(d.bursts, 0, 1000, defaults.bursts, "bursts");
+  inRange(d.burstDelay, 0.0f, 60.0f, defaults.burstDelay, "burstDelay");
+  inRange(d.Force, 0.0f, 1.0e6f, defaults.Force, "Force");
+  inRange(d.Intensity, 0.0f, kMaxImpactIntensity, defaults.Intensity, "Intensity");
+  inRange(d.MachineWorldShieldForce, 0.0f, 1.0e6f, defaults.MachineWorldShieldForce, "MachineWorldShieldForce");
+  inRange(d.MachineWorldShieldIntensity, 0.0f, kMaxImpactIntensity, defaults.MachineWorldShieldIntensity,
+          "MachineWorldShieldIntensity");
+  inRange(d.maxHull, 0.0f, 1.0e6f, defaults.maxHull, "maxHull");
   return d;
 }
 
 WeaponData LoadWeaponData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("WeaponData: cannot open '{}'", path);
+  auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+  if (!text) {
+    engine::Log::Error("WeaponData: {}", text.Error());
     return WeaponData{};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto json = engine::codec::ParseJson(ss.str());
+  auto json = engine::codec::ParseJson(text.Value());
   if (!json) {
     engine::Log::Error("WeaponData: '{}': {}", path, json.Error());
     return WeaponData{};
   }
   std::string stem = path.substr(path.find_last_of("/\\") + 1);
   if (auto dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
-  return WeaponDataFromJson(json.Value(), stem);
+  return WeaponDataFromJson(json.Value(), stem, path);
 }
 
 }  // namespace Quillon::Weapons

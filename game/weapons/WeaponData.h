@@ -37,8 +37,9 @@ struct WeaponData {
   float maxHull = 10.0f;
 };
 
-// Reads a record; bad members are logged under the asset's name and keep their defaults.
-WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view assetName);
+// Reads a record; bad members (of the wrong type, out of range or unknown) are logged under
+// the asset's name and `source` (its file) and keep their defaults.
+WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view assetName, std::string_view source = {});
 // Reads the file; a missing or broken file is logged and answers the defaults.
 WeaponData LoadWeaponData(const std::string& path);
 

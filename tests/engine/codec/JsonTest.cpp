@@ -76,6 +76,27 @@ TEST(Json, ReaderFallsBackAndCollectsErrors) {
   EXPECT_EQ(reader.ErrorText(), "member \"speed\": expected a number, found string; member \"icon\" is missing");
 }
 
+TEST(Json, ReaderNamesMembersNothingAskedFor) {
+  const Json doc = ParseJson(R"({"Radius": 2, "Raduis": 3, "speed": "x", "notes": "read elsewhere", "extra": {}})").Value();
+  JsonReader reader(doc);
+  EXPECT_EQ(reader.Get("Radius", 1), 2);
+  EXPECT_EQ(reader.Get("speed", 1.0f), 1.0f);
+  EXPECT_EQ(reader.Get("absent", 5), 5);
+  reader.Known("notes");
+  EXPECT_EQ(reader.UnknownMembers(), (std::vector<std::string>{"Raduis", "extra"}));
+  EXPECT_FALSE(reader.Ok());
+  EXPECT_EQ(reader.ErrorText(),
+            "member \"speed\": expected a number, found string; unknown member \"Raduis\"; unknown member \"extra\"");
+
+  const Json clean = ParseJson(R"({"a": 1})").Value();
+  JsonReader all(clean);
+  EXPECT_EQ(all.Get("a", 0), 1);
+  EXPECT_TRUE(all.Ok());
+  const Json list = Json::array({1, 2});
+  JsonReader notAnObject(list);
+  EXPECT_TRUE(notAnObject.UnknownMembers().empty());
+}
+
 TEST(Json, DumpRoundTripsAndSurvivesBadUtf8) {
   Json doc = {{"a", 1}, {"b", {1.5, 2.0}}, {"c", "text"}};
   auto back = ParseJson(DumpJson(doc));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <zlib.h>
+
 #include <random>
 
 using namespace engine::codec;
@@ -95,6 +97,24 @@ TEST(Png, EnforcesSizeLimits) {
   auto tooMany = PngDecode(png, PngLimits{16384, 16384, 5999});
   ASSERT_FALSE(tooMany);
   EXPECT_NE(tooMany.Error().find("300x20"), std::string::npos) << tooMany.Error();
+
+  // A small file whose header claims a huge picture is refused before the pixels are made.
+  Bytes liar = Encoded(Noise(4, 4, 1));
+  const auto putBig = [&liar](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) liar[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  putBig(16, 8192);
+  putBig(20, 8192);
+  putBig(29, static_cast<std::uint32_t>(crc32(0, liar.data() + 12, 17)));  // IHDR type and fields
+  auto lie = PngDecode(liar);
+  ASSERT_FALSE(lie);
+  EXPECT_NE(lie.Error().find("header claims more pixels than the file holds: 8192x8192"), std::string::npos)
+      << lie.Error();
+  // The most compressible picture there is stays within what the check allows.
+  const Bytes flat = Encoded(Image{1024, 1024, std::vector<std::uint8_t>(std::size_t{1024} * 1024 * 4)});
+  auto decoded = PngDecode(flat);
+  ASSERT_TRUE(decoded) << decoded.Error() << " (" << flat.size() << " bytes)";
+  EXPECT_EQ(decoded.Value().width, 1024u);
 
   EXPECT_FALSE(PngEncode(Image{}));
   EXPECT_FALSE(PngEncode(Image{2, 2, std::vector<std::uint8_t>(15)}));

@@ -167,6 +167,29 @@ TEST(ScriptedInput, RejectsMalformedScriptsWithAReason) {
       {R"({"events":[{"frame":-1,"type":"move"}]})", "frame"},
       {R"({"events":[{"frame":0,"type":"jump"}]})", "jump"},
       {R"({"events":[{"frame":0,"type":"keydown","key":"Hyperspace"}]})", "Hyperspace"},
+      // Wrong types where a number or a name goes: reported, never a thrown type error.
+      {R"({"events":[{"frame":0,"type":"down","button":"left"}]})", "event 0: \"button\" must be a whole number"},
+      {R"({"events":[{"frame":0,"type":"keydown","key":32}]})", "event 0: \"key\" must be a string"},
+      {R"({"events":[{"frame":0,"type":7}]})", "\"type\" must be a string"},
+      {R"({"events":[{"frame":0,"type":"wheel","steps":"up"}]})", "\"steps\" must be a number"},
+      {R"({"events":[{"frame":0,"type":"move","x":"left","y":3}]})", "\"x\" must be a number"},
+      {R"({"events":[{"frame":0,"type":"touchdown","finger":1.5}]})", "\"finger\" must be a whole number"},
+      {R"({"events":["move"]})", "event 0: must be an object"},
+      // Out of range: no wrap to frame 0, no float-to-int overflow, no infinite positions.
+      {R"({"events":[{"frame":4294967296,"type":"move"}]})", "\"frame\" must be a whole number from 0 to 2147483647"},
+      {R"({"events":[{"frame":18446744073709551615,"type":"move"}]})", "\"frame\""},
+      {R"({"events":[{"frame":2.5,"type":"move"}]})", "\"frame\""},
+      {R"({"events":[{"frame":1e30,"type":"move"}]})", "\"frame\""},
+      {R"({"events":[{"time":-1,"type":"move"}]})", "\"time\" must be a number from 0"},
+      {R"({"events":[{"time":1e300,"type":"move"}]})", "\"time\""},
+      {R"({"events":[{"frame":0,"type":"down","button":3}]})", "\"button\" must be a whole number from 0 to 2"},
+      {R"({"events":[{"frame":0,"type":"move","x":1e39,"y":0}]})", "\"x\""},
+      {R"({"events":[{"frame":0,"type":"wheel","steps":1e20}]})", "\"steps\""},
+      {R"({"events":[{"frame":0,"type":"touchdown","finger":-1}]})", "\"finger\""},
+      // Members the format does not name, and events that say too much or too little.
+      {R"({"events":[{"frame":0,"type":"down","buton":1}]})", "unknown member \"buton\""},
+      {R"({"events":[{"frame":0,"time":1,"type":"move"}]})", "not both"},
+      {R"({"events":[{"frame":0,"type":"move","x":4}]})", "give both \"x\" and \"y\""},
   };
   for (const auto& c : cases) {
     engine::ScriptedInput s;
@@ -174,6 +197,32 @@ TEST(ScriptedInput, RejectsMalformedScriptsWithAReason) {
     EXPECT_FALSE(s.Parse(c.json, error)) << c.json;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " -> " << error;
   }
+}
+
+// Every bad event is reported with its index, and a script with one runs nothing at all.
+TEST(ScriptedInput, ReportsEveryBadEventAndTakesNone) {
+  engine::ScriptedInput s;
+  std::string error;
+  EXPECT_FALSE(s.Parse(R"({"events":[{"frame":0,"type":"move","x":1,"y":2},
+                                     {"frame":"soon","type":"move"},
+                                     null,
+                                     {"frame":1,"type":"down","button":9,"extra":true}]})",
+                       error));
+  EXPECT_NE(error.find("event 1: \"frame\""), std::string::npos) << error;
+  EXPECT_NE(error.find("event 3: unknown member \"extra\"; \"button\" must be"), std::string::npos) << error;
+  EXPECT_EQ(error.find("event 0"), std::string::npos) << "good events are not reported: " << error;
+  EXPECT_EQ(error.find("event 2"), std::string::npos) << "a blanked event is another reader's: " << error;
+  std::vector<engine::InputEvent> out;
+  s.Poll(0.0, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(s.finished());
+
+  // Blanked entries keep the indices of the file they came from.
+  engine::ScriptedInput shared;
+  ASSERT_TRUE(shared.Parse(R"({"events":[null,{"frame":0,"type":"move","x":1,"y":2}]})", error)) << error;
+  shared.Poll(0.0, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FLOAT_EQ(out[0].position.x, 1.0f);
 }
 
 }  // namespace

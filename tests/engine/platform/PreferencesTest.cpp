@@ -1,6 +1,11 @@
 #include "engine/platform/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -173,6 +178,50 @@ TEST(Preferences, UnusablePathFallsBackToMemory) {
   prefs.SetInt("x", 3);
   EXPECT_EQ(prefs.GetInt("x"), 3);
   EXPECT_TRUE(prefs.Save());
+}
+
+// Makes a file one this process cannot write: its mode for most users, the immutable flag
+// for root, whom modes do not stop. Returns false when neither works here.
+bool MakeReadOnly(const std::string& path, bool readOnly) {
+  ::chmod(path.c_str(), readOnly ? 0444 : 0644);
+  if (::geteuid() == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (!ok) return false;
+  }
+  return !readOnly || ::access(path.c_str(), W_OK) != 0 || ::geteuid() == 0;
+}
+
+TEST(Preferences, AReadOnlyFileGivesItsValuesButDoesNotClaimToKeepChanges) {
+  TempFolder dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    Preferences prefs(path);
+    prefs.SetInt("volume", 7);
+    ASSERT_TRUE(prefs.Save());
+  }
+  if (!MakeReadOnly(path, true)) GTEST_SKIP() << "no way to make a file read-only for this user here";
+  engine::Log::ClearRecent();
+  {
+    Preferences prefs;
+    EXPECT_FALSE(prefs.Open(path)) << "not backed by the file";
+    EXPECT_FALSE(prefs.IsPersistent());
+    EXPECT_EQ(prefs.Path(), Preferences::kInMemory);
+    EXPECT_EQ(prefs.GetInt("volume"), 7) << "the player's settings still apply";
+    EXPECT_NE(engine::Log::RecentText().find("is read-only"), std::string::npos) << engine::Log::RecentText();
+    prefs.SetInt("volume", 9);
+    EXPECT_TRUE(prefs.Save());
+  }
+  MakeReadOnly(path, false);
+  Preferences after(path);
+  EXPECT_TRUE(after.IsPersistent());
+  EXPECT_EQ(after.GetInt("volume"), 7);
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt")) << "a read-only store is not damage";
 }
 
 TEST(Preferences, DefaultPathHonoursTheEnvironment) {

@@ -1,7 +1,10 @@
 // Draws through the real GL device on Mesa's software renderer and reads pixels back.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include "RenderHarness.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -190,7 +193,7 @@ TEST_P(GLRenderBoth, ScaledWorldIsUpscaledToTheScreen) {
   h.render->SetRenderScale(0.5f);
   h.engine->Step(0.016f);
   uint8_t px[4] = {};
-  h.render->device().ReadPixels(0, {20, 20, 1, 1}, engine::TextureFormat::RGBA8, px);
+  h.render->device().ReadPixels({}, {20, 20, 1, 1}, engine::TextureFormat::RGBA8, px);
   EXPECT_EQ(px[2], 255);
   EXPECT_EQ(px[0], 0);
 }
@@ -286,9 +289,66 @@ TEST(GLRender, ShadersCompileAsGlsl330AndAsGlslEs300) {
       auto found = engine::Shader::Find(name);
       EXPECT_EQ(found->name(), name) << "missing shader files for " << name;
       engine::Shader shader(name, found->vertexSource(), found->fragmentSource());
-      EXPECT_NE(shader.Gpu(), 0u) << name << (es ? " as GLSL ES 3.00" : " as GLSL 3.30");
+      EXPECT_TRUE(shader.Gpu()) << name << (es ? " as GLSL ES 3.00" : " as GLSL 3.30");
     }
   }
+}
+
+// Each kind counts its own slots from 1, whatever GL names lie behind them, and a freed slot
+// is the next one handed out of its kind (programs too, which never reused theirs).
+TEST_P(GLRenderBoth, EachKindOfResourceHasItsOwnIdsAndFreedSlotsAreReused) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 16, 16, GetParam());
+  // A device of its own, so the render system's stream mesh and targets take no slots here.
+  engine::GLDevice fresh(16, 16);
+  auto src = engine::Shader::Find("unlit");
+  std::string error;
+  const engine::ProgramId p1 = fresh.CreateProgram("a", src->vertexSource(), src->fragmentSource(), error);
+  ASSERT_TRUE(p1) << error;
+  const engine::ProgramId p2 = fresh.CreateProgram("b", src->vertexSource(), src->fragmentSource(), error);
+  const engine::TextureId t1 = fresh.CreateTexture();
+  const engine::MeshId m1 = fresh.CreateMesh();
+  const engine::RenderTargetId r1 = fresh.CreateRenderTarget(4, 4, engine::TextureFormat::RGBA8);
+  EXPECT_EQ(p1.value, 1u);
+  EXPECT_EQ(p2.value, 2u);
+  EXPECT_EQ(t1.value, 1u);
+  EXPECT_EQ(m1.value, 1u);
+  EXPECT_EQ(r1.value, 1u);
+  EXPECT_EQ(fresh.RenderTargetTexture(r1).value, 2u) << "a target's texture is a texture like any other";
+
+  fresh.DestroyProgram(p1);
+  EXPECT_EQ(fresh.CreateProgram("c", src->vertexSource(), src->fragmentSource(), error), p1);
+  fresh.DestroyTexture(t1);
+  EXPECT_EQ(fresh.CreateTexture(), t1);
+  fresh.DestroyTexture(fresh.RenderTargetTexture(r1));
+  EXPECT_EQ(fresh.RenderTargetTexture(r1).value, 2u) << "only the target can free its texture";
+  fresh.DestroyRenderTarget(r1);
+  EXPECT_EQ(fresh.CreateRenderTarget(4, 4, engine::TextureFormat::RGBA8), r1);
+  EXPECT_EQ(fresh.RenderTargetTexture(r1).value, 2u) << "the target's texture slot came back too";
+  fresh.DestroyMesh(m1);
+  EXPECT_EQ(fresh.CreateMesh(), m1);
+  EXPECT_EQ(fresh.glProblemsLogged(), 0u) << "none of this troubles GL";
+}
+
+// Debug builds log what GL complains about; release builds do not ask.
+TEST_P(GLRenderBoth, GLErrorsAreLoggedInDebugBuilds) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 16, 16, GetParam());
+  auto& d = static_cast<engine::GLDevice&>(h.render->device());
+  engine::Log::ClearRecent();
+  glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+  d.BeginPass({}, {0, 0, 16, 16}, true, engine::Colour(0.0f));
+#ifndef NDEBUG
+  EXPECT_GE(d.glProblemsLogged(), 1u);
+  EXPECT_NE(engine::Log::RecentText().find("GL: "), std::string::npos) << engine::Log::RecentText();
+#else
+  EXPECT_EQ(d.glProblemsLogged(), 0u);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+#endif
+  const uint64_t before = d.glProblemsLogged();
+  h.engine->Step(0.016f);
+  EXPECT_EQ(d.glProblemsLogged(), before) << "a frame of the engine's own drawing is clean";
 }
 
 }  // namespace

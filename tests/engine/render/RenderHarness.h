@@ -56,7 +56,7 @@ struct RenderHarness {
   // Writes the back buffer as an opaque PNG (top row first); false when it cannot.
   bool SaveBackBuffer(int width, int height, const std::filesystem::path& path) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    render->device().ReadPixels(0, {0, 0, width, height}, engine::TextureFormat::RGBA8, rows.data());
+    render->device().ReadPixels({}, {0, 0, width, height}, engine::TextureFormat::RGBA8, rows.data());
     engine::codec::Image img;
     img.width = static_cast<uint32_t>(width);
     img.height = static_cast<uint32_t>(height);

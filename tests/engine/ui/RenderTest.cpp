@@ -81,7 +81,7 @@ TEST(UiDrawList, ReorderingKeepsWhatCoversWhat) {
 // Reads one pixel of the back buffer as 0..255 RGBA.
 std::array<int, 4> Pixel(RenderHarness& h, int x, int y) {
   std::array<uint8_t, 4> px{};
-  h.render->device().ReadPixels(0, {x, y, 1, 1}, engine::TextureFormat::RGBA8, px.data());
+  h.render->device().ReadPixels({}, {x, y, 1, 1}, engine::TextureFormat::RGBA8, px.data());
   return {px[0], px[1], px[2], px[3]};
 }
 
@@ -109,7 +109,7 @@ TEST(UiGL, RoundedPanelsAndTextReachTheScreen) {
   // Some of the label's pixels are lit.
   int lit = 0;
   std::vector<uint8_t> row(150 * 80 * 4);
-  h.render->device().ReadPixels(0, {160, 20, 150, 80}, engine::TextureFormat::RGBA8, row.data());
+  h.render->device().ReadPixels({}, {160, 20, 150, 80}, engine::TextureFormat::RGBA8, row.data());
   for (size_t i = 0; i < row.size(); i += 4) lit += row[i] > 200 && row[i + 1] > 200;
   EXPECT_GT(lit, 200);
   EXPECT_EQ(text->missingGlyphs(), 0u);
@@ -158,7 +158,7 @@ TEST(UiGL, RotatedShapesKeepTheirWholeArea) {
   icon->sprite.distanceField = true;
   h.engine->Step(0.016f);
   std::vector<uint8_t> px(200 * 100 * 4);
-  h.render->device().ReadPixels(0, {0, 0, 200, 100}, engine::TextureFormat::RGBA8, px.data());
+  h.render->device().ReadPixels({}, {0, 0, 200, 100}, engine::TextureFormat::RGBA8, px.data());
   int left = 0, right = 0;
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x)

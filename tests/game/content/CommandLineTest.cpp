@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/flow/CommandLine.h"
+#include "tests/engine/codec/SpecialPaths.h"
 
 namespace {
 
@@ -21,8 +24,32 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsBadValues) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--bogus"}}) {
-    EXPECT_FALSE(ParseCommandLine(args).errors.empty()) << args[0];
+           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--bogus"},
+           // Steps the engine would clamp or never advance with, and ones past the float range.
+           {"--dt", "0.34"}, {"--dt", "1"}, {"--dt", "1e-40"}, {"--dt", "1e-50"}, {"--dt", "-0.02"},
+           {"--dt", "1e300"}, {"--dt", "inf"}}) {
+    EXPECT_FALSE(ParseCommandLine(args).errors.empty()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+  for (const char* dt : {"0.333", "1e-6", "0.0166667"})
+    EXPECT_TRUE(ParseCommandLine({"--dt", dt}).errors.empty()) << dt;
+}
+
+TEST(CommandLine, AScenarioThatCannotBeReadIsAnError) {
+  TempFolder folder;
+  std::ofstream(folder.File("good.json")) << "{}";
+  std::vector<std::pair<std::string, const char*>> cases = {{folder.File("good.json"), nullptr}};
+  for (const SpecialPath& p : SpecialPaths(folder)) cases.emplace_back(p.path, p.error);
+  for (const auto& [path, error] : cases) {
+    auto c = ParseCommandLine({"--scenario", path});
+    ASSERT_TRUE(c.errors.empty());
+    Quillon::Core::CheckCommandLineFiles(c);
+    if (!error) {
+      EXPECT_TRUE(c.errors.empty()) << path;
+      continue;
+    }
+    ASSERT_EQ(c.errors.size(), 1u) << path;
+    EXPECT_NE(c.errors[0].find(error), std::string::npos) << c.errors[0];
+    EXPECT_EQ(c.errors[0].rfind("--scenario: ", 0), 0u) << c.errors[0];
   }
 }
 

@@ -48,7 +48,7 @@ TEST_P(TransitionCover, ClosesAndOpensFromTheMiddle) {
     controller->transitionValue = amount;
     h.engine->Step(0.0001f);
     uint8_t px[4] = {};
-    h.render->device().ReadPixels(0, {x, y, 1, 1}, engine::TextureFormat::RGBA8, px);
+    h.render->device().ReadPixels({}, {x, y, 1, 1}, engine::TextureFormat::RGBA8, px);
     return (px[0] + px[1] + px[2]) / (3.0f * 255.0f);
   };
   const int mid = kSize / 2, corner = 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/ObjectPoolManager.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "game/foundation/ParticleRemoval.h"
 #include "game/foundation/PolygonPointsGenerator.h"
@@ -157,6 +158,58 @@ TEST_F(PoolManagerTest, FinishedEffectGoesBackTheSameFrame) {
   e.Step(0.016f);
   EXPECT_FALSE(p->sceneObject().activeSelf());
   EXPECT_EQ(manager->pools().at(&t)->available().size(), 2u);
+}
+
+// A template without a Poolable cannot be pooled: it is found out once, logged once, and every
+// request after that gets a plain clone, one build each.
+TEST_F(PoolManagerTest, ATemplateWithoutPoolableIsLoggedOnceAndClonedPlainly) {
+  int builds = 0;
+  const engine::Template plain{"Plain", [&](engine::SceneObject&) { ++builds; }};
+  manager->poolables = {&plain};
+  engine::Log::ClearRecent();
+  e.Step(0.016f);
+  EXPECT_TRUE(manager->pools().empty());
+  EXPECT_EQ(builds, 1) << "one clone to find out";
+  std::vector<engine::Ref<engine::SceneObject>> out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(manager->GetPoolable(plain), nullptr);
+    out.emplace_back(Poolable::TryGetPoolable(plain));
+  }
+  EXPECT_EQ(builds, 4) << "then one build per request";
+  for (const auto& o : out) {
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->activeInHierarchy());
+  }
+  const std::string log = engine::Log::RecentText();
+  const size_t first = log.find("Template 'Plain' has no component");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Template 'Plain' has no component", first + 1), std::string::npos) << "logged once: " << log;
+}
+
+TEST_F(PoolManagerTest, ACapacityOfZeroKeepsNoIdleClone) {
+  int builds = 0;
+  const engine::Template none{"None", [&](engine::SceneObject& root) {
+                                ++builds;
+                                root.AddComponent<Poolable>()->initialPoolCapacity = 0;
+                              }};
+  const engine::Template lazy{"Lazy", [&](engine::SceneObject& root) {
+                                ++builds;
+                                root.AddComponent<Poolable>()->initialPoolCapacity = 0;
+                              }};
+  manager->poolables = {&none};
+  e.Step(0.016f);
+  e.Step(0.016f);
+  EXPECT_TRUE(manager->pools().at(&none)->all().empty()) << "pre-pooled with nothing idle";
+  EXPECT_EQ(e.objectCount(), 1u) << "the manager alone";
+
+  builds = 0;
+  Poolable* first = manager->GetPoolable(lazy);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(builds, 1) << "a first request makes the one clone it hands out";
+  EXPECT_TRUE(manager->pools().at(&lazy)->available().empty());
+  manager->ReturnPoolable(first);
+  EXPECT_EQ(manager->GetPoolable(lazy), first) << "and reuses it once back";
+  EXPECT_EQ(builds, 1);
 }
 
 TEST(PolygonPointsGenerator, CopiesTheOutlineOfThePolygonCollider) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "VoxelTestBody.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "game/content/Planets.h"
 #include "game/audio/AudioController.h"
+#include "game/content/ScriptCommands.h"
 #include "game/foundation/DamageReceivers.h"
 #include "game/foundation/GridObstacle.h"
 #include "game/voxel/CollisionController.h"
@@ -173,6 +175,7 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
   for (const Case k : {Case{25.0f, 2}, Case{15.0f, 0}}) {
     SCOPED_TRACE(k.speed);
     engine_.reset();
+    engine_.reset();
     engine_ = std::make_unique<engine::Engine>();
     engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
     int sounds = 0;
@@ -282,6 +285,57 @@ TEST_F(VoxelScene, CentralDispatchTriesEachBranchInOrder) {
   engine::SceneObject* bare = engine::SceneObject::Create("Bare");
   bare->SetLayer(Layers::Voxel);
   EXPECT_FALSE(controller->CheckCollisionObject(*bare, {0, 0, 0}, 1.0f));
+}
+
+// Impacts with values no weapon makes: non-finite ones change nothing, the rest are clamped
+// (no material added, no infinite density), and the world stays finite afterwards.
+TEST_F(VoxelScene, ImpactsBeyondPlayAreRefusedOrClamped) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    float range, intensity;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"an intensity of -1e39 (infinite as a float)", {0, 0}, 6.0f, -inf, false},
+      {"an infinite intensity", {0, 0}, 6.0f, inf, false},
+      {"a NaN intensity", {0, 0}, 6.0f, nan, false},
+      {"an infinite range", {0, 0}, inf, 1.0f, false},
+      {"an infinite position", {inf, 0}, 6.0f, 1.0f, false},
+      {"a negative intensity", {0, 0}, 6.0f, -5.0f, false},
+      {"a huge intensity", {0, 0}, 6.0f, 1e30f, true},
+      {"a huge range", {0, 0}, 1e30f, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+    VoxelSpawner* s = Body("Rock", Block(12, 12), {0, 0});
+    Step(2);
+    const std::vector<float> before = s->grid.density;
+    ImpactAt(c.at, c.range, c.intensity);
+    for (VoxelObject* chunk : Chunks(s)) chunk->ObjectImpact(glm::vec3(c.at, 0.0f), c.range, c.intensity, false);
+    Step(5);
+    float gained = 0.0f;
+    bool changed = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+      const float d = s->grid.density[i];
+      ASSERT_TRUE(std::isfinite(d)) << "point " << i;
+      gained = std::max(gained, d - before[i]);
+      changed = changed || d != before[i];
+    }
+    EXPECT_EQ(changed, c.changes);
+    EXPECT_LE(gained, 0.0f) << "an impact never adds material";
+    for (VoxelObject* chunk : Chunks(s)) {
+      const glm::vec3 p = chunk->transform().position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+  }
+  EXPECT_FALSE(ShatterAt({1e30f, -1e30f})) << "far off every grid, with no overflow on the way";
+  EXPECT_FALSE(ShatterAt({nan, 0.0f}));
 }
 
 }  // namespace

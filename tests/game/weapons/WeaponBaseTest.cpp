@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "TestWorld.h"
 #include "game/weapons/WeaponPlacement.h"
@@ -298,6 +303,50 @@ TEST(WeaponDataAsset, LoadsTunedAssetsAndFallsBackOnBadMembers) {
 
   const WeaponData missing = LoadWeaponData("no/such/file.json");
   EXPECT_EQ(missing.MaximumInstances, 1);
+}
+
+// Each member out of its range, written to a file: the default is kept and the warning names
+// the file, the asset and the member. Unknown members (typos) are warned about the same way.
+TEST(WeaponDataAsset, EveryMemberIsRangeCheckedWithTheFileNamed) {
+  const WeaponData defaults;
+  const struct {
+    const char* member;
+    const char* value;
+    std::function<bool(const WeaponData&)> keptDefault;
+  } cases[] = {
+      {"Intensity", "-4", [&](const WeaponData& d) { return d.Intensity == defaults.Intensity; }},
+      {"Intensity", "1e39", [&](const WeaponData& d) { return d.Intensity == defaults.Intensity; }},
+      {"Force", "-1", [&](const WeaponData& d) { return d.Force == defaults.Force; }},
+      {"Radius", "1e9", [&](const WeaponData& d) { return d.Radius == defaults.Radius; }},
+      {"Speed", "-70", [&](const WeaponData& d) { return d.Speed == defaults.Speed; }},
+      {"Duration", "-1", [&](const WeaponData& d) { return d.Duration == defaults.Duration; }},
+      {"FireRate", "1e30", [&](const WeaponData& d) { return d.FireRate == defaults.FireRate; }},
+      {"bursts", "-2", [&](const WeaponData& d) { return d.bursts == defaults.bursts; }},
+      {"burstDelay", "-0.5", [&](const WeaponData& d) { return d.burstDelay == defaults.burstDelay; }},
+      {"MaximumInstances", "-7", [&](const WeaponData& d) { return d.MaximumInstances == defaults.MaximumInstances; }},
+      {"MaximumInstances", "4294967296", [&](const WeaponData& d) { return d.MaximumInstances == defaults.MaximumInstances; }},
+      {"MachineWorldShieldForce", "-3", [&](const WeaponData& d) { return d.MachineWorldShieldForce == defaults.MachineWorldShieldForce; }},
+      {"MachineWorldShieldIntensity", "-3", [&](const WeaponData& d) { return d.MachineWorldShieldIntensity == defaults.MachineWorldShieldIntensity; }},
+      {"maxHull", "-10", [&](const WeaponData& d) { return d.maxHull == defaults.maxHull; }},
+      {"Raduis", "3", [&](const WeaponData& d) { return d.Radius == defaults.Radius; }},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() / ("vc_weapon_" + std::to_string(::getpid()) + ".json")).string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " = " + c.value);
+    std::ofstream(path, std::ios::trunc) << "{\"name\": \"Probe\", \"" << c.member << "\": " << c.value << "}";
+    engine::Log::ClearRecent();
+    const WeaponData d = LoadWeaponData(path);
+    EXPECT_TRUE(c.keptDefault(d));
+    const std::string log = engine::Log::RecentText();
+    EXPECT_NE(log.find("WeaponData 'Probe' (" + path + ")"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.member), std::string::npos) << log;
+  }
+  std::filesystem::remove(path);
+  // The shipped weapons are within every range and name no unknown member.
+  engine::Log::ClearRecent();
+  for (const char* file : {"Meteor.json", "MeteorChunk.json"})
+    (void)LoadWeaponData(std::string(VC_SOURCE_DIR) + "/assets/weapons/" + file);
+  EXPECT_EQ(engine::Log::RecentText().find("WeaponData"), std::string::npos) << engine::Log::RecentText();
 }
 
 }  // namespace
