@@ -1,5 +1,6 @@
 #include "game/content/Scenario.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,9 +30,23 @@ std::string Resolve(const std::string& value, const std::string& base, std::vect
   return {};
 }
 
+// What the physics and the play area can take; scenario files come from players and modders.
+constexpr float kMaxCoordinate = 4000.0f;  // the tap field's half size
+constexpr float kMinScale = 0.05f, kMaxScale = 8.0f;
+constexpr float kMaxSpeed = 100.0f;         // Box2D's cap at the fixed step
+constexpr float kMaxSpin = 720.0f;          // degrees a second
+constexpr float kMinCameraSize = 8.0f, kMaxCameraSize = 2000.0f;
+constexpr size_t kMaxBodies = 64;
+// Centres closer than this are one body on top of another: Box2D would grind on the overlap.
+constexpr float kMinSeparation = 1.0f;
+
+bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 bool ReadVec2(const Json& j, glm::vec2& out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = glm::vec2(j[0].get<float>(), j[1].get<float>());
+  const glm::vec2 v(j[0].get<double>(), j[1].get<double>());
+  if (!Finite(v)) return false;
+  out = v;
   return true;
 }
 
@@ -42,7 +57,12 @@ bool ReadFloat(const Json& obj, const char* key, float& out, std::vector<std::st
     warnings.push_back(where + ": \"" + key + "\" is not a number; default kept");
     return false;
   }
-  out = it->get<float>();
+  const float v = static_cast<float>(it->get<double>());
+  if (!std::isfinite(v)) {
+    warnings.push_back(where + ": \"" + key + "\" is not a finite number; default kept");
+    return false;
+  }
+  out = v;
   return true;
 }
 
@@ -78,15 +98,27 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
   if (auto n = ReadString(j, "name"); !n.empty()) data.name = n;
   data.title = ReadString(j, "title");
   if (auto it = j.find("background"); it != j.end()) {
-    if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
-      data.background = glm::vec4((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f);
-    else
+    if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
+      const glm::vec3 c((*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>());
+      if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z))
+        data.background = glm::vec4(glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f)), 1.0f);
+      else
+        data.warnings.push_back("\"background\" must be finite; default kept");
+    } else
       data.warnings.push_back("\"background\" must be [r, g, b]; default kept");
   }
   if (auto it = j.find("camera"); it != j.end() && it->is_object()) {
     if (auto p = it->find("position"); p != it->end() && !ReadVec2(*p, data.cameraPosition))
       data.warnings.push_back("camera \"position\" must be [x, y]; default kept");
-    ReadFloat(*it, "size", data.cameraSize, data.warnings, "camera");
+    if (std::fabs(data.cameraPosition.x) > kMaxCoordinate || std::fabs(data.cameraPosition.y) > kMaxCoordinate) {
+      data.warnings.push_back("camera \"position\" is outside the play field; origin used");
+      data.cameraPosition = glm::vec2(0.0f);
+    }
+    if (ReadFloat(*it, "size", data.cameraSize, data.warnings, "camera") &&
+        !(data.cameraSize >= kMinCameraSize && data.cameraSize <= kMaxCameraSize)) {
+      data.warnings.push_back("camera \"size\" must be from 8 to 2000; 180 used");
+      data.cameraSize = 180.0f;
+    }
   }
   if (auto it = j.find("interface"); it != j.end()) {
     if (*it == "Creation")
@@ -104,6 +136,10 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
       data.warnings.push_back(where + " is not an object; skipped");
       continue;
     }
+    if (data.bodies.size() >= kMaxBodies) {
+      data.warnings.push_back("more than " + std::to_string(kMaxBodies) + " bodies; the rest are skipped");
+      break;
+    }
     ScenarioBody body;
     body.name = ReadString(b, "name");
     if (body.name.empty() || names.count(body.name)) {
@@ -119,14 +155,33 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
     body.cracks = Resolve(ReadString(b, "cracks"), baseFolder, data.warnings, body.name + " cracks");
     body.shatter = Resolve(ReadString(b, "shatter"), baseFolder, data.warnings, body.name + " shatter");
     if (auto p = b.find("position"); p != b.end() && !ReadVec2(*p, body.position))
-      data.warnings.push_back(body.name + ": \"position\" must be [x, y]; origin used");
-    ReadFloat(b, "rotation", body.rotation, data.warnings, body.name);
+      data.warnings.push_back(body.name + ": \"position\" must be [x, y] of finite numbers; origin used");
+    if (std::fabs(body.position.x) > kMaxCoordinate || std::fabs(body.position.y) > kMaxCoordinate) {
+      data.warnings.push_back(body.name + ": \"position\" is outside the play field (±4000); skipped");
+      continue;
+    }
+    const ScenarioBody* onTop = nullptr;
+    for (const ScenarioBody& other : data.bodies)
+      if (glm::length(other.position - body.position) < kMinSeparation) onTop = &other;
+    if (onTop) {
+      data.warnings.push_back(body.name + ": \"position\" is on top of " + onTop->name + "; skipped");
+      continue;
+    }
+    if (ReadFloat(b, "rotation", body.rotation, data.warnings, body.name)) body.rotation = std::fmod(body.rotation, 360.0f);
     if (auto v = b.find("velocity"); v != b.end() && !ReadVec2(*v, body.velocity))
-      data.warnings.push_back(body.name + ": \"velocity\" must be [x, y]; at rest");
-    ReadFloat(b, "angularVelocity", body.angularVelocity, data.warnings, body.name);
-    if (ReadFloat(b, "scale", body.scale, data.warnings, body.name) && !(body.scale > 0.0f)) {
-      data.warnings.push_back(body.name + ": \"scale\" must be above 0; 1 used");
-      body.scale = 1.0f;
+      data.warnings.push_back(body.name + ": \"velocity\" must be [x, y] of finite numbers; at rest");
+    if (glm::length(body.velocity) > kMaxSpeed) {
+      data.warnings.push_back(body.name + ": \"velocity\" above 100 units/s; slowed to 100");
+      body.velocity = glm::normalize(body.velocity) * kMaxSpeed;
+    }
+    if (ReadFloat(b, "angularVelocity", body.angularVelocity, data.warnings, body.name) &&
+        std::fabs(body.angularVelocity) > kMaxSpin) {
+      data.warnings.push_back(body.name + ": \"angularVelocity\" above 720 degrees/s; slowed to 720");
+      body.angularVelocity = std::copysign(kMaxSpin, body.angularVelocity);
+    }
+    if (ReadFloat(b, "scale", body.scale, data.warnings, body.name) && !(body.scale >= kMinScale && body.scale <= kMaxScale)) {
+      data.warnings.push_back(body.name + ": \"scale\" must be from 0.05 to 8; skipped");
+      continue;
     }
     body.orbit = ReadString(b, "orbit");
     names.insert(body.name);

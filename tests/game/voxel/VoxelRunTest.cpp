@@ -1,6 +1,8 @@
 // Scenarios, script commands and reports; the shipped test scenario run headless and on GL.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,17 +55,56 @@ TEST(Scenario, ParsesBodiesAndLogsWhatItSkips) {
   EXPECT_EQ(d.cameraPosition, glm::vec2(5, 6));
   EXPECT_FLOAT_EQ(d.cameraSize, 40.0f);
   if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
-  ASSERT_EQ(d.bodies.size(), 3u);  // B has no map, the third no name
+  ASSERT_EQ(d.bodies.size(), 2u);  // B has no map, the third no name, C a scale below 0
   EXPECT_EQ(d.bodies[0].name, "A");
   EXPECT_EQ(d.bodies[0].position, glm::vec2(1, 2));
   EXPECT_FLOAT_EQ(d.bodies[0].rotation, 30.0f);
-  EXPECT_EQ(d.bodies[1].orbit, "A");
-  EXPECT_FLOAT_EQ(d.bodies[1].scale, 1.0f);
-  EXPECT_TRUE(d.bodies[2].orbit.empty());
+  EXPECT_EQ(d.bodies[1].name, "D");
+  EXPECT_TRUE(d.bodies[1].orbit.empty());
   EXPECT_GE(d.warnings.size(), 4u);
   EXPECT_FALSE(ParseScenario("[]", "")) << "not an object";
   EXPECT_FALSE(ParseScenario("{\"name\": 1}", "")) << "no bodies";
   EXPECT_FALSE(LoadScenarioFile("/nonexistent/scenario.json"));
+}
+
+// Numbers that would stop the physics or grind it: the body is skipped or its value bounded,
+// and the warning names the member.
+TEST(Scenario, NumbersOutOfRangeAreRefusedOrBounded) {
+  if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  struct Case {
+    const char* members;
+    bool kept;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"("position": [1e39, 0])", true, "\"position\" must be"},  // not a float: origin
+      {R"("position": [5000, 0])", false, "outside the play field"},
+      {R"("scale": 1e-20)", false, "\"scale\""},
+      {R"("scale": 1e10)", false, "\"scale\""},
+      {R"("rotation": 1e39)", true, "\"rotation\""},
+      {R"("velocity": [1e9, 0])", true, "\"velocity\""},
+      {R"("angularVelocity": -1e6)", true, "\"angularVelocity\""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(R"({"bodies": [{"name": "A", "map": "moon_64_map.png", )") + c.members + "}]}";
+    auto r = ParseScenario(text, "");
+    ASSERT_TRUE(r) << c.members;
+    const ScenarioData& d = r.Value();
+    EXPECT_EQ(d.bodies.size(), c.kept ? 1u : 0u) << c.members;
+    ASSERT_FALSE(d.warnings.empty()) << c.members;
+    EXPECT_NE(d.warnings.front().find(c.warning), std::string::npos) << d.warnings.front();
+    for (const ScenarioBody& b : d.bodies) {
+      EXPECT_TRUE(std::isfinite(b.rotation) && std::isfinite(b.position.x) && std::isfinite(b.velocity.x)) << c.members;
+      EXPECT_LE(glm::length(b.velocity), 100.0f);
+      EXPECT_LE(std::fabs(b.angularVelocity), 720.0f);
+    }
+  }
+  // Bodies left at the origin pile up: the second on the spot is refused.
+  auto pile = ParseScenario(R"({"bodies": [{"name": "A", "map": "moon_64_map.png"},
+                                            {"name": "B", "map": "moon_64_map.png"}]})", "");
+  ASSERT_TRUE(pile);
+  ASSERT_EQ(pile.Value().bodies.size(), 1u);
+  EXPECT_NE(pile.Value().warnings.back().find("on top of A"), std::string::npos);
 }
 
 TEST(Scenario, ShippedFileMatchesTheDefault) {
