@@ -83,6 +83,7 @@ void Application::Build() {
     wc.height = options_.height;
     wc.vsync = options_.vsync;
     wc.hidden = options_.hiddenWindow;
+    wc.fullscreen = options_.fullscreen;
     window_ = Window::Open(wc, error_);
     if (!window_) return;
     const glm::ivec2 px = window_->sizeInPixels();

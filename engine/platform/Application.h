@@ -34,6 +34,7 @@ struct ApplicationOptions {
   int height = 720;
   bool vsync = true;
   bool hiddenWindow = false;
+  bool fullscreen = false;
   std::vector<std::string> unknown;
 };
 

@@ -59,7 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         c.errors.push_back(fmt::format("--dt takes seconds above 0 and at most {:.3f}, not '{}'", maxStep, *v));
     } else if (a == "--scenario") {
       if (auto v = value("--scenario")) c.scenario = *v;
-    } else if (a == "--script") {
+    } else if (a == "--script" || a == "--input") {
       if (auto v = value("--script")) c.script = *v;
     } else if (a == "--report") {
       if (auto v = value("--report")) c.report = *v;
@@ -76,8 +76,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--screenshot") {
       if (auto v = value("--screenshot")) c.screenshot = *v;
+    } else if (a == "--no-vsync") {
+      c.vsync = false;
+    } else if (a == "--fullscreen") {
+      c.fullscreen = true;
     } else {
       c.errors.push_back("unknown option '" + a + "'");
+      // Its value, if it has one, is not another option.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) ++i;
     }
   }
   return c;
@@ -101,8 +107,15 @@ std::string CommandLineHelp() {
          "                       --scenario or --script)\n"
          "  --script FILE        feed scripted input and commands from a JSON timeline\n"
          "  --report FILE        write a JSON report of the bodies at the end\n"
-         "  --screenshot PATH    save the last rendered frame as PNG\n"
-         "  --width W --height H the window's size in points (default 1280 x 720)\n";
+         "  --screenshot PATH    save the last rendered frame as PNG (windowed runs only)\n"
+         "  --input FILE         the same as --script\n"
+         "  --no-vsync           do not wait for the display between frames\n"
+         "  --fullscreen         fill the screen\n"
+         "  --width W --height H the window's size in points (default 1280 x 720)\n"
+         "\n"
+         "Controls: drag to look around, the wheel or a pinch to zoom, a number key or a tap on\n"
+         "the menu to pick a weapon, then tap or drag in space to use it; Escape puts the weapon\n"
+         "down, closes a panel or pauses; F3 shows the frame's costs.\n";
 }
 
 }  // namespace Quillon::Core

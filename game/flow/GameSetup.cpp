@@ -115,6 +115,13 @@ int RunGame(const CommandLine& cl) {
   options.screenshot = cl.screenshot;
   options.width = cl.width;
   options.height = cl.height;
+  options.vsync = cl.vsync;
+  options.fullscreen = cl.fullscreen;
+  // The null device draws nothing; a picture of a headless run would be an empty frame.
+  if (cl.headless && !cl.screenshot.empty()) {
+    std::fputs("voidcarver: headless runs render nothing, so --screenshot is only taken in a window\n", stderr);
+    options.screenshot.clear();
+  }
   engine::Application app(options);
   if (!app.ok()) {
     std::fprintf(stderr, "voidcarver: %s\n", app.error().c_str());

@@ -22,6 +22,23 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(c.screenshot, "out.png");
 }
 
+TEST(CommandLine, WindowAndStartOptions) {
+  auto c = ParseCommandLine({"--width", "640", "--height", "360", "--no-vsync", "--fullscreen", "--start", "game",
+                             "--input", "i.json"});
+  EXPECT_TRUE(c.errors.empty());
+  EXPECT_EQ(c.width, 640);
+  EXPECT_EQ(c.height, 360);
+  EXPECT_FALSE(c.vsync);
+  EXPECT_TRUE(c.fullscreen);
+  EXPECT_EQ(c.start, "game");
+  EXPECT_EQ(c.script, "i.json");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--width", "100"}, {"--height", "9000"}, {"--width", "wide"}, {"--start", "credits"}})
+    EXPECT_EQ(ParseCommandLine(args).errors.size(), 1u) << args[0] << " " << args[1];
+  // An unknown option's value is not taken for a second unknown option.
+  EXPECT_EQ(ParseCommandLine({"--zoom", "3", "--headless"}).errors.size(), 1u);
+}
+
 TEST(CommandLine, RejectsBadValues) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--bogus"},
