@@ -112,7 +112,8 @@ TEST_P(DestroyDuringIteration, SelfSiblingAndParentInOneHook) {
   EXPECT_EQ(count("s.Update"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(DeferredAndImmediate, DestroyDuringIteration, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DeferredAndImmediate, DestroyDuringIteration, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Immediate" : "Deferred"; });
 
 TEST(Lifecycle, InstantiateRunsHooksAfterTheWholeTemplateIsBuilt) {
   engine::Engine e;

@@ -3,10 +3,10 @@
 namespace {
 
 using namespace Quillon::Weapons;
-using vctest::GameScreen;
+using InputOnGameScreen = vctest::GameScreenFixture;
 using vctest::TapProbe;
 
-TEST_F(GameScreen, DragThresholdAtSizeOneHundred) {
+TEST_F(InputOnGameScreen, DragThresholdAtSizeOneHundred) {
   WeaponController::SelectWeapon(&tap);
   struct Case {
     float units;
@@ -36,7 +36,7 @@ TEST_F(GameScreen, DragThresholdAtSizeOneHundred) {
   EXPECT_EQ(TapProbe::made, 1);
 }
 
-TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
+TEST_F(InputOnGameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
   WeaponController::SelectWeapon(&aimed);
   struct Case {
     float pixels;
@@ -64,7 +64,7 @@ TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
   EXPECT_NEAR(made.back()->endArrow.y, -300.0f / u, 1e-3f);
 }
 
-TEST_F(GameScreen, PinchAndWheelZoom) {
+TEST_F(InputOnGameScreen, PinchAndWheelZoom) {
   // Spreading two fingers by 20 pixels zooms in by 20 / 15.
   PointerFrame pinch;
   pinch.touchCount = 2;
@@ -92,7 +92,7 @@ TEST_F(GameScreen, PinchAndWheelZoom) {
   }
 }
 
-TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
+TEST_F(InputOnGameScreen, TakingOverAShipAndWhenItIsRefused) {
   auto* ship = engine::SceneObject::Create("AIShip");
   ship->SetLayer(Quillon::Weapons::Layers::Ship);
   ship->transform().SetPosition(glm::vec3(0, 0, 0));
@@ -171,7 +171,7 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
   InputController::interfaceLayoutIsDefault = nullptr;
 }
 
-TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
+TEST_F(InputOnGameScreen, NumberKeysSelectAndEscapeClears) {
   InputController::shortcutWeapons = {&tap, &aimed};
   static int faction = 0;
   WeaponController::SelectFaction(&faction);
