@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the whole test suite through CTest.
-# Usage: scripts/test.sh [debug|release|asan]
+# Usage: scripts/test.sh [debug|release|clang|asan]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"

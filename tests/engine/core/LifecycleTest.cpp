@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Recorder.h"
 
 namespace {
@@ -112,7 +114,8 @@ TEST_P(DestroyDuringIteration, SelfSiblingAndParentInOneHook) {
   EXPECT_EQ(count("s.Update"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(DeferredAndImmediate, DestroyDuringIteration, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DeferredAndImmediate, DestroyDuringIteration, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Immediate" : "Deferred"; });
 
 TEST(Lifecycle, InstantiateRunsHooksAfterTheWholeTemplateIsBuilt) {
   engine::Engine e;
@@ -142,6 +145,62 @@ TEST(Lifecycle, InstantiateRunsHooksAfterTheWholeTemplateIsBuilt) {
   EXPECT_TRUE(n->isActiveAndEnabled());
   EXPECT_FLOAT_EQ(copy->transform().position().x, 3.0f);
   EXPECT_FLOAT_EQ(copy->transform().GetChild(0)->position().x, 4.0f);
+}
+
+// A builder that instantiates another template: the inner copy's hooks wait for the outer one
+// to be built too, and both wake before Instantiate returns.
+TEST(Lifecycle, NestedInstantiateWakesEverythingOnceTheOutermostIsBuilt) {
+  engine::Engine e;
+  Calls().clear();
+  engine::Template wheel{"Wheel", [](SceneObject& root) { root.AddComponent<Recorder>()->label = "wheel"; }};
+  engine::Template cart{"Cart", [&](SceneObject& root) {
+                          root.AddComponent<Recorder>()->label = "cart";
+                          for (int i = 0; i < 2; ++i) engine::Instantiate(wheel, &root.transform());
+                          Calls().push_back("cart built");
+                        }};
+  SceneObject* copy = engine::Instantiate(cart);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform().childCount(), 2u);
+  ASSERT_FALSE(Calls().empty());
+  EXPECT_EQ(Calls().front(), "cart built") << "no hook ran while the outer template was being built";
+  for (const char* label : {"cart", "wheel"})
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), std::string(label) + ".Awake"), label[0] == 'c' ? 1 : 2) << label;
+}
+
+// An inactive template gives an inactive copy whose components wake on first activation.
+TEST(Lifecycle, InactiveTemplateWakesWhenActivated) {
+  engine::Engine e;
+  Calls().clear();
+  engine::Template t{"Sleeper", [](SceneObject& root) { root.AddComponent<Recorder>()->label = "s"; }, false};
+  SceneObject* copy = engine::Instantiate(t);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->activeSelf());
+  e.Step(0.016f);
+  EXPECT_TRUE(Calls().empty()) << "nothing runs on an inactive copy";
+  copy->SetActive(true);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+  e.Step(0.016f);
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "s.Start"), 1);
+}
+
+// Destroy with a delay counts game time: the object lives until the delay is over, then goes
+// in that frame's destroy phase, once.
+TEST(Lifecycle, DestroyWithADelayWaitsForGameTime) {
+  engine::Engine e;
+  Calls().clear();
+  auto* o = SceneObject::Create("doomed");
+  o->AddComponent<Recorder>()->label = "d";
+  Ref<SceneObject> ref(o);
+  engine::Destroy(o, 0.5f);
+  engine::Destroy(o, 2.0f);  // a later request does not postpone the first
+  engine::Time::SetTimeScale(0.5f);
+  for (int i = 0; i < 45; ++i) e.Step(0.02f);  // 0.45 s of game time
+  EXPECT_TRUE(ref) << "alive before its time";
+  engine::Time::SetTimeScale(1.0f);
+  for (int i = 0; i < 4; ++i) e.Step(0.02f);
+  EXPECT_FALSE(ref) << "gone once half a second of game time has passed";
+  for (int i = 0; i < 120; ++i) e.Step(0.02f);
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "d.OnDestroy"), 1);
 }
 
 TEST(Lifecycle, SceneLoadKeepsMarkedObjectsAndReportsTheName) {

@@ -1,29 +1,9 @@
 // Steps and queries must not allocate once warmed up: count every operator new.
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CustomCollider2D.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The sanitizers own operator new; the count is taken in the other builds.
-#if defined(__SANITIZE_ADDRESS__)
-#define VC_COUNT_ALLOCATIONS 0
-#else
-#define VC_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCounter.h"
 
 namespace physics_test {
 namespace {
@@ -42,7 +22,7 @@ class Counter : public engine::Behaviour {
 class AllocationTest : public PhysicsFixture {};
 
 TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
-  if (!VC_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
   std::vector<Counter*> counters;
   for (int i = 0; i < 40; ++i) {
     auto* c = Circle("ball", {static_cast<float>(i % 8) * 1.5f, static_cast<float>(i / 8) * 1.5f}, 0.5f);
@@ -67,9 +47,9 @@ TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
     (void)engine::Physics2D::Raycast({-5, 3}, {1, 0});
   };
   for (int i = 0; i < 200; ++i) work();  // let every scratch buffer reach its size
-  const long before = g_allocations.load();
+  vc::test::AllocationCounter allocations;
   for (int i = 0; i < 50; ++i) work();
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   int stays = 0;
   for (Counter* c : counters) stays += c->stays;
   EXPECT_GT(stays, 0);  // the scene does have contacts to dispatch

@@ -81,10 +81,15 @@ TEST(Paths, EnvironmentOverridesTheSearch) {
   EXPECT_EQ(Paths::GeneratedDirectory(dir.Path()), fs::weakly_canonical(dir.Path() / "generated"));
 }
 
+// In build/<preset> the walk up reaches the source tree; a build folder elsewhere holds a link
+// to it. Either way the folder found is the source tree's own.
 TEST(Paths, FindsTheSourceTreeAssetsFromATestBinary) {
   ScopedEnv assets("VOIDCARVER_ASSETS", std::nullopt);
   ScopedEnv testAssets("VC_ASSETS", std::nullopt);
   ASSERT_FALSE(Paths::ExecutableDirectory().empty());
-  if (!fs::is_directory(fs::path(VC_SOURCE_DIR) / "assets")) GTEST_SKIP() << "source tree has no assets folder yet";
-  EXPECT_EQ(Paths::AssetsDirectory(), fs::weakly_canonical(fs::path(VC_SOURCE_DIR) / "assets"));
+  const fs::path found = Paths::AssetsDirectory();
+  ASSERT_FALSE(found.empty());
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(found, fs::path(VC_SOURCE_DIR) / "assets", ec))
+      << found << " is not the source tree's assets folder " << ec.message();
 }

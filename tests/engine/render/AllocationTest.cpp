@@ -2,10 +2,6 @@
 // all reuse their buffers once warmed up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOverlay.h"
@@ -15,23 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/TestBackground.h"
 #include "engine/render/TrailRenderer.h"
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    // VC_TRAP_ALLOC=1 under a debugger stops at the offending allocation.
-    if (std::getenv("VC_TRAP_ALLOC")) __builtin_trap();
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -44,6 +24,7 @@ struct Mover : engine::Behaviour {
 };
 
 TEST(RenderAllocation, SteadyFramesDoNotAllocate) {
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
   engine::Screen::SetSize(320, 180);
   engine::Shader::SetAssetRoot(VC_SOURCE_DIR "/assets");
   engine::Engine e;
@@ -57,18 +38,14 @@ TEST(RenderAllocation, SteadyFramesDoNotAllocate) {
 
   // Warm up past the particle and trail steady states.
   for (int i = 0; i < 180; ++i) e.Step(1.0f / 60.0f);
-  allocations = 0;
-  counting = true;
+  vc::test::AllocationCounter allocations;
   for (int i = 0; i < 60; ++i) render.Render();
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0) << "allocations in 60 render phases";
+  EXPECT_EQ(allocations.Count(), 0) << "allocations in 60 render phases";
   EXPECT_GT(render.lastFrame().items, 200u);
 
-  allocations = 0;
-  counting = true;
+  allocations.Reset();
   for (int i = 0; i < 60; ++i) e.Step(1.0f / 60.0f);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0) << "allocations in 60 whole frames";
+  EXPECT_EQ(allocations.Count(), 0) << "allocations in 60 whole frames";
 }
 
 }  // namespace

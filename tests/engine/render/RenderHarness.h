@@ -53,8 +53,8 @@ struct RenderHarness {
     Build(std::make_unique<engine::NullDevice>(width, height));
   }
 
-  // Writes the back buffer as an opaque PNG (top row first); false when it cannot.
-  bool SaveBackBuffer(int width, int height, const std::filesystem::path& path) {
+  // The back buffer as an opaque image, top row first.
+  engine::codec::Image ReadBackBuffer(int width, int height) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
     render->device().ReadPixels({}, {0, 0, width, height}, engine::TextureFormat::RGBA8, rows.data());
     engine::codec::Image img;
@@ -65,6 +65,15 @@ struct RenderHarness {
     for (int y = 0; y < height; ++y)
       std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &img.rgba[static_cast<size_t>(y) * stride]);
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+  }
+
+  // Writes the back buffer as an opaque PNG (top row first); false when it cannot.
+  bool SaveBackBuffer(int width, int height, const std::filesystem::path& path) {
+    return SaveImage(ReadBackBuffer(width, height), path);
+  }
+
+  static bool SaveImage(const engine::codec::Image& img, const std::filesystem::path& path) {
     auto png = engine::codec::PngEncode(img);
     if (!png.IsOk()) return false;
     std::filesystem::create_directories(path.parent_path());

@@ -1,26 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "TextFixture.h"
 #include "engine/text/TextBlock.h"
 #include "engine/text/TextContext.h"
-
-// Counts heap allocations so the test can prove unchanged text costs none.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace engine {
 using test::SharedFonts;
@@ -41,16 +24,16 @@ TEST(TextBlock, UnchangedTextNeitherReshapesNorAllocates) {
   const uint32_t version = block.Version();
   const uint64_t rasterised = atlas.RasterisedCount();
 
-  gAllocations = 0;
-  gCounting = true;
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
+  vc::test::AllocationCounter allocations;
   bool reshaped = false;
   for (int frame = 0; frame < 100; ++frame) {
     reshaped |= block.Set(shaper, text, style);
     block.Quads(atlas);
   }
-  gCounting = false;
+  const long allocated = allocations.Count();
   EXPECT_FALSE(reshaped);
-  EXPECT_EQ(gAllocations.load(), 0u);
+  EXPECT_EQ(allocated, 0);
   EXPECT_EQ(block.Version(), version);
   EXPECT_EQ(block.Quads(atlas).data(), first);
   EXPECT_EQ(atlas.RasterisedCount(), rasterised);

@@ -1,39 +1,19 @@
 // A warm UI frame (draw list, hit tests, pointer events) must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
-
-namespace {
-thread_local bool counting = false;
-thread_local size_t allocations = 0;
-}  // namespace
-
-// The sanitizer has its own allocator; replacing operator new beside it mismatches pairs.
-#ifndef __SANITIZE_ADDRESS__
-void* operator new(std::size_t n) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCounter.h"
 
 namespace {
 
 using namespace engine::ui;
 
 TEST(UiAllocation, AWarmFrameAllocatesNothing) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "allocation counting needs the plain allocator";
-#endif
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
   engine::Engine e;
   auto& render = e.AddSystem(std::make_unique<engine::RenderSystem>(std::make_unique<engine::NullDevice>(1280, 720)));
   auto& ui = e.AddSystem(std::make_unique<UiSystem>(&render));
@@ -71,18 +51,9 @@ TEST(UiAllocation, AWarmFrameAllocatesNothing) {
     e.Step(1.0f / 60.0f);
     frame(40.0f + 100.0f * i);
   }
-  // The hook is live: one allocation is seen.
-  allocations = 0;
-  counting = true;
-  delete new int(1);
-  counting = false;
-  ASSERT_EQ(allocations, 1u);
-
-  allocations = 0;
-  counting = true;
+  vc::test::AllocationCounter allocations;
   for (int i = 0; i < 20; ++i) frame(30.0f + 45.0f * i);
-  counting = false;
-  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(allocations.Count(), 0);
   EXPECT_FALSE(ui.drawList().indices().empty());
 }
 

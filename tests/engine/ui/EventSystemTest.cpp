@@ -141,7 +141,7 @@ TEST_F(UiFixture, ButtonsNeverClickWhenNotInteractable) {
 }
 
 // A 3x2 grid of buttons 100 units apart:  a b c (top row)  d e f.
-struct Grid : UiFixture {
+struct ButtonGridNavigation : UiFixture {
   std::vector<Button*> buttons;
   std::vector<int> presses = std::vector<int>(6, 0);
   void SetUp() override {
@@ -162,7 +162,7 @@ struct Grid : UiFixture {
   }
 };
 
-TEST_F(Grid, ArrowsMoveToTheNeighbourInThatDirection) {
+TEST_F(ButtonGridNavigation, ArrowsMoveToTheNeighbourInThatDirection) {
   buttons[0]->Select();
   struct Step {
     UiKey key;
@@ -180,7 +180,7 @@ TEST_F(Grid, ArrowsMoveToTheNeighbourInThatDirection) {
   EXPECT_EQ(Selected(), "c");
 }
 
-TEST_F(Grid, TabCyclesInReadingOrderAndReturnSubmits) {
+TEST_F(ButtonGridNavigation, TabCyclesInReadingOrderAndReturnSubmits) {
   buttons[4]->Select();
   std::string order;
   for (int i = 0; i < 6; ++i) {
@@ -202,7 +202,7 @@ TEST_F(Grid, TabCyclesInReadingOrderAndReturnSubmits) {
   EXPECT_EQ(Selected(), "");
 }
 
-TEST_F(Grid, HeldArrowRepeatsAfterTheDelay) {
+TEST_F(ButtonGridNavigation, HeldArrowRepeatsAfterTheDelay) {
   buttons[0]->Select();
   events->repeatDelay = 0.1f;
   events->repeatRate = 0.1f;

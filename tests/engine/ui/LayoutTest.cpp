@@ -21,6 +21,10 @@ struct ScreenCase {
   float expectedScale;  // canvas units to pixels, shrink-to-fit a 1280x720 layout
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.screen.x << "x" << c.screen.y << " at scale " << c.expectedScale;
+}
+
 class LayoutAcrossScreens : public UiFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(LayoutAcrossScreens, AnchorsAndPivotsPlaceElements) {
@@ -58,7 +62,11 @@ TEST_P(LayoutAcrossScreens, AnchorsAndPivotsPlaceElements) {
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutAcrossScreens,
                          ::testing::Values(ScreenCase{{1280, 720}, 1.0f}, ScreenCase{{1920, 1080}, 1.5f},
                                            ScreenCase{{2560, 1600}, 2.0f}, ScreenCase{{1080, 2340}, 0.84375f},
-                                           ScreenCase{{720, 1280}, 0.5625f}));
+                                           ScreenCase{{720, 1280}, 0.5625f}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& i) {
+                           return std::to_string(static_cast<int>(i.param.screen.x)) + "x" +
+                                  std::to_string(static_cast<int>(i.param.screen.y));
+                         });
 
 TEST(CanvasScale, ModesForAPortraitPhone) {
   const glm::vec2 phone{1080, 2340}, ref{1280, 720};

@@ -3,9 +3,9 @@
 namespace {
 
 using namespace Quillon::Weapons;
-using vctest::GameScreen;
+using CameraOnGameScreen = vctest::GameScreenFixture;
 
-TEST_F(GameScreen, ZoomIsClampedAndEased) {
+TEST_F(CameraOnGameScreen, ZoomIsClampedAndEased) {
   struct Case {
     float asked, clamped;
   };
@@ -23,7 +23,7 @@ TEST_F(GameScreen, ZoomIsClampedAndEased) {
   }
 }
 
-TEST_F(GameScreen, DragsStayInsideTheCircle) {
+TEST_F(CameraOnGameScreen, DragsStayInsideTheCircle) {
   struct Case {
     glm::vec3 from;
     glm::vec2 drag;
@@ -47,7 +47,7 @@ TEST_F(GameScreen, DragsStayInsideTheCircle) {
   }
 }
 
-TEST_F(GameScreen, CameraEasesToTheAnchorOrTheFollowedShip) {
+TEST_F(CameraOnGameScreen, CameraEasesToTheAnchorOrTheFollowedShip) {
   anchor->transform().SetPosition(glm::vec3(20, 0, 0));
   Frame({});
   // One late step of 0.02 s moves a fifth of the way (factor 10 × dt).

@@ -5,10 +5,10 @@
 namespace {
 
 using namespace Quillon::Weapons;
-using vctest::GameScreen;
+using InputOnGameScreen = vctest::GameScreenFixture;
 using vctest::TapProbe;
 
-TEST_F(GameScreen, DragThresholdAtSizeOneHundred) {
+TEST_F(InputOnGameScreen, DragThresholdAtSizeOneHundred) {
   WeaponController::SelectWeapon(&tap);
   struct Case {
     float units;
@@ -38,7 +38,7 @@ TEST_F(GameScreen, DragThresholdAtSizeOneHundred) {
   EXPECT_EQ(TapProbe::made, 1);
 }
 
-TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
+TEST_F(InputOnGameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
   WeaponController::SelectWeapon(&aimed);
   struct Case {
     float pixels;
@@ -66,7 +66,7 @@ TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
   EXPECT_NEAR(made.back()->aim.end.y, -300.0f / u, 1e-3f);
 }
 
-TEST_F(GameScreen, PinchAndWheelZoom) {
+TEST_F(InputOnGameScreen, PinchAndWheelZoom) {
   // Spreading two fingers by 20 pixels zooms in by 20 / 15.
   PointerFrame pinch;
   pinch.touchCount = 2;
@@ -94,7 +94,7 @@ TEST_F(GameScreen, PinchAndWheelZoom) {
   }
 }
 
-TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
+TEST_F(InputOnGameScreen, TakingOverAShipAndWhenItIsRefused) {
   auto* ship = engine::SceneObject::Create("AIShip");
   ship->SetLayer(Quillon::Weapons::Layers::Ship);
   ship->transform().SetPosition(glm::vec3(0, 0, 0));
@@ -178,7 +178,7 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
   EXPECT_EQ(overridden, 1) << "a ship already taken over is not taken again";
 }
 
-TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
+TEST_F(InputOnGameScreen, NumberKeysSelectAndEscapeClears) {
   input->shortcutWeapons = {&tap, &aimed};
   static int faction = 0;
   WeaponController::SelectFaction(&faction);
@@ -196,13 +196,7 @@ TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
   EXPECT_EQ(WeaponController::_selectedWeapon, nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-using vctest::GameScreen;
-
-TEST_F(GameScreen, AWheelNotchZoomsAsFarAtAnyFrameRate) {
+TEST_F(InputOnGameScreen, AWheelNotchZoomsAsFarAtAnyFrameRate) {
   float reached[2] = {};
   const float steps[2] = {1.0f / 20.0f, 1.0f / 144.0f};
   for (int i = 0; i < 2; ++i) {

@@ -20,7 +20,7 @@ struct TapProbe : Weapon {
   void OnUseWeapon() override { isActive = true; }
 };
 
-struct GameScreen : ::testing::Test {
+struct GameScreenFixture : ::testing::Test {
   static constexpr float kDt = 0.02f;
   engine::Engine engine;
   TestWorld world;
@@ -50,7 +50,7 @@ struct GameScreen : ::testing::Test {
     for (auto [t, d, n] : {std::tuple{&tap, &tapData, "Tap"}, std::tuple{&aimed, &aimedData, "Aimed"}}) {
       t->tmpl.name = n;
       t->data = d;
-      t->tmpl.build = [d](engine::SceneObject& r) { r.AddComponent<TapProbe>()->data = d; };
+      t->tmpl.build = [data = d](engine::SceneObject& r) { r.AddComponent<TapProbe>()->data = data; };
     }
     Frame({});  // first frame: starts, and the input controller takes the camera's size
   }

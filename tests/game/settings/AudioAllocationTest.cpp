@@ -2,10 +2,7 @@
 // update with a moving camera, and effects that reuse or steal sources from a full set.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -13,31 +10,14 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
 #include "game/audio/AudioController.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The sanitizer owns operator new in its builds; there the count is not taken.
-#if !defined(__SANITIZE_ADDRESS__)
-#define VC_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCounter.h"
 
 namespace {
 
 using Quillon::Audio::AudioController;
 
 TEST(AudioAllocation, SteadyFramesAndStolenSoundsAllocateNothing) {
-#if !defined(VC_COUNT_ALLOCATIONS)
-  GTEST_SKIP() << "allocations are not counted under the address sanitizer";
-#endif
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
   engine::Preferences::OpenShared(engine::Preferences::kInMemory);
   engine::Engine eng;
   auto& audio = eng.AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioDevice::OpenNull()));
@@ -51,14 +31,14 @@ TEST(AudioAllocation, SteadyFramesAndStolenSoundsAllocateNothing) {
   for (int i = 1; i < 30; ++i) controller->PlaySound3D(clip, {static_cast<float>(i), 0.0f, 0.0f});
   audio.Update(0.016f);
 
-  const long before = allocations.load();
+  vc::test::AllocationCounter allocations;
   for (int f = 0; f < 200; ++f) {
     cam->transform().SetPosition({static_cast<float>(f) * 0.1f, 0.0f, -17.5f});
     controller->PlaySound3D(clip, {0.0f, static_cast<float>(f % 7), 0.0f});  // steals
     controller->UpdateLowPass(25.0f + static_cast<float>(f % 50));
     audio.Update(0.016f);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 }  // namespace

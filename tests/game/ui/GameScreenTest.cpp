@@ -91,9 +91,11 @@ struct ScreenSize {
   const char* file;
 };
 
-class GameScreen : public ::testing::TestWithParam<ScreenSize> {};
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height << " (" << s.file << ")"; }
 
-TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
+class GameScreenLayout : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   const ScreenSize s = GetParam();
   RenderHarness h;
   VC_OPEN_GL_OR_SKIP(h, s.width, s.height);
@@ -128,10 +130,13 @@ TEST_P(GameScreen, WeaponMenuOpenLaysOutCleanly) {
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GameScreen,
+INSTANTIATE_TEST_SUITE_P(Sizes, GameScreenLayout,
                          ::testing::Values(ScreenSize{1280, 720, "game_ui_1280x720.png"},
                                            ScreenSize{1080, 2340, "game_ui_1080x2340.png"},
                                            ScreenSize{2340, 1080, "game_ui_2340x1080.png"},
-                                           ScreenSize{640, 360, "game_ui_640x360.png"}));
+                                           ScreenSize{640, 360, "game_ui_640x360.png"}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 }  // namespace

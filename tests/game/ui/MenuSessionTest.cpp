@@ -3,6 +3,7 @@
 // at the planet, which is carved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -73,9 +74,39 @@ float TotalDensity() {
 
 // Feeds the input controller from the engine's input, as the game does.
 
-void SaveBackBuffer(RenderHarness& h, const std::string& name) {
-  ASSERT_TRUE(h.SaveBackBuffer(1280, 720, std::filesystem::path(VC_BINARY_DIR) / "screenshots" / name));
+// Reads the 1280x720 back buffer and keeps it as a screenshot for people to look at.
+engine::codec::Image Screenshot(RenderHarness& h, const std::string& name) {
+  engine::codec::Image shot = h.ReadBackBuffer(1280, 720);
+  EXPECT_TRUE(RenderHarness::SaveImage(shot, std::filesystem::path(VC_BINARY_DIR) / "screenshots" / name));
+  return shot;
 }
+
+// A box in screen coordinates (origin bottom left, as the pointer sees them).
+struct ScreenBox {
+  glm::vec2 lo, hi;
+  static ScreenBox Around(glm::vec2 a, glm::vec2 b, float margin) {
+    return {glm::min(a, b) - glm::vec2(margin), glm::max(a, b) + glm::vec2(margin)};
+  }
+};
+
+// Counts the pixels of a box for which keep(pixel in a, pixel in b) holds.
+template <class Keep>
+int CountPixels(const engine::codec::Image& a, const engine::codec::Image& b, ScreenBox box, Keep keep) {
+  const int w = static_cast<int>(a.width), h = static_cast<int>(a.height);
+  const int x0 = std::clamp(static_cast<int>(box.lo.x), 0, w), x1 = std::clamp(static_cast<int>(box.hi.x), 0, w);
+  const int y0 = std::clamp(static_cast<int>(box.lo.y), 0, h), y1 = std::clamp(static_cast<int>(box.hi.y), 0, h);
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t at = (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      if (keep(&a.rgba[at], &b.rgba[at])) ++n;
+    }
+  return n;
+}
+
+bool Whitish(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+// The scenario's sky is near black; planets are lit well above it.
+bool Dark(const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 50; }
 
 struct Session {
   RenderHarness h;
@@ -184,19 +215,48 @@ TEST(MenuSession, TheMenuFollowsSelectionsMadeByKeys) {
   EXPECT_EQ(WeaponController::_selectedWeapon, nullptr);
 }
 
-// The same session drawn on the GL device, saved at the aim drag and after the impact.
+// The same session drawn on the GL device: the aim drag draws its arrows between the press and
+// the pointer, and the meteor it launches carves a visible crater out of the planet it meets.
 TEST(MenuSession, ScreenshotsOfTheAimAndTheImpact) {
   Session s(true);
   if (!s.ready) GTEST_SKIP() << "no GL context on this machine";
   s.Tap(s.CentreOf(s.ui.WeaponToggle("Meteor")));
-  const glm::vec2 centre = CameraControl::View().WorldToScreen(glm::vec3(0.0f));
-  s.Press(centre + glm::vec2(-420.0f, 150.0f));
-  s.MoveTo(centre + glm::vec2(-250.0f, 60.0f), 10);
+  engine::SceneObject* target = s.h.engine->Find("Glacia");
+  ASSERT_NE(target, nullptr);
+  const CameraView view = CameraControl::View();
+  const glm::vec2 targetAt = view.WorldToScreen(target->transform().position());
+  const float targetRadius = 40.0f / view.orthographicSize * 360.0f;  // the 160-cell map at half scale
+  const ScreenBox targetBox = ScreenBox::Around(targetAt, targetAt, targetRadius + 4.0f);
+  const glm::vec2 centre = view.WorldToScreen(glm::vec3(0.0f));
+  const glm::vec2 press = centre + glm::vec2(-420.0f, 150.0f), aim = centre + glm::vec2(-250.0f, 60.0f);
+  const ScreenBox aimBox = ScreenBox::Around(press, aim, 24.0f);
   s.h.engine->Step(1.0f / 60.0f);
-  SaveBackBuffer(s.h, "session_aim_1280x720.png");
+  const engine::codec::Image before = Screenshot(s.h, "session_before_1280x720.png");
+
+  s.Press(press);
+  s.MoveTo(aim, 10);
+  s.h.engine->Step(1.0f / 60.0f);
+  const engine::codec::Image aiming = Screenshot(s.h, "session_aim_1280x720.png");
+  const int arrowPixels = CountPixels(before, aiming, aimBox, [](const uint8_t* a, const uint8_t* b) {
+    return !Whitish(a) && Whitish(b);
+  });
+  EXPECT_GT(arrowPixels, 300) << "white aim arrows drawn along the drag";
+  const int arrowsOutside = CountPixels(before, aiming, {{0.0f, 0.0f}, {1280.0f, 720.0f}}, [](const uint8_t* a, const uint8_t* b) {
+    return !Whitish(a) && Whitish(b);
+  }) - arrowPixels;
+  EXPECT_LT(arrowsOutside, arrowPixels / 4) << "and nowhere else";
+
   s.Release();
   s.Frames(300);
-  SaveBackBuffer(s.h, "session_impact_1280x720.png");
+  const engine::codec::Image impact = Screenshot(s.h, "session_impact_1280x720.png");
+  EXPECT_LT(CountPixels(before, impact, aimBox, [](const uint8_t* a, const uint8_t* b) { return !Whitish(a) && Whitish(b); }),
+            arrowPixels / 4)
+      << "no arrows are left after the release";
+  const int lit = CountPixels(before, before, targetBox, [](const uint8_t* a, const uint8_t*) { return !Dark(a); });
+  EXPECT_GT(lit, 8000) << "the planet is drawn where its body is";
+  const int carved = CountPixels(before, impact, targetBox, [](const uint8_t* a, const uint8_t* b) { return !Dark(a) && Dark(b); });
+  EXPECT_GT(carved, 30) << "a crater where the meteor struck";
+  EXPECT_LT(carved, lit / 4) << "but the planet is still there";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using engine::ui::UiKey;
 
 namespace {
 
-struct Menu : GameUiFixture {
+struct MenuItemNavigation : GameUiFixture {
   engine::SceneObject* first = nullptr;
   engine::SceneObject* second = nullptr;
   Image* firstBg = nullptr;
@@ -38,7 +38,7 @@ struct Menu : GameUiFixture {
   }
 };
 
-TEST_F(Menu, TabOrAHeldArrowEntersTheMenu) {
+TEST_F(MenuItemNavigation, TabOrAHeldArrowEntersTheMenu) {
   Frame();
   EXPECT_EQ(Selected(), "");
   KeyDown(UiKey::Tab);
@@ -59,7 +59,7 @@ TEST_F(Menu, TabOrAHeldArrowEntersTheMenu) {
   EXPECT_EQ(Selected(), "first");
 }
 
-TEST_F(Menu, MenuItemHoverOverTheSelectionShowsBoth) {
+TEST_F(MenuItemNavigation, MenuItemHoverOverTheSelectionShowsBoth) {
   events->SetSelectedGameObject(first);
   MouseTo({150, 450});
   ExpectColour(firstBg->colour, colours->hoverAndSelectedBtnColour, "hover and selected");
@@ -67,7 +67,7 @@ TEST_F(Menu, MenuItemHoverOverTheSelectionShowsBoth) {
   ExpectColour(firstBg->colour, colours->selectedColour, "selected after leaving");
 }
 
-TEST_F(Menu, EscapeIsIgnoredJustAfterTheMenuOpens) {
+TEST_F(MenuItemNavigation, EscapeIsIgnoredJustAfterTheMenuOpens) {
   auto* panel = Element("panel", {600, 100});
   panel->SetActive(false);
   auto* esc = panel->AddComponent<EscapeKeyTriggerEvent>();
@@ -87,7 +87,7 @@ TEST_F(Menu, EscapeIsIgnoredJustAfterTheMenuOpens) {
   EXPECT_EQ(escapes, 1);
 }
 
-TEST_F(Menu, SelectOnEnableSelectsAfterTheDelay) {
+TEST_F(MenuItemNavigation, SelectOnEnableSelectsAfterTheDelay) {
   second->SetActive(false);
   second->AddComponent<UISelectMenuItemOnEnable>();
   second->SetActive(true);

@@ -1,26 +1,13 @@
 // Counts heap allocations: a rebuild must not allocate once the chunk's scratch lists have grown.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "VoxelTestBody.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
   VoxelImage map;
   map.Resize(96, 96);
   for (int x = 1; x < 95; ++x)
@@ -40,12 +27,12 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
   c.GenerateObject();
   fullRebuild();
 
-  const long before = gAllocations.load();
+  vc::test::AllocationCounter allocations;
   fullRebuild();
   c.ObjectImpact({20.0f, 40.0f}, 3.0f, 1.0f);
   c.GenerateObject();
   c.ObjectImpact({60.0f, 30.0f}, 3.0f, 0.5f);
   c.GenerateObject();
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   EXPECT_EQ(body.Alive().size(), 1u);
 }

@@ -8,12 +8,14 @@
 #include <fstream>
 
 #include "engine/codec/Json.h"
+#include "engine/codec/Png.h"
 #include "engine/core/Core.h"
 #include "game/content/Planets.h"
 #include "game/content/Report.h"
 #include "game/content/Scenario.h"
 #include "game/content/ScenarioSession.h"
 #include "game/content/ScriptCommands.h"
+#include "tests/engine/render/RenderHarness.h"
 
 void PinLoadedLibraries();  // tests/engine/render/LeakSuppressions.cpp
 
@@ -184,9 +186,51 @@ TEST(ScenarioRun, ScriptedRunCarvesCutsAndShattersDeterministically) {
   EXPECT_GE(pieces, 8);
 }
 
+// A screenshot of a scenario run, looked at in the scenario's world units.
+struct Shot {
+  engine::codec::Image image;
+  glm::vec2 camera{0.0f};
+  float size = 1.0f;  // half the view's height in world units
+
+  static Shot Load(const std::string& path, glm::vec2 camera, float size) {
+    std::ifstream in(path, std::ios::binary);
+    const engine::codec::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = engine::codec::PngDecode(bytes);
+    EXPECT_TRUE(image) << path << ": " << (image ? "" : image.Error());
+    return {image ? image.Value() : engine::codec::Image{}, camera, size};
+  }
+  // Counts the pixels within `radius` world units of `centre` for which keep(pixel) holds.
+  template <class Keep>
+  int Count(glm::vec2 centre, float radius, Keep keep) const {
+    const float scale = static_cast<float>(image.height) / (2.0f * size);
+    const glm::vec2 mid(static_cast<float>(image.width) / 2.0f, static_cast<float>(image.height) / 2.0f);
+    const glm::vec2 at = mid + (centre - camera) * scale * glm::vec2(1.0f, -1.0f);
+    const float r = radius * scale;
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(at.y - r)); y < std::min(static_cast<int>(image.height), static_cast<int>(at.y + r)); ++y)
+      for (int x = std::max(0, static_cast<int>(at.x - r)); x < std::min(static_cast<int>(image.width), static_cast<int>(at.x + r)); ++x)
+        if (glm::length(glm::vec2(static_cast<float>(x), static_cast<float>(y)) - at) <= r &&
+            keep(&image.rgba[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4]))
+          ++n;
+    return n;
+  }
+  int Everywhere(const auto& keep) const { return Count(camera, 4.0f * size, keep); }
+};
+
+// The sky of the test scenario is near black; planets are lit well above it.
+bool Lit(const uint8_t* p) { return p[0] > 40 || p[1] > 40 || p[2] > 50; }
+bool Icy(const uint8_t* p) { return p[2] > 170 && p[2] > p[0] + 20; }
+bool Molten(const uint8_t* p) { return p[0] > 180 && p[1] > 50 && p[1] < 180 && p[2] < 90; }
+
+// What the offscreen window shows of the shipped scenario and script: the planets in their
+// colours, Terra's crater from the first impacts, Vulcan broken into pieces by the shatter.
 TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (!GeneratedContentExists()) GTEST_SKIP() << "generated planet content not built";
+  {
+    RenderHarness probe;
+    if (const std::string why = probe.OpenGL(16, 16); !why.empty()) GTEST_SKIP() << "no GL context on this machine: " << why;
+  }
   const std::string dir = std::string(VC_BINARY_DIR) + "/voxel_shots";
   std::filesystem::create_directories(dir);
   ScenarioRunOptions o;
@@ -201,9 +245,24 @@ TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
   o.afterFrame = [](int frame) {
     if (frame == 0) PinLoadedLibraries();  // keeps driver stacks named for the leak checker
   };
-  const int rc = RunScenario(o);
-  if (rc != 0) GTEST_SKIP() << "no GL context could be created";
+  ASSERT_EQ(RunScenario(o), 0);
+  const Json scenario = ReadJson(kAssets + "test.json");
+  const glm::vec2 camera(scenario["camera"]["position"][0].get<float>(), scenario["camera"]["position"][1].get<float>());
+  const float size = scenario["camera"]["size"].get<float>();
+  const Shot first = Shot::Load(o.screenshotPrefix + "1.png", camera, size);
+  const Shot last = Shot::Load(o.screenshotPrefix + "539.png", camera, size);
   for (int f : o.screenshotFrames) EXPECT_TRUE(std::filesystem::exists(o.screenshotPrefix + std::to_string(f) + ".png"));
+
+  const glm::vec2 terra(0, 0), crater(0, 58), glacia(-175, 95), vulcan(165, -125);
+  EXPECT_GT(first.Everywhere(Lit), 30000) << "seven planets in view";
+  EXPECT_GT(first.Count(terra, 55.0f, Lit), first.Count(terra, 55.0f, [](const uint8_t*) { return true; }) * 9 / 10);
+  EXPECT_GT(first.Count(glacia, 40.0f, Icy), 2000) << "the ice planet is pale blue";
+  EXPECT_GT(first.Count(vulcan, 35.0f, Molten), 300) << "the molten planet glows orange";
+
+  EXPECT_GT(first.Count(crater, 12.0f, Lit) - last.Count(crater, 12.0f, Lit), 40) << "Terra's crater is dark";
+  EXPECT_LT(last.Count(vulcan, 40.0f, Lit), first.Count(vulcan, 40.0f, Lit) * 3 / 4) << "Vulcan is in pieces";
+  EXPECT_GT(last.Count(glacia, 40.0f, Icy), first.Count(glacia, 40.0f, Icy) * 9 / 10) << "untouched planets stay";
+
   // Close up on Terra's crater: the same scenario with the camera moved in.
   Json close = ReadJson(kAssets + "test.json");
   close["camera"] = {{"position", {0, 45}}, {"size", 24}};
@@ -214,7 +273,12 @@ TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
   o.frames = 60;
   o.screenshotFrames = {59};
   o.screenshotPrefix = dir + "/close_";
-  EXPECT_EQ(RunScenario(o), 0);
+  ASSERT_EQ(RunScenario(o), 0);
+  const Shot zoomed = Shot::Load(o.screenshotPrefix + "59.png", {0, 45}, 24);
+  const int craterArea = zoomed.Count(crater + glm::vec2(0.0f, -2.0f), 5.0f, [](const uint8_t*) { return true; });
+  EXPECT_GT(zoomed.Count(crater + glm::vec2(0.0f, -2.0f), 5.0f, [](const uint8_t* p) { return !Lit(p); }), craterArea / 3)
+      << "the crater is a hole down to the sky";
+  EXPECT_EQ(zoomed.Count({0, 33}, 4.0f, [](const uint8_t* p) { return !Lit(p); }), 0) << "below it the ground is whole";
 }
 
 }  // namespace

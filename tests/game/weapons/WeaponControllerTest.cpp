@@ -23,7 +23,7 @@ struct Probe : Weapon {
   }
 };
 
-struct Controller : ::testing::Test {
+struct WeaponControllerRules : ::testing::Test {
   engine::Engine engine;
   TestWorld world;
   WeaponController* controller = nullptr;
@@ -83,7 +83,7 @@ struct Controller : ::testing::Test {
   }
 };
 
-TEST_F(Controller, InstanceLimits) {
+TEST_F(WeaponControllerRules, InstanceLimits) {
   struct Case {
     int limit, taps, expected;
   };
@@ -107,7 +107,7 @@ TEST_F(Controller, InstanceLimits) {
   EXPECT_EQ(WeaponController::_selectedWeapon, templates[0].get()) << "removing an instance keeps the selection";
 }
 
-TEST_F(Controller, AimedWeaponNeedsAnAim) {
+TEST_F(WeaponControllerRules, AimedWeaponNeedsAnAim) {
   WeaponController::SelectWeapon(Make("Aimed", WeaponType::DEFAULT, -1, true));
   controller->aim.provided = false;
   WeaponController::UseWeapon(At(0, 0));
@@ -118,7 +118,7 @@ TEST_F(Controller, AimedWeaponNeedsAnAim) {
   EXPECT_EQ(Log(), std::vector<std::string>{"Aimed@0"}) << "a default weapon is used right after it is made";
 }
 
-TEST_F(Controller, HoldToFireReusesOneInstance) {
+TEST_F(WeaponControllerRules, HoldToFireReusesOneInstance) {
   WeaponController::SelectWeapon(Make("Beam", WeaponType::HOLD_TO_FIRE, 1));
   for (int frame = 0; frame < 30; ++frame) WeaponController::UseWeapon(At(frame, 0));
   EXPECT_EQ(Live("Beam"), 1);
@@ -136,7 +136,7 @@ TEST_F(Controller, HoldToFireReusesOneInstance) {
   EXPECT_EQ(beam->uses, 35);
 }
 
-TEST_F(Controller, RemoteDetonationNewestFirstEveryTenthOfASecond) {
+TEST_F(WeaponControllerRules, RemoteDetonationNewestFirstEveryTenthOfASecond) {
   WeaponController::SelectWeapon(Make("Charge", WeaponType::REMOTE, -1));
   int shown = 0;
   WeaponController::onRemoteWeaponUsedE.Add([&] { ++shown; });
@@ -161,7 +161,7 @@ TEST_F(Controller, RemoteDetonationNewestFirstEveryTenthOfASecond) {
   EXPECT_EQ(controller->_activeRemoteWeaponsInScene.size(), 1u) << "placing works again afterwards";
 }
 
-TEST_F(Controller, RemoteDetonationSurvivesRemovalsAndAClearDuringItsWait) {
+TEST_F(WeaponControllerRules, RemoteDetonationSurvivesRemovalsAndAClearDuringItsWait) {
   WeaponController::SelectWeapon(Make("Charge", WeaponType::REMOTE, -1));
   for (int i = 0; i < 4; ++i) WeaponController::UseWeapon(At(i, 0));
   std::vector<engine::Ref<Weapon>> placed = controller->_activeRemoteWeaponsInScene;
@@ -188,7 +188,7 @@ TEST_F(Controller, RemoteDetonationSurvivesRemovalsAndAClearDuringItsWait) {
   EXPECT_EQ(controller->_activeRemoteWeaponsInScene.size(), 1u);
 }
 
-TEST_F(Controller, PilotedShipOutsideTheBorderIsRefused) {
+TEST_F(WeaponControllerRules, PilotedShipOutsideTheBorderIsRefused) {
   auto* rig = engine::SceneObject::Create("Camera");
   auto* cam = rig->AddComponent<CameraControl>();
   world.borderMask = Layers::Mask(20);
@@ -227,7 +227,7 @@ TEST_F(Controller, PilotedShipOutsideTheBorderIsRefused) {
   EXPECT_FALSE(cam->target);
 }
 
-TEST_F(Controller, ShipPlacementWalksOutwardsInStepsOfItsLength) {
+TEST_F(WeaponControllerRules, ShipPlacementWalksOutwardsInStepsOfItsLength) {
   auto* ship = engine::SceneObject::Create("Ship");
   ship->transform().SetRight(glm::vec3(-1, 0, 0));  // facing the origin from +x
   auto* rock = engine::SceneObject::Create("Rock");

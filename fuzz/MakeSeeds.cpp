@@ -1,0 +1,133 @@
+// Writes a small starting corpus for each fuzz target: a few valid inputs of every kind,
+// so the fuzzers begin past the headers instead of guessing magic numbers.
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/WavFile.h"
+#include "engine/codec/Base64.h"
+#include "engine/codec/Gzip.h"
+#include "engine/codec/Png.h"
+
+namespace fs = std::filesystem;
+using engine::codec::Bytes;
+
+namespace {
+
+void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+}
+
+void Write(const fs::path& dir, const std::string& name, const std::string& text) {
+  Write(dir, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes Png(std::uint32_t w, std::uint32_t h) {
+  engine::codec::Image image{w, h, {}};
+  for (std::uint32_t i = 0; i < w * h; ++i)
+    for (int c = 0; c < 4; ++c) image.rgba.push_back(static_cast<std::uint8_t>(i * 37 + c * 91));
+  return engine::codec::PngEncode(image, 9).Value();
+}
+
+// A short mono sine, as small as libvorbis makes a stream.
+Bytes Ogg(int channels, int rate, int frames) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  vorbis_encode_init_vbr(&vi, channels, rate, 0.0f);
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 1);
+  Bytes out;
+  ogg_page og;
+  ogg_packet op;
+  auto flush = [&](bool all) {
+    while (all ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
+      out.insert(out.end(), og.header, og.header + og.header_len);
+      out.insert(out.end(), og.body, og.body + og.body_len);
+    }
+  };
+  ogg_packet h, hc, hcode;
+  vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+  ogg_stream_packetin(&os, &h);
+  ogg_stream_packetin(&os, &hc);
+  ogg_stream_packetin(&os, &hcode);
+  flush(true);
+  float** buf = vorbis_analysis_buffer(&vd, frames);
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      buf[c][i] = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * static_cast<float>(i) / static_cast<float>(rate));
+  vorbis_analysis_wrote(&vd, frames);
+  vorbis_analysis_wrote(&vd, 0);
+  while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+    vorbis_analysis(&vb, nullptr);
+    vorbis_bitrate_addblock(&vb);
+    while (vorbis_bitrate_flushpacket(&vd, &op)) {
+      ogg_stream_packetin(&os, &op);
+      flush(false);
+    }
+  }
+  flush(true);
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  Write(root / "png", "rgba_3x2.png", Png(3, 2));
+  Write(root / "png", "rgba_16x9.png", Png(16, 9));
+
+  const std::string prose = "A planet is a density grid; meteors carve it, and its pieces drift apart.";
+  Write(root / "gzip", "text.gz", engine::codec::GzipCompress(Bytes(prose.begin(), prose.end())).Value());
+  Write(root / "gzip", "empty.gz", engine::codec::GzipCompress(Bytes{}).Value());
+  Write(root / "gzip", "png.gz", engine::codec::GzipCompress(Png(4, 4), 9).Value());
+
+  Write(root / "base64", "text.txt", engine::codec::Base64Encode(Bytes(prose.begin(), prose.end())));
+  Write(root / "base64", "one_pad.txt", std::string("QUJDRA=="));
+  Write(root / "base64", "two_pad.txt", std::string("QUJDREU="));
+
+  Write(root / "json", "scenario.json",
+        std::string(R"({"name":"Two moons","bodies":[{"map":"moon.png","position":[12.5,-3],"scale":0.25,)"
+                    R"("rotation":-90,"velocity":[0,1e-3],"orbit":true}],"seed":4294967295,"tags":[]})"));
+  Write(root / "json", "script.json",
+        std::string(R"({"events":[{"frame":0,"key":"Space","down":true},{"frame":12,"pointer":[640,360],)"
+                    R"("button":0},{"frame":30,"text":"caf\u00e9 \ud83d\ude80","wheel":-1.5}]})"));
+  Write(root / "json", "values.json", std::string(R"([null,true,false,0,-0.0,1e308,-12345678901234567890,"\"\\\/\b\f\n\r\t"])"));
+
+  Write(root / "utf8", "mixed.txt", std::string("Gr\u00fc\u00dfe \u0645\u0631\u062d\u0628\u0627 \u65e5\u672c \U0001F680"));
+  Write(root / "utf8", "bad.txt", std::string("ab\xc3(\xed\xa0\x80\xf4\x90\x80\x80"));
+
+  const std::vector<std::int16_t> mono{0, 1200, -1200, 32767, -32768, 5};
+  const std::vector<std::int16_t> stereo{0, 0, 100, -100, 2000, -2000, 30000, -30000};
+  const std::vector<float> floats{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};
+  Write(root / "wav", "mono16.wav", engine::wav::Encode16(mono, 1, 22050));
+  Write(root / "wav", "stereo16.wav", engine::wav::Encode16(stereo, 2, 44100));
+  Write(root / "wav", "float.wav", engine::wav::EncodeFloat(floats, 2, 48000));
+
+  Write(root / "audio", "mono.ogg", Ogg(1, 8000, 400));
+  Write(root / "audio", "stereo.ogg", Ogg(2, 11025, 300));
+  Write(root / "audio", "mono16.wav", engine::wav::Encode16(mono, 1, 22050));
+  return 0;
+}
