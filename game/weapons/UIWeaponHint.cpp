@@ -17,9 +17,27 @@ std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
   }
 }
 
+std::string UIWeaponHint::RefusalFor(const WeaponTemplate* weapon, int limit) {
+  const std::string name = weapon ? weapon->name() : std::string("weapon");
+  return "Only " + std::to_string(limit) + " " + name + (limit == 1 ? "" : "s") + " at a time: wait for one to land";
+}
+
+void UIWeaponHint::OnEnable() { WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused); }
+void UIWeaponHint::OnDisable() { WeaponController::onWeaponRefusedE.RemoveOwner(this); }
+
+void UIWeaponHint::Refused(const WeaponTemplate* weapon, int limit) {
+  if (text) text->text = RefusalFor(weapon, limit);
+  refusalUntil_ = engine::Time::realtimeSinceStartup() + kRefusalSeconds;
+}
+
 // Only a change of selection rewrites the line, so a steady frame builds no string.
 void UIWeaponHint::LateUpdate() {
   const WeaponTemplate* selected = WeaponController::_selectedWeapon;
+  if (refusalUntil_ >= 0.0f) {
+    if (engine::Time::realtimeSinceStartup() < refusalUntil_ && selected == shown_) return;
+    refusalUntil_ = -1.0f;
+    initialised_ = false;  // put the hint back
+  }
   if (initialised_ && selected == shown_) return;
   initialised_ = true;
   shown_ = selected;

@@ -1,6 +1,7 @@
 #pragma once
-// The line along the top of the game screen: tells the player what the selected weapon wants
-// from them (a drag to aim, a tap, a hold), and what to do when nothing is selected.
+// The line above the weapon menu: tells the player what the selected weapon wants from them (a
+// drag to aim, a tap, a hold), what to do when nothing is selected, and for a moment why a use
+// was refused.
 #include <string>
 
 #include "engine/core/Core.h"
@@ -13,12 +14,20 @@ class UIWeaponHint : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Text> text;
 
+  static constexpr float kRefusalSeconds = 2.0f;
+
   static std::string HintFor(const WeaponTemplate* weapon);
+  static std::string RefusalFor(const WeaponTemplate* weapon, int limit);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
  private:
+  void Refused(const WeaponTemplate* weapon, int limit);
+
+  float refusalUntil_ = -1.0f;  // real time
   const WeaponTemplate* shown_ = nullptr;
   bool initialised_ = false;
 };

@@ -72,7 +72,10 @@ void WeaponController::UseWeaponImpl(const RaycastHit& hit) {
 bool WeaponController::AtInstanceLimit() const {
   const WeaponData* d = _selectedWeapon ? _selectedWeapon->data : nullptr;
   const int limit = d ? d->MaximumInstances : WeaponData{}.MaximumInstances;
-  return limit != -1 && ActiveWeaponCountInScene() >= limit;
+  const bool full = limit != -1 && ActiveWeaponCountInScene() >= limit;
+  // A use that does nothing must not look like a missed tap.
+  if (full && onWeaponRefusedE.HasListeners()) onWeaponRefusedE.Raise(_selectedWeapon, limit);
+  return full;
 }
 
 void WeaponController::InitialiseDefaultWeapon(const RaycastHit& hit) {

@@ -22,6 +22,8 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   static inline engine::Event<> onControllableWeaponUsedE;
   static inline engine::Event<Weapon*> onWeaponUsedTrackE;
   static inline engine::Event<> onControllableWeaponRemovedE;
+  // A use refused because that many of the weapon are already out.
+  static inline engine::Event<const WeaponTemplate*, int> onWeaponRefusedE;
   static inline const WeaponTemplate* _selectedWeapon = nullptr;
   // Opaque until the factions land; a weapon selection takes precedence.
   static inline const void* _selectedFaction = nullptr;

@@ -45,4 +45,29 @@ TEST(WeaponHint, FollowsTheSelection) {
   WeaponController::SelectWeapon(nullptr);
 }
 
+TEST(WeaponHint, SaysWhyAUseWasRefusedThenGoesBack) {
+  engine::Engine e;
+  auto* o = engine::SceneObject::Create("Hint");
+  auto* text = o->AddComponent<engine::ui::Text>();
+  o->AddComponent<UIWeaponHint>()->text = text;
+  struct Rock : Weapon {
+    void OnInitialiseWeapon(const RaycastHit&) override {}
+    void OnUseWeapon() override { isActive = true; }
+  };
+  WeaponData data;
+  data.MaximumInstances = 1;
+  WeaponTemplate w{{"Rock", [](engine::SceneObject& r) { r.AddComponent<Rock>(); }}, WeaponType::DEFAULT, &data};
+  auto* controller = engine::SceneObject::Create("Weapons")->AddComponent<WeaponController>();
+  WeaponController::SelectWeapon(&w);
+  e.Step(0.016f);
+  const std::string hint = text->text;
+  WeaponController::UseWeapon(RaycastHit{});
+  WeaponController::UseWeapon(RaycastHit{});
+  e.Step(0.016f);
+  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for one to land");
+  EXPECT_EQ(controller->_activeWeaponsInScene.size(), 1u);
+  for (int i = 0; i < 140; ++i) e.Step(0.016f);
+  EXPECT_EQ(text->text, hint) << "the hint comes back after a moment";
+}
+
 }  // namespace
