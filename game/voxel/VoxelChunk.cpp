@@ -54,17 +54,13 @@ void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, i
   readyForScan = false;
   destroyRequested = false;
   objectPoints.clear();
-  droppedPoints = 0;
   pointsMin = glm::ivec2(g.sizeX, g.sizeY);
   pointsMax = glm::ivec2(-1);
   for (int p : pointsList) {
     // Points of the last column and row (or outside the grid) can never be cells of a chunk;
     // keeping them out lets every pass read corners and neighbours without bounds checks.
     const glm::ivec2 c = p >= 0 && p < g.pointCount() ? g.GetCoords(p) : glm::ivec2(-1);
-    if (c.x < 0 || c.x >= g.sizeX || c.y >= g.sizeY) {
-      ++droppedPoints;
-      continue;
-    }
+    if (c.x < 0 || c.x >= g.sizeX || c.y >= g.sizeY) continue;
     objectPoints.push_back(p);
     pointsMin = glm::min(pointsMin, c);
     pointsMax = glm::max(pointsMax, c);
@@ -314,8 +310,6 @@ void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
         }
       }
     }
-    queueHead = 0;
-    queueIndexes = 0;
     if (n < half) {
       chunkPointGroup.assign(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(n));
       if (n > static_cast<size_t>(detachMinimumCells)) {
@@ -448,9 +442,10 @@ void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
 }
 
 void VoxelChunk::EmitPartialCell(glm::ivec2 position, int config) {
+  float square[4];
   for (int k = 0; k < 4; ++k)
     square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
-  colliderPos = glm::vec2(0.0f);
+  glm::vec2 colliderPos(0.0f);
   const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
   // A cell names most of its points more than once: each is worked out and looked up on its
   // first use only, which gives the map the same calls in the same order as one per corner.
@@ -486,13 +481,6 @@ void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex) {
   const int q2 = VertForIndices(glm::vec3(x1, y0, 0.0f));
   const int q3 = VertForIndices(glm::vec3(x1, y1, 0.0f));
   triangles.insert(triangles.end(), {q0, q1, q2, q2, q1, q3});
-}
-
-void VoxelChunk::CreateTriangle(glm::ivec2 position, const float* sq, int indices) {
-  const glm::vec3 vert = TriangleVertex(position, sq, indices);
-  triangles.push_back(VertForIndices(vert));
-  colliderPos.x += vert.x;
-  colliderPos.y += vert.y;
 }
 
 glm::vec3 VoxelChunk::TriangleVertex(glm::ivec2 position, const float* sq, int indices) const {

@@ -37,7 +37,6 @@ class VoxelChunk {
   void CheckDetach();
   void PopulateVoxels();
   void CreateVoxel(glm::ivec2 position, int index);
-  void CreateTriangle(glm::ivec2 position, const float* sq, int indices);
   int VertForIndices(const glm::vec3& vert);
   void CreateMesh();
   void ClearData();
@@ -80,8 +79,6 @@ class VoxelChunk {
   std::vector<int> chunkPointGroup;
   std::vector<int> queue;      // the group being flooded, grown to the listed cells and kept
   std::vector<int> fillStack;  // spans still to extend
-  size_t queueHead = 0;
-  int queueIndexes = 0;
 
   // Scratch of the rebuild in progress.
   std::vector<int> triangles;
@@ -89,8 +86,6 @@ class VoxelChunk {
   std::vector<glm::vec2> uvs;
   VertexMap verticesDictionary;
   int vertsCount = 0;
-  float square[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec2 colliderPos{0.0f};
 
   // The shape group: the collider's complete set of circles after the last voxel pass.
   std::vector<VoxelCircle> shapes;
@@ -101,7 +96,6 @@ class VoxelChunk {
   std::uint64_t meshVersion = 0;
 
   int totalDensity = 0;
-  int droppedPoints = 0;  // handed to SpawnObject outside the cells of the grid
   bool readyForScan = false;
   bool destroyRequested = false;
 
