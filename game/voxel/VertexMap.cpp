@@ -54,7 +54,22 @@ int VertexMap::FindOrAdd(const glm::vec3& v, int valueIfNew) {
       ++count_;
       return valueIfNew;
     }
-    if (s.x == v.x && s.y == v.y && s.z == v.z) return s.value;
+    if (s.x == v.x && s.y == v.y && s.z == v.z) {
+      if (s.value < 0) s.value = valueIfNew;
+      return s.value;
+    }
     i = (i + 1) & mask_;
+  }
+}
+
+void VertexMap::Assign(const glm::vec3& v, int value) {
+  if (slots_.empty()) return;
+  for (size_t i = Hash(v.x, v.y, v.z) & mask_;; i = (i + 1) & mask_) {
+    Slot& s = slots_[i];
+    if (s.stamp != stamp_) return;
+    if (s.x == v.x && s.y == v.y && s.z == v.z) {
+      s.value = value;
+      return;
+    }
   }
 }

@@ -30,7 +30,11 @@ class VoxelChunk {
   // Set-up: claims the points and builds at once (no detach pass). Points of the grid's last
   // column or row are not cells and are left out.
   void SpawnObject(VoxelGrid& grid, const std::vector<int>& pointsList, int index);
-  // Full rebuild: configuration pass, detach pass, voxel pass, commit, scratch clear.
+  // Rebuild: when only this chunk's impacts wrote to the grid since its last rebuild and they
+  // cannot have split it, only the rows of cells they touched are redone; otherwise the full
+  // rebuild (configuration pass, detach pass, voxel pass, commit, scratch clear). Both give the
+  // same points, cases, vertices, triangles and circles; the incremental one may order the
+  // mesh's vertices, triangles and circles differently.
   void GenerateObject();
 
   void CheckVoxelConfiguration();
@@ -70,6 +74,8 @@ class VoxelChunk {
   // Walk every pass point by point in list order over the grid itself: the slow form that the
   // sweeps must agree with exactly (tests compare the two).
   bool referencePasses = false;
+  bool incrementalRebuilds = true;
+  bool rebuiltIncrementally = false;  // how the last rebuild went
 
   std::vector<int> objectPoints;
   std::vector<int> newObjectPoints;
@@ -108,6 +114,14 @@ class VoxelChunk {
 
  private:
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
+  void ClearScratch();
+  void FinishRebuild();
+  void CommitSchedule();
+  void NoteEdit();
+  void MarkTouched(int x0, int y0, int x1, int y1);
+  bool TryIncrementalRebuild();
+  void ReplaceMeshElements(const std::vector<int>& touched);
+  void DropListedHoles();
   void ClaimCell(int index);
   float Corner(int x, int y) const { return grid->GetDensity(x, y); }
   bool SweepConfiguration();
@@ -116,8 +130,36 @@ class VoxelChunk {
   int FindRun(int r);
   void PopulateFromCellBits();
   bool Claimable(int index, bool full) const;
-  void EmitPartialCell(glm::ivec2 position, int config);
-  void EmitStrip(glm::ivec2 position, int w, int endIndex);
+  void EmitPartialCell(glm::ivec2 position, int config, int listPos);
+  void EmitStrip(glm::ivec2 position, int w, int endIndex, int listPos);
+
+  // What the committed mesh is made of, one record per partial cell or strip of full cells, in
+  // the order of their triangles: the cells (one row, x0..x1, listed from listPos on), their
+  // triangle corners and their circle (-1 for none).
+  struct MeshElement {
+    int row, x0, x1, listPos, tri, triCount, circle;
+  };
+  std::vector<MeshElement> elements;      // of the rebuild in progress
+  std::vector<MeshElement> meshElements;  // of the committed mesh
+  std::vector<int> vertexUses;            // triangle corners per committed vertex
+  bool usesKnown = false;
+  bool meshIndexed = false;  // the records and the vertex map describe the committed mesh
+  bool connected = false;    // the committed points form one four-way group
+  size_t committedPoints = 0;
+  std::uint64_t syncStamp = 0;  // the grid's edit stamp when only this chunk has written since
+  glm::ivec2 dirtyMin{0}, dirtyMax{-1};  // points whose density or case the impacts changed
+  bool dirtyAll = false;
+  // Scratch of an incremental rebuild.
+  struct Planned {
+    int row, x0, x1, listPos, config;
+  };
+  std::vector<std::int8_t> windowCase;
+  std::vector<std::uint8_t> windowSeen;
+  std::vector<int> windowStack;
+  std::vector<int> touchedElements;
+  std::vector<Planned> planned;
+  std::vector<int> holes;
+  std::vector<int> vertexRemap;
 
   // Row-major bits over the sweep's box, 64 cells a block: the seed cells not emitted yet in
   // this voxel pass, and the full seed cells (case 15).

@@ -53,6 +53,10 @@ class VoxelGrid {
   VoxelImage splatMap;
   VoxelImage cracks;
   VoxelImage shatter;
+  // Grows on every write to the per-point arrays; a chunk rebuilds only what it touched while
+  // nothing else wrote since its last rebuild. Code that writes the arrays by hand calls Touch.
+  std::uint64_t editStamp = 0;
+  void Touch() { ++editStamp; }
   // Grows on every splat write; the renderer uploads when it differs from what it last sent.
   std::uint64_t splatVersion = 0;
 };
