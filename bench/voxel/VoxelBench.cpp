@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
 #include "tools/planetgen/PlanetGen.h"
@@ -101,6 +103,7 @@ BENCHMARK(BM_ImpactRadius5AndRebuild)
 // run repeats).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
@@ -158,7 +161,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject, incremental or forced full");
   benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
   benchmark::Initialize(&argc, argv);
-  RatioReporter console;
+  // Colour only on a terminal, as the stock console reporter does by default.
+  RatioReporter console(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
   bool plain = true;  // another format asked for on the command line gets the stock reporter
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--benchmark_format", 18) == 0) plain = false;

@@ -5,6 +5,10 @@
 #include <cassert>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "game/voxel/VoxelLookup.h"
 
 namespace {
@@ -41,8 +45,8 @@ Box MakeBox(glm::vec2 p, float lo, float hi, glm::ivec2 dims) {
 
 // One column of the configuration sweep, free of branches so that it vectorises: every point
 // carrying `me` is marked for the voxel pass and, when stale, gets its case; an empty case
-// gives the point up (0).
-int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict config, int* __restrict owner,
+// gives the point up (0). Built twice, the wider vectors picked at load time where the CPU has them.
+__attribute__((target_clones("avx2", "default"))) int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict config, int* __restrict owner,
                     std::uint8_t* __restrict update, int stride, int y0, int y1, int me, float iso) {
   int members = 0;
   for (int y = y0; y < y1; ++y) {
@@ -58,7 +62,43 @@ int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict con
   }
   return members;
 }
+// Bit j of word 2k (2k + 1) tells whether row 64k + j of the column is a seed (a full seed).
+void ColumnBits(const int* owner, const std::int8_t* config, int rows, int me, std::uint64_t* words) {
+  for (int w = 0; w < (rows + 63) / 64; ++w) words[2 * w] = words[2 * w + 1] = 0;
+  int y = 0;
+#ifdef __SSE2__
+  const __m128i mine = _mm_set1_epi32(me);
+  const __m128i full = _mm_set1_epi8(15);
+  for (; y + 16 <= rows; y += 16) {
+    auto same = [&](int k) {
+      return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(owner + y + k)), mine);
+    };
+    const __m128i seeds = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)), _mm_packs_epi32(same(8), same(12)));
+    const __m128i fulls = _mm_and_si128(seeds, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(config + y)), full));
+    const int shift = y % 64;
+    words[(y / 64) * 2] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(seeds))) << shift;
+    words[(y / 64) * 2 + 1] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(fulls))) << shift;
+  }
+#endif
+  for (; y < rows; ++y) {
+    if (owner[y] != me) continue;
+    words[(y / 64) * 2] |= std::uint64_t{1} << (y % 64);
+    if (config[y] == 15) words[(y / 64) * 2 + 1] |= std::uint64_t{1} << (y % 64);
+  }
+}
 }  // namespace
+
+// Bit j of a[i] becomes bit i of a[j].
+void VoxelChunk::CellBits::Transpose64(std::uint64_t* a) {
+  std::uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
 
 void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, int index) {
   grid = &g;
@@ -161,24 +201,41 @@ bool VoxelChunk::SweepConfiguration() {
   runGroups = 0;
   seedCells = 0;
   size_t members = 0;
-  cellBits.Reset(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  const int rows = y1 - y0 + 1;
+  const int rowWords = (rows + 63) / 64;
+  cellBits.Reset(x0, y0, x1 - x0 + 1, rows);
+  // The seed and full bits of 64 columns at a time, 64 rows a word, turned into rows of the
+  // cell bits a 64 x 64 block at a time.
+  columnWords.resize(static_cast<size_t>(64 * rowWords * 2));
   size_t previous = 0, previousEnd = 0;  // runs of the column before
   for (int x = x0; x <= x1; ++x) {
     const size_t first = runs.size();
     const int base = x * stride;
     members += ConfigureColumn(density + base, config + base, owner + base, update + base, stride, y0, y1 + 1, me, iso);
     // The seed cells are now those still carrying the chunk's number.
-    const int* column = owner + base;
-    int y = y0;
-    while (y <= y1) {
-      while (y <= y1 && column[y] != me) ++y;
-      if (y > y1) break;
+    std::uint64_t* words = &columnWords[static_cast<size_t>(((x - x0) & 63) * rowWords * 2)];
+    ColumnBits(owner + base + y0, config + base + y0, rows, me, words);
+    for (int y = 0; y < rows;) {
+      std::uint64_t word = words[(y / 64) * 2] >> (y % 64);
+      if (word == 0) {
+        y = (y / 64 + 1) * 64;
+        continue;
+      }
+      y += std::countr_zero(word);
       const int open = y;
-      while (y <= y1 && column[y] == me) ++y;
+      for (;;) {
+        const std::uint64_t gaps = ~words[(y / 64) * 2] >> (y % 64);
+        if (gaps != 0) {
+          y += std::countr_zero(gaps);
+          break;
+        }
+        y = (y / 64 + 1) * 64;
+      }
+      y = std::min(y, rows);
       seedCells += y - open;
-      for (int k = open; k < y; ++k) cellBits.SetSeed(x, k, config[base + k] == 15);
-      runs.push_back({base + open, base + y, static_cast<int>(runs.size())});
+      runs.push_back({base + y0 + open, base + y0 + y, static_cast<int>(runs.size())});
     }
+    if (((x - x0) & 63) == 63 || x == x1) cellBits.SetColumnBlock((x - x0) / 64, ((x - x0) & 63) + 1, columnWords.data(), rowWords);
     runGroups += static_cast<int>(runs.size() - first);
     // Join with the runs of the column before that share a row with them.
     size_t a = previous;
@@ -220,12 +277,16 @@ void VoxelChunk::CellBits::Reset(int x0, int y0, int columns, int rows) {
   bits_.assign(static_cast<size_t>(rows) * words_ * 2, 0);
 }
 
-void VoxelChunk::CellBits::SetSeed(int x, int y, bool isFull) {
-  const int column = x - x0_;
-  std::uint64_t* b = Block(column, y - y0_);
-  const std::uint64_t bit = std::uint64_t{1} << (column & 63);
-  b[open] |= bit;
-  if (isFull) b[full] |= bit;
+void VoxelChunk::CellBits::SetColumnBlock(int block, int count, std::uint64_t* words, int rowWords) {
+  std::uint64_t a[64];
+  for (int w = 0; w < rowWords; ++w) {
+    for (int kind = 0; kind < 2; ++kind) {
+      for (int i = 0; i < 64; ++i) a[i] = i < count ? words[(i * rowWords + w) * 2 + kind] : 0;
+      Transpose64(a);
+      const int n = std::min(64, rows_ - w * 64);
+      for (int r = 0; r < n; ++r) bits_[(static_cast<size_t>(w * 64 + r) * words_ + block) * 2 + kind] = a[r];
+    }
+  }
 }
 
 bool VoxelChunk::CellBits::Test(Kind kind, int x, int y) const {

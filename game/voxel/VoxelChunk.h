@@ -167,7 +167,9 @@ class VoxelChunk {
    public:
     enum Kind { open = 0, full = 1 };
     void Reset(int x0, int y0, int columns, int rows);
-    void SetSeed(int x, int y, bool isFull);
+    // Columns block * 64 .. + count from column words (see ColumnBits), every row at once.
+    void SetColumnBlock(int block, int count, std::uint64_t* words, int rowWords);
+    static void Transpose64(std::uint64_t* a);
     bool Test(Kind kind, int x, int y) const;
     void Clear(int x, int y, int count);  // no longer open
     int OpenFullRun(int x, int y) const;  // open full cells from (x, y) along +x
@@ -181,6 +183,7 @@ class VoxelChunk {
     std::vector<std::uint64_t> bits_;
   };
   CellBits cellBits;
+  std::vector<std::uint64_t> columnWords;
   bool wholeGroupKept = false;
 
   // Column runs of seed cells found by the sweep, joined four-way across columns; one group
