@@ -160,12 +160,15 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a rocky planet of N pixels from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
   benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject, incremental or forced full");
   benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
+  // Another format asked for on the command line gets the stock reporter (Initialize takes the
+  // flag out of argv, so look first).
+  bool plain = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_format", 18) == 0 && std::strcmp(argv[i], "--benchmark_format=console") != 0)
+      plain = false;
   benchmark::Initialize(&argc, argv);
   // Colour only on a terminal, as the stock console reporter does by default.
   RatioReporter console(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
-  bool plain = true;  // another format asked for on the command line gets the stock reporter
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--benchmark_format", 18) == 0) plain = false;
   if (plain)
     benchmark::RunSpecifiedBenchmarks(&console);
   else
