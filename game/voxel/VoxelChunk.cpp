@@ -668,16 +668,21 @@ void VoxelChunk::CreateMesh() {
   Headroom(meshUVs);
   Headroom(meshElements);
   Headroom(shapes);
+  Headroom(spareShapes, shapes.size());
+  Headroom(triangles, meshTriangles.size());
+  Headroom(elements, meshElements.size());
+  Headroom(vertices, meshVertices.size());
+  Headroom(uvs, meshVertices.size());
   Headroom(vertexUses, meshVertices.size());
   Headroom(vertexRemap, meshVertices.size());
   meshIndexed = true;
   usesKnown = false;
   committedPoints = objectPoints.size();
-  CommitSchedule();
+  CommitSchedule(true);
 }
 
-void VoxelChunk::CommitSchedule() {
-  ++meshVersion;
+void VoxelChunk::CommitSchedule(bool meshChanged) {
+  if (meshChanged) ++meshVersion;
   totalDensity = static_cast<int>(objectPoints.size());
   if (!checkDetach) {
     checkDetachTimer = true;
@@ -866,8 +871,9 @@ bool VoxelChunk::TryIncrementalRebuild() {
   const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
   const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
   if (cx1 < cx0 || cy1 < cy0) {
+    // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands.
     if (shatterWait > 1.0f) shatter = false;
-    CommitSchedule();
+    CommitSchedule(false);
     FinishRebuild();
     return true;
   }
@@ -963,7 +969,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
         continue;
       }
       if (config < 15) {
-        planned.push_back({m.row, x, x, listPos, config});
+        planned.push_back({m.row, x, x, listPos, config, static_cast<int>(e)});
         partials = true;
         ++x;
         continue;
@@ -971,7 +977,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
       int end = x;
       while (end < m.x1 && caseAt(end + 1) == 15) ++end;
       if (end == m.x1 && end >= wx0 && end < wx1 && windowCase[at(end + 1, m.row)] == 15) return false;
-      planned.push_back({m.row, x, end, listPos, 15});
+      planned.push_back({m.row, x, end, listPos, 15, static_cast<int>(e)});
       x = end + 1;
     }
   }
@@ -995,7 +1001,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   committedPoints = objectPoints.size();
   if (shatterWait > 1.0f) shatter = false;
   chunkPointGroup.clear();
-  CommitSchedule();
+  CommitSchedule(true);
   FinishRebuild();
   return true;
 }
@@ -1011,41 +1017,44 @@ void VoxelChunk::ReplaceMeshElements(const std::vector<int>& touched) {
     for (int k = 0; k < m.triCount; ++k) --vertexUses[static_cast<size_t>(meshTriangles[static_cast<size_t>(m.tri + k)])];
     m.row = -1;
   }
-  // Close the gaps in the records, the triangles and the circles, keeping their order.
-  size_t eo = 0, to = 0, co = 0;
-  for (size_t e = 0; e < meshElements.size(); ++e) {
-    MeshElement m = meshElements[e];
-    if (m.row < 0) continue;
-    if (static_cast<size_t>(m.tri) != to)
-      std::copy_n(meshTriangles.begin() + m.tri, m.triCount, meshTriangles.begin() + static_cast<std::ptrdiff_t>(to));
-    m.tri = static_cast<int>(to);
-    to += static_cast<size_t>(m.triCount);
-    if (m.circle >= 0) {
-      shapes[co] = shapes[static_cast<size_t>(m.circle)];
-      m.circle = static_cast<int>(co++);
-    }
-    meshElements[eo++] = m;
-  }
-  meshElements.resize(eo);
-  meshTriangles.resize(to);
-  shapes.resize(co);
-  // Emit the new records onto the committed lists through the usual emitters.
+  // The records in list order, each touched one replaced by what its cells make now through the
+  // usual emitters: triangles and circles come in the order the full rebuild gives them (the
+  // physics sums the circles in that order), new vertices go to the end.
   meshVertices.swap(vertices);
   meshUVs.swap(uvs);
-  meshTriangles.swap(triangles);
-  meshElements.swap(elements);
   vertsCount = static_cast<int>(vertices.size());
+  triangles.clear();
+  elements.clear();
+  spareShapes.swap(shapes);
+  shapes.clear();
   const int stride = grid->sizeY + 1;
-  for (const Planned& p : planned) {
-    if (p.config < 15) {
-      EmitPartialCell({p.x0, p.row}, p.config, p.listPos);
-    } else {
-      const int w = p.x1 - p.x0 + 1;
-      EmitStrip({p.x0, p.row}, w, grid->GetIndex(p.x0, p.row) + w * stride, p.listPos);
+  size_t next = 0;
+  for (size_t e = 0; e < meshElements.size(); ++e) {
+    MeshElement m = meshElements[e];
+    if (m.row >= 0) {
+      const int tri = static_cast<int>(triangles.size());
+      triangles.insert(triangles.end(), meshTriangles.begin() + m.tri, meshTriangles.begin() + m.tri + m.triCount);
+      m.tri = tri;
+      if (m.circle >= 0) {
+        shapes.push_back(spareShapes[static_cast<size_t>(m.circle)]);
+        m.circle = static_cast<int>(shapes.size()) - 1;
+      }
+      elements.push_back(m);
+      continue;
+    }
+    for (; next < planned.size() && planned[next].source == static_cast<int>(e); ++next) {
+      const Planned& p = planned[next];
+      const size_t from = triangles.size();
+      if (p.config < 15) {
+        EmitPartialCell({p.x0, p.row}, p.config, p.listPos);
+      } else {
+        const int w = p.x1 - p.x0 + 1;
+        EmitStrip({p.x0, p.row}, w, grid->GetIndex(p.x0, p.row) + w * stride, p.listPos);
+      }
+      vertexUses.resize(vertices.size(), 0);
+      for (size_t t = from; t < triangles.size(); ++t) ++vertexUses[static_cast<size_t>(triangles[t])];
     }
   }
-  vertexUses.resize(vertices.size(), 0);
-  for (size_t t = to; t < triangles.size(); ++t) ++vertexUses[static_cast<size_t>(triangles[t])];
   meshVertices.swap(vertices);
   meshUVs.swap(uvs);
   meshTriangles.swap(triangles);

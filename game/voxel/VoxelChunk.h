@@ -33,8 +33,8 @@ class VoxelChunk {
   // Rebuild: when only this chunk's impacts wrote to the grid since its last rebuild and they
   // cannot have split it, only the rows of cells they touched are redone; otherwise the full
   // rebuild (configuration pass, detach pass, voxel pass, commit, scratch clear). Both give the
-  // same points, cases, vertices, triangles and circles; the incremental one may order the
-  // mesh's vertices, triangles and circles differently.
+  // same points, cases, triangles and circles in the same order; the incremental one may number
+  // the vertices differently.
   void GenerateObject();
 
   void CheckVoxelConfiguration();
@@ -116,7 +116,7 @@ class VoxelChunk {
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClearScratch();
   void FinishRebuild();
-  void CommitSchedule();
+  void CommitSchedule(bool meshChanged);
   void NoteEdit();
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
@@ -152,6 +152,7 @@ class VoxelChunk {
   // Scratch of an incremental rebuild.
   struct Planned {
     int row, x0, x1, listPos, config;
+    int source;  // the record it replaces
   };
   std::vector<std::int8_t> windowCase;
   std::vector<std::uint8_t> windowSeen;
@@ -160,6 +161,7 @@ class VoxelChunk {
   std::vector<Planned> planned;
   std::vector<int> holes;
   std::vector<int> vertexRemap;
+  std::vector<VoxelCircle> spareShapes;
 
   // Row-major bits over the sweep's box, 64 cells a block: the seed cells not emitted yet in
   // this voxel pass, and the full seed cells (case 15).

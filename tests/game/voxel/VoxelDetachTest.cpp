@@ -113,7 +113,7 @@ TEST(VoxelDetach, ShatterLinesCutABodyIntoPieces) {
 
 // Random impact sequences on a small planet keep the ownership invariant after every rebuild,
 // and give what the point-by-point reference passes give: the sweeps exactly, the incremental
-// rebuilds up to the order of the mesh.
+// rebuilds up to the numbering of the vertices.
 TEST(VoxelDetach, RandomImpactsAgreeWithTheReferencePasses) {
   for (bool incremental : {false, true}) {
     size_t spawned = 0, incrementalRebuilds = 0;

@@ -114,8 +114,8 @@ TEST(VoxelGolden, ThresholdArtRebuildsToTheSameMesh) {
 
 // Rim hits of the sizes weapons make on the shipped bodies, rebuilt incrementally in one body and
 // fully in the other: the same grid after every frame, the same pieces with the same points in
-// the same order, and the same meshes up to their order. Heavier hits now and then break pieces
-// off, which the incremental rebuild leaves to the full one.
+// the same order, and the same meshes up to the numbering of their vertices. Now and then a row
+// of hits cuts a piece off, which the incremental rebuild leaves to the full one.
 TEST(VoxelIncremental, RimHitsMatchFullRebuildsOnShippedBodies) {
   size_t incremental = 0, pieces = 0;
   for (const planetgen::PlanetRecipe& r : planetgen::ShippedPlanets()) {

@@ -217,9 +217,12 @@ TEST(VoxelChunkLife, RebuildScheduling) {
   std::vector<std::string> art;
   PutBlock(art, 1, 1, 6, 6);
   VoxelChunk& c = body.Build(art);
-  // Set-up arms the timer: a second rebuild at the end of the next frame.
+  // Set-up arms the timer: a second rebuild at the end of the next frame. Nothing changed since,
+  // so it keeps the committed mesh (nothing to upload again).
   EXPECT_TRUE(c.TickSchedule(0.016f));
+  const std::uint64_t version = c.meshVersion;
   c.GenerateObject();
+  EXPECT_EQ(c.meshVersion, version);
   EXPECT_FLOAT_EQ(c.waitToCheck, 0.5f);
   EXPECT_FALSE(c.TickSchedule(0.016f));
   // An impact's rebuild is followed by one more 0.5 s later; rebuilds meanwhile don't move it.

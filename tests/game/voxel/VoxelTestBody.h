@@ -90,16 +90,16 @@ struct ScratchBody {
   }
 };
 
-// The committed mesh as sets, for rebuilds that may order vertices, triangles and circles
-// differently: vertices with their texture coordinates, triangles by corner positions (rotated
-// to start at the least, so the winding counts), circles as a sorted list.
-struct MeshSets {
+// The committed mesh for rebuilds that may number its vertices differently: the vertices as a
+// set with their texture coordinates, the triangles in order by their corners' positions, the
+// circles in order.
+struct MeshByPosition {
   using V = std::tuple<float, float, float>;
   std::set<std::tuple<float, float, float, float, float>> vertices;
   std::vector<std::tuple<V, V, V>> triangles;
   std::vector<std::tuple<float, float, float>> circles;
 
-  explicit MeshSets(const VoxelChunk& c) {
+  explicit MeshByPosition(const VoxelChunk& c) {
     for (size_t i = 0; i < c.meshVertices.size(); ++i) {
       const glm::vec3 v = c.meshVertices[i] + glm::vec3(0.0f);  // -0 as 0
       vertices.emplace(v.x, v.y, v.z, c.meshUVs[i].x, c.meshUVs[i].y);
@@ -110,23 +110,21 @@ struct MeshSets {
         const glm::vec3 v = c.meshVertices[static_cast<size_t>(c.meshTriangles[t + static_cast<size_t>(j)])] + glm::vec3(0.0f);
         k[j] = {v.x, v.y, v.z};
       }
-      const int least = static_cast<int>(std::min_element(k, k + 3) - k);
-      triangles.emplace_back(k[least], k[(least + 1) % 3], k[(least + 2) % 3]);
+      triangles.emplace_back(k[0], k[1], k[2]);
     }
-    std::sort(triangles.begin(), triangles.end());
-    for (const VoxelCircle& s : c.shapes) circles.emplace_back(s.centre.x + 0.0f, s.centre.y + 0.0f, s.radius);
-    std::sort(circles.begin(), circles.end());
+    for (const VoxelCircle& s : c.shapes) circles.emplace_back(s.centre.x, s.centre.y, s.radius);
   }
 };
 
-// Same points in the same list order, and the same mesh up to its order; every vertex used.
+// Same points in the same list order, the same mesh up to the numbering of its vertices, and
+// every vertex used.
 inline void ExpectSameChunk(const VoxelChunk& c, const VoxelChunk& r) {
   ASSERT_EQ(c.objectIndex, r.objectIndex);
   ASSERT_EQ(c.objectPoints, r.objectPoints);
   ASSERT_EQ(c.totalDensity, r.totalDensity);
   ASSERT_EQ(c.meshVertices.size(), r.meshVertices.size());
   ASSERT_EQ(c.meshUVs.size(), c.meshVertices.size());
-  const MeshSets a(c), b(r);
+  const MeshByPosition a(c), b(r);
   ASSERT_EQ(a.vertices, b.vertices);
   ASSERT_EQ(a.triangles, b.triangles);
   ASSERT_EQ(a.circles, b.circles);
