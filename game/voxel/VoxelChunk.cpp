@@ -149,16 +149,12 @@ void VoxelChunk::GenerateObject() {
 // maps the committed mesh), and the chunk is the last to have written the grid.
 void VoxelChunk::FinishRebuild() {
   ClearScratch();
+  // A chunk that destroyed itself leaves its cells to whoever runs a strip into them.
+  if (destroyRequested) grid->LogWrite(objectIndex, pointsMin, pointsMax);
   dirtyMin = glm::ivec2(0);
   dirtyMax = glm::ivec2(-1);
   dirtyAll = false;
-  grid->Touch();
   syncStamp = grid->editStamp;
-}
-
-void VoxelChunk::NoteEdit() {
-  if (syncStamp == grid->editStamp) ++syncStamp;
-  grid->Touch();
 }
 
 void VoxelChunk::MarkTouched(int x0, int y0, int x1, int y1) {
@@ -170,7 +166,7 @@ void VoxelChunk::MarkTouched(int x0, int y0, int x1, int y1) {
     dirtyMin = glm::min(dirtyMin, glm::ivec2(x0, y0));
     dirtyMax = glm::max(dirtyMax, glm::ivec2(x1, y1));
   }
-  NoteEdit();
+  grid->LogWrite(objectIndex, {x0, y0}, {x1, y1});
 }
 
 void VoxelChunk::CheckVoxelConfiguration() {
@@ -428,10 +424,14 @@ void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
       if (n > static_cast<size_t>(detachMinimumCells)) {
         if (spawnGroup) spawnGroup(chunkPointGroup);
       } else {
+        glm::ivec2 lo(g.sizeX, g.sizeY), hi(-1);
         for (int p : chunkPointGroup) {
           g.density[p] = 0.0f;
           g.updateConfig[p] = 0;
+          lo = glm::min(lo, g.GetCoords(p));
+          hi = glm::max(hi, g.GetCoords(p));
         }
+        g.LogWrite(objectIndex, lo, hi);
       }
     }
     grouped += n;
@@ -836,13 +836,13 @@ void VoxelChunk::ShieldActivateChop(const glm::mat4& toWorld, glm::vec2 generato
       g.UpdateSplatPixel(i, c.x, c.y);
     }
   }
-  if (dirtyAll) NoteEdit();
+  if (dirtyAll) grid->LogWrite(objectIndex, pointsMin, pointsMax);
 }
 
 void VoxelChunk::ApplyShatterCut() {
   VoxelGrid& g = *grid;
   dirtyAll = true;
-  NoteEdit();
+  g.LogWrite(objectIndex, pointsMin, pointsMax);
   for (int i : objectPoints) {
     const glm::ivec2 c = g.GetCoords(i);
     const float e = g.GetShatterEdge(c);
@@ -865,9 +865,31 @@ void VoxelChunk::ApplyShatterCut() {
 bool VoxelChunk::TryIncrementalRebuild() {
   VoxelGrid& g = *grid;
   if (!incrementalRebuilds || referencePasses || !meshIndexed || !connected || dirtyAll ||
-      syncStamp != g.editStamp || objectPoints.size() != committedPoints)
+      g.editStamp - syncStamp >= VoxelGrid::writeLogSize || objectPoints.size() != committedPoints)
     return false;
   const int me = objectIndex;
+  // Others' writes count where they reach this chunk's cells (whose corners they may be).
+  for (std::uint64_t s = syncStamp + 1; s <= g.editStamp; ++s) {
+    const VoxelGrid::Write& w = g.writes[s % VoxelGrid::writeLogSize];
+    if (w.stamp != s || w.writer < 0) return false;
+    if (w.writer == me) continue;
+    const glm::ivec2 lo = glm::max(w.lo - 1, glm::ivec2(0)), hi = glm::min(w.hi + 1, glm::ivec2(g.sizeX - 1, g.sizeY - 1));
+    if (hi.x < lo.x || hi.y < lo.y) continue;
+    if (static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size()) return false;
+    bool reaches = false;
+    for (int x = lo.x; x <= hi.x && !reaches; ++x) {
+      const int* column = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
+      for (int y = lo.y; y <= hi.y && !reaches; ++y) reaches = column[y] == me;
+    }
+    if (!reaches) continue;
+    if (dirtyMax.x < dirtyMin.x) {
+      dirtyMin = w.lo;
+      dirtyMax = w.hi;
+    } else {
+      dirtyMin = glm::min(dirtyMin, w.lo);
+      dirtyMax = glm::max(dirtyMax, w.hi);
+    }
+  }
   const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
   const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
   if (cx1 < cx0 || cy1 < cy0) {

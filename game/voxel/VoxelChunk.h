@@ -117,7 +117,6 @@ class VoxelChunk {
   void ClearScratch();
   void FinishRebuild();
   void CommitSchedule(bool meshChanged);
-  void NoteEdit();
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
   void ReplaceMeshElements(const std::vector<int>& touched);
@@ -146,7 +145,7 @@ class VoxelChunk {
   bool meshIndexed = false;  // the records and the vertex map describe the committed mesh
   bool connected = false;    // the committed points form one four-way group
   size_t committedPoints = 0;
-  std::uint64_t syncStamp = 0;  // the grid's edit stamp when only this chunk has written since
+  std::uint64_t syncStamp = 0;  // the grid's edit stamp at the last rebuild
   glm::ivec2 dirtyMin{0}, dirtyMax{-1};  // points whose density or case the impacts changed
   bool dirtyAll = false;
   // Scratch of an incremental rebuild.

@@ -233,3 +233,55 @@ TEST(VoxelDetach, PointsOfAMapWithoutItsEmptyRingStayInBounds) {
   body.ExpectInvariant();
   EXPECT_FALSE(body.Alive().empty());
 }
+
+// Two chunks of one body meet along a column; a hit on one changes corners of the other's cells
+// (partial ones, as the seam column alternates above and below the threshold). The other's next
+// rebuild, incremental for a hit of its own elsewhere, must redo those cells too.
+TEST(VoxelDetach, AHitOnANeighbourReachesAnIncrementalRebuild) {
+  VoxelImage map;
+  map.Resize(60, 40);
+  for (int x = 1; x < 59; ++x)
+    for (int y = 1; y < 39; ++y) {
+      const float density = x == 30 && y % 2 == 1 ? 0.3f : 0.7f;
+      map.SetPixel(x, y, glm::vec4((density + 1.0f) / 2.5f, 0.2f, 0.1f, 1.0f));
+    }
+  ScratchBody body, full;
+  full.incrementalRebuilds = false;
+  for (ScratchBody* b : {&body, &full}) {
+    b->grid.Initialise({map.width, map.height});
+    std::vector<int> points, left, right;
+    b->grid.FillFromMap(map, points);
+    for (int p : points) (b->grid.GetCoords(p).x < 30 ? left : right).push_back(p);
+    b->Spawn(left, false);
+    b->Spawn(right, false);
+  }
+  struct Hit {
+    size_t chunk;
+    glm::vec2 at;
+    float radius, intensity;
+  };
+  // Each frame: the right chunk is hit at the seam, the left one away from it.
+  const std::vector<std::vector<Hit>> frames = {
+      {{1, {30.2f, 20.0f}, 3.0f, 0.3f}, {0, {26.0f, 20.0f}, 2.0f, 1.0f}},
+      {{1, {30.6f, 12.0f}, 2.5f, -0.5f}, {0, {25.0f, 14.0f}, 2.0f, 1.0f}},
+      {{0, {10.0f, 30.0f}, 2.0f, 1.0f}},
+  };
+  size_t incremental = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    for (const Hit& h : frames[f]) {
+      body.chunks[h.chunk]->ObjectImpact(h.at, h.radius, h.intensity);
+      full.chunks[h.chunk]->ObjectImpact(h.at, h.radius, h.intensity);
+    }
+    body.RebuildRequested();
+    full.RebuildRequested();
+    ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex);
+    ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
+    for (size_t k = 0; k < 2; ++k) {
+      ExpectSameChunk(*body.chunks[k], *full.chunks[k]);
+      if (HasFatalFailure()) return;
+    }
+    if (body.chunks[0]->rebuiltIncrementally) ++incremental;
+  }
+  EXPECT_EQ(incremental, frames.size()) << "the left chunk should have rebuilt incrementally every frame";
+}
