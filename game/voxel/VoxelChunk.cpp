@@ -678,11 +678,11 @@ void VoxelChunk::CreateMesh() {
   meshIndexed = true;
   usesKnown = false;
   committedPoints = objectPoints.size();
-  CommitSchedule(true);
+  CommitSchedule();
 }
 
-void VoxelChunk::CommitSchedule(bool meshChanged) {
-  if (meshChanged) ++meshVersion;
+void VoxelChunk::CommitSchedule() {
+  ++meshVersion;
   totalDensity = static_cast<int>(objectPoints.size());
   if (!checkDetach) {
     checkDetachTimer = true;
@@ -867,6 +867,8 @@ bool VoxelChunk::TryIncrementalRebuild() {
   if (!incrementalRebuilds || referencePasses || !meshIndexed || !connected || dirtyAll ||
       g.editStamp - syncStamp >= VoxelGrid::writeLogSize || objectPoints.size() != committedPoints)
     return false;
+  // The full rebuild destroys a chunk that came out of its last rebuild too small.
+  if (objectPoints.size() < static_cast<size_t>(minimumPoints)) return false;
   const int me = objectIndex;
   // Others' writes count where they reach this chunk's cells (whose corners they may be).
   for (std::uint64_t s = syncStamp + 1; s <= g.editStamp; ++s) {
@@ -893,9 +895,11 @@ bool VoxelChunk::TryIncrementalRebuild() {
   const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
   const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
   if (cx1 < cx0 || cy1 < cy0) {
-    // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands.
+    // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands,
+    // committed again as the full rebuild would (the collider is set again, which the physics
+    // sees).
     if (shatterWait > 1.0f) shatter = false;
-    CommitSchedule(false);
+    CommitSchedule();
     FinishRebuild();
     return true;
   }
@@ -1023,7 +1027,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   committedPoints = objectPoints.size();
   if (shatterWait > 1.0f) shatter = false;
   chunkPointGroup.clear();
-  CommitSchedule(true);
+  CommitSchedule();
   FinishRebuild();
   return true;
 }

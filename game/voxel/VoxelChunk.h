@@ -116,7 +116,7 @@ class VoxelChunk {
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClearScratch();
   void FinishRebuild();
-  void CommitSchedule(bool meshChanged);
+  void CommitSchedule();
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
   void ReplaceMeshElements(const std::vector<int>& touched);

@@ -150,8 +150,9 @@ TEST(VoxelDetach, RandomImpactsAgreeWithTheReferencePasses) {
           alive[target]->ObjectImpact(p, r, i);
           aliveReference[target]->ObjectImpact(p, r, i);
         }
-        body.RebuildRequested();
-        reference.RebuildRequested();
+        // Frames of 0.1 s: the follow-up rebuilds of the detach timer run too.
+        body.Frame(0.1f);
+        reference.Frame(0.1f);
         body.ExpectInvariant();
         if (HasFatalFailure()) return;
         ASSERT_EQ(body.grid.chunkPointsIndex, reference.grid.chunkPointsIndex) << "frame " << frame;

@@ -146,8 +146,8 @@ TEST(VoxelIncremental, RimHitsMatchFullRebuildsOnShippedBodies) {
           aliveFull[k]->ObjectImpact(cut, 4.0f, 3.0f);
         }
       }
-      body.RebuildRequested();
-      full.RebuildRequested();
+      body.Frame(0.2f);
+      full.Frame(0.2f);
       ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex) << "frame " << frame;
       ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
       ASSERT_EQ(body.grid.updateConfig, full.grid.updateConfig);

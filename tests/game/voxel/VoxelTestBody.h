@@ -78,6 +78,13 @@ struct ScratchBody {
       if (!chunks[i]->destroyRequested && chunks[i]->updateVoxels) chunks[i]->GenerateObject();
   }
 
+  // A frame of the game's end: the rebuild timers run, then the rebuilds that are due.
+  void Frame(float dt) {
+    for (const auto& c : chunks)
+      if (!c->destroyRequested) c->TickSchedule(dt);
+    RebuildRequested();
+  }
+
   // Every owned point carries the chunk's number; no other point carries it.
   void ExpectInvariant() const {
     for (const VoxelChunk* c : Alive()) {
