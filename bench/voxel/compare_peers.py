@@ -80,8 +80,8 @@ def main():
     for name, us in list(results.items()) + list(ours.items()):
         print(f"  {name:32s} {statistics.median(us):9.1f} us")
     ratio = statistics.median(ratios)
-    print(f"full rebuild / (contourpy + opencv) = {ratio:.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f}; goal <= 0.80)")
-    return 0 if ratio <= 0.8 else 1
+    print(f"full rebuild / (contourpy + opencv) = {ratio:.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f}; goal <= 0.50)")
+    return 0 if ratio <= 0.5 else 1
 
 if __name__ == "__main__":
     sys.exit(main())
