@@ -1,15 +1,19 @@
-// Rebuild costs of a 257 x 257 planet grid (the 256-pixel rocky map): a full rebuild from a
-// stale grid, and one impact of radius 5 with its rebuild. The same field is written for the
-// peer script with --dump-field=PATH.
+// Rebuild costs of planet grids: the shipped 256-pixel rocky map (257 x 257 points) and the same
+// recipe generated at 512 and 1024 pixels. A full rebuild from a stale grid, and impacts of
+// radius 5 on the rim each with its rebuild, incremental (the default) or forced full. The
+// 256-pixel field is written for the peer script with --dump-field=PATH.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
@@ -23,10 +27,12 @@ struct BenchPlanet {
   VoxelChunk chunk;
   VoxelChunk piece;
   int nextIndex = 2;
+  int size = 256;
   std::vector<int> points;
 
-  BenchPlanet() {
-    const planetgen::PlanetRecipe& recipe = planetgen::ShippedPlanets()[0];  // rocky_256
+  explicit BenchPlanet(int pixels) : size(pixels) {
+    planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
+    recipe.size = pixels;
     const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
     grid.Initialise({map.width, map.height});
     grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
@@ -38,12 +44,13 @@ struct BenchPlanet {
 };
 
 void BM_FullRebuild(benchmark::State& state) {
-  BenchPlanet planet;
+  BenchPlanet planet(static_cast<int>(state.range(0)));
   size_t vertices = 0, circles = 0, corners = 0;
   for (auto _ : state) {
     // Making the grid stale is set-up, not rebuild work.
     state.PauseTiming();
     for (int p : planet.chunk.objectPoints) planet.grid.squareConfiguration[p] = -1;
+    planet.grid.Touch();
     state.ResumeTiming();
     planet.chunk.GenerateObject();
     vertices = planet.chunk.meshVertices.size();
@@ -55,35 +62,77 @@ void BM_FullRebuild(benchmark::State& state) {
   state.counters["circles"] = static_cast<double>(circles);
   state.counters["corners"] = static_cast<double>(corners);  // triangle corners: one vertex look-up each
 }
-BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRebuild)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
+// Hits walk round the rim by the golden angle, so that each lands on fresh ground; every 64 hits
+// the intact planet comes back (untimed).
 void BM_ImpactRadius5AndRebuild(benchmark::State& state) {
-  BenchPlanet planet;
-  const std::vector<float> density = planet.grid.density;
-  const auto config = planet.grid.squareConfiguration;
-  const std::vector<int> owner = planet.grid.chunkPointsIndex;
-  const std::vector<glm::vec4> shading = planet.grid.shading;
+  const int size = static_cast<int>(state.range(0));
+  const bool incremental = state.range(1) != 0;
+  BenchPlanet planet(size);
+  planet.chunk.incrementalRebuilds = incremental;
+  const VoxelGrid intactGrid = planet.grid;
   const VoxelChunk intact = planet.chunk;
+  const float mid = static_cast<float>(size) / 2.0f;
+  const float reach = mid * (118.0f / 128.0f);
   int k = 0;
+  long incrementalCount = 0, rebuilds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    // Every hit lands on the same intact planet.
-    planet.grid.density = density;
-    planet.grid.squareConfiguration = config;
-    planet.grid.chunkPointsIndex = owner;
-    planet.grid.shading = shading;
-    planet.chunk = intact;
-    const float angle = static_cast<float>(k++ % 16) * 0.3927f;
-    const glm::vec2 hit(128.0f + 118.0f * std::cos(angle), 128.0f + 118.0f * std::sin(angle));
-    state.ResumeTiming();
+    if (k % 64 == 0 && k > 0) {
+      state.PauseTiming();
+      planet.grid = intactGrid;
+      planet.chunk = intact;
+      planet.nextIndex = 2;
+      state.ResumeTiming();
+    }
+    const float angle = static_cast<float>(k++) * 2.39996f;
+    const glm::vec2 hit(mid + reach * std::cos(angle), mid + reach * std::sin(angle));
     planet.chunk.ObjectImpact(hit, 5.0f, 1.0f);
     planet.chunk.GenerateObject();
+    incrementalCount += planet.chunk.rebuiltIncrementally ? 1 : 0;
+    ++rebuilds;
   }
+  state.counters["incremental"] = rebuilds ? static_cast<double>(incrementalCount) / static_cast<double>(rebuilds) : 0.0;
 }
-BENCHMARK(BM_ImpactRadius5AndRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImpactRadius5AndRebuild)
+    ->ArgsProduct({{256, 512, 1024}, {1, 0}})
+    ->ArgNames({"size", "incremental"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Prints each hit's cost as a share of the full rebuild of the same planet (medians when the
+// run repeats).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
+      times_[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (int size : {256, 512, 1024}) {
+      const std::string full = "BM_FullRebuild/" + std::to_string(size);
+      if (!times_.count(full)) continue;
+      for (int incremental : {1, 0}) {
+        const std::string hit =
+            "BM_ImpactRadius5AndRebuild/size:" + std::to_string(size) + "/incremental:" + std::to_string(incremental);
+        if (!times_.count(hit)) continue;
+        std::printf("%4d pixels: impact of radius 5 and its %s rebuild / full rebuild = %.3f\n", size,
+                    incremental ? "incremental" : "full", times_[hit] / times_[full]);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 bool DumpField(const std::string& path) {
-  BenchPlanet planet;
+  BenchPlanet planet(256);
   const VoxelGrid& g = planet.grid;
   const int w = g.sizeX + 1, h = g.sizeY + 1;
   std::ofstream out(path, std::ios::binary);
@@ -108,11 +157,22 @@ bool DumpField(const std::string& path) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--dump-field=", 13) == 0) return DumpField(argv[i] + 13) ? 0 : 1;
-  benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a 257 x 257 planet from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
-  benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject");
+  benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a rocky planet of N pixels from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
+  benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject, incremental or forced full");
   benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
+  // Another format asked for on the command line gets the stock reporter (Initialize takes the
+  // flag out of argv, so look first).
+  bool plain = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_format", 18) == 0 && std::strcmp(argv[i], "--benchmark_format=console") != 0)
+      plain = false;
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  // Colour only on a terminal, as the stock console reporter does by default.
+  RatioReporter console(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
+  if (plain)
+    benchmark::RunSpecifiedBenchmarks(&console);
+  else
+    benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -70,18 +70,18 @@ def main():
         for name, fn in peers.items():
             results[name].append(median_us(fn, repeat=5))
         # Short turns, so that both sides of a round see the machine alike.
-        run_ours(["--benchmark_filter=BM_FullRebuild", "--benchmark_min_time=0.05"])
+        run_ours(["--benchmark_filter=BM_FullRebuild/256$", "--benchmark_min_time=0.05"])
         budget = results["contourpy lines"][-1] + results["opencv connectedComponents"][-1]
-        ratios.append(ours["BM_FullRebuild"][-1] / budget)
-        print(f"  round {len(ratios):2d}: {ours['BM_FullRebuild'][-1]:7.1f} us / {budget:7.1f} us = {ratios[-1]:.2f}", flush=True)
+        ratios.append(ours["BM_FullRebuild/256"][-1] / budget)
+        print(f"  round {len(ratios):2d}: {ours['BM_FullRebuild/256'][-1]:7.1f} us / {budget:7.1f} us = {ratios[-1]:.2f}", flush=True)
 
-    run_ours(["--benchmark_filter=BM_ImpactRadius5AndRebuild"])
+    run_ours(["--benchmark_filter=BM_ImpactRadius5AndRebuild/size:256/"])
     print(f"field {w} x {h}, {int(mask.sum())} solid points; medians of {rounds} rounds")
     for name, us in list(results.items()) + list(ours.items()):
         print(f"  {name:32s} {statistics.median(us):9.1f} us")
     ratio = statistics.median(ratios)
-    print(f"full rebuild / (contourpy + opencv) = {ratio:.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f}; goal <= 0.80)")
-    return 0 if ratio <= 0.8 else 1
+    print(f"full rebuild / (contourpy + opencv) = {ratio:.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f}; goal <= 0.50)")
+    return 0 if ratio <= 0.5 else 1
 
 if __name__ == "__main__":
     sys.exit(main())

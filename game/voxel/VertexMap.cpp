@@ -12,14 +12,12 @@ std::uint32_t Bits(float f) {
 }  // namespace
 
 std::uint32_t VertexMap::Hash(float x, float y, float z) {
-  // Grid positions have empty low mantissa bits, so mix everything down before masking.
-  std::uint64_t h = (static_cast<std::uint64_t>(Bits(x)) << 32 | Bits(y)) ^ (static_cast<std::uint64_t>(Bits(z)) * 0x9E3779B97F4A7C15ull);
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return static_cast<std::uint32_t>(h);
+  // Grid positions have empty low mantissa bits; the high half of the products depends on all
+  // of them, and it is what the mask reads (the slot count is below 2^32).
+  const std::uint64_t h = static_cast<std::uint64_t>(Bits(x)) * 0x9E3779B97F4A7C15ull +
+                          static_cast<std::uint64_t>(Bits(y)) * 0xC2B2AE3D27D4EB4Full +
+                          static_cast<std::uint64_t>(Bits(z)) * 0x165667B19E3779F9ull;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 void VertexMap::Clear() {
@@ -54,7 +52,22 @@ int VertexMap::FindOrAdd(const glm::vec3& v, int valueIfNew) {
       ++count_;
       return valueIfNew;
     }
-    if (s.x == v.x && s.y == v.y && s.z == v.z) return s.value;
+    if (s.x == v.x && s.y == v.y && s.z == v.z) {
+      if (s.value < 0) s.value = valueIfNew;
+      return s.value;
+    }
     i = (i + 1) & mask_;
+  }
+}
+
+void VertexMap::Assign(const glm::vec3& v, int value) {
+  if (slots_.empty()) return;
+  for (size_t i = Hash(v.x, v.y, v.z) & mask_;; i = (i + 1) & mask_) {
+    Slot& s = slots_[i];
+    if (s.stamp != stamp_) return;
+    if (s.x == v.x && s.y == v.y && s.z == v.z) {
+      s.value = value;
+      return;
+    }
   }
 }

@@ -10,7 +10,10 @@
 class VertexMap {
  public:
   // Returns the index stored for `v`; when `v` is new, stores `valueIfNew` and returns it.
+  // A key whose value was set below 0 counts as absent.
   int FindOrAdd(const glm::vec3& v, int valueIfNew);
+  // Overwrites the value of a stored key (below 0 to drop it); keys not stored are ignored.
+  void Assign(const glm::vec3& v, int value);
   void Clear();
   size_t size() const { return count_; }
 

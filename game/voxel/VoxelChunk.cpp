@@ -5,6 +5,10 @@
 #include <cassert>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "game/voxel/VoxelLookup.h"
 
 namespace {
@@ -15,6 +19,18 @@ float Distance(glm::vec2 p, int x, int y) {
   const float dx = static_cast<float>(x) - p.x;
   const float dy = static_cast<float>(y) - p.y;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+size_t WithHeadroom(size_t n) { return n + n / 4 + 64; }
+
+// Grows with some slack, so that meshes of a similar size do not reserve again.
+template <class V>
+void Headroom(V& v, size_t n) {
+  if (v.capacity() < n + n / 8 + 32) v.reserve(WithHeadroom(n));
+}
+template <class V>
+void Headroom(V& v) {
+  Headroom(v, v.size());
 }
 
 struct Box {
@@ -29,8 +45,8 @@ Box MakeBox(glm::vec2 p, float lo, float hi, glm::ivec2 dims) {
 
 // One column of the configuration sweep, free of branches so that it vectorises: every point
 // carrying `me` is marked for the voxel pass and, when stale, gets its case; an empty case
-// gives the point up (0).
-int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict config, int* __restrict owner,
+// gives the point up (0). Built twice, the wider vectors picked at load time where the CPU has them.
+__attribute__((target_clones("avx2", "default"))) int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict config, int* __restrict owner,
                     std::uint8_t* __restrict update, int stride, int y0, int y1, int me, float iso) {
   int members = 0;
   for (int y = y0; y < y1; ++y) {
@@ -46,45 +62,111 @@ int ConfigureColumn(const float* __restrict density, std::int8_t* __restrict con
   }
   return members;
 }
+// Bit j of word 2k (2k + 1) tells whether row 64k + j of the column is a seed (a full seed).
+void ColumnBits(const int* owner, const std::int8_t* config, int rows, int me, std::uint64_t* words) {
+  for (int w = 0; w < (rows + 63) / 64; ++w) words[2 * w] = words[2 * w + 1] = 0;
+  int y = 0;
+#ifdef __SSE2__
+  const __m128i mine = _mm_set1_epi32(me);
+  const __m128i full = _mm_set1_epi8(15);
+  for (; y + 16 <= rows; y += 16) {
+    auto same = [&](int k) {
+      return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(owner + y + k)), mine);
+    };
+    const __m128i seeds = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)), _mm_packs_epi32(same(8), same(12)));
+    const __m128i fulls = _mm_and_si128(seeds, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(config + y)), full));
+    const int shift = y % 64;
+    words[(y / 64) * 2] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(seeds))) << shift;
+    words[(y / 64) * 2 + 1] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(fulls))) << shift;
+  }
+#endif
+  for (; y < rows; ++y) {
+    if (owner[y] != me) continue;
+    words[(y / 64) * 2] |= std::uint64_t{1} << (y % 64);
+    if (config[y] == 15) words[(y / 64) * 2 + 1] |= std::uint64_t{1} << (y % 64);
+  }
+}
 }  // namespace
+
+// Bit j of a[i] becomes bit i of a[j].
+void VoxelChunk::CellBits::Transpose64(std::uint64_t* a) {
+  std::uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
 
 void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, int index) {
   grid = &g;
   objectIndex = index;
   readyForScan = false;
   destroyRequested = false;
+  meshIndexed = false;
+  verticesDictionary.Clear();
+  ClearScratch();
   objectPoints.clear();
-  droppedPoints = 0;
   pointsMin = glm::ivec2(g.sizeX, g.sizeY);
   pointsMax = glm::ivec2(-1);
   for (int p : pointsList) {
     // Points of the last column and row (or outside the grid) can never be cells of a chunk;
     // keeping them out lets every pass read corners and neighbours without bounds checks.
     const glm::ivec2 c = p >= 0 && p < g.pointCount() ? g.GetCoords(p) : glm::ivec2(-1);
-    if (c.x < 0 || c.x >= g.sizeX || c.y >= g.sizeY) {
-      ++droppedPoints;
-      continue;
-    }
+    if (c.x < 0 || c.x >= g.sizeX || c.y >= g.sizeY) continue;
     objectPoints.push_back(p);
     pointsMin = glm::min(pointsMin, c);
     pointsMax = glm::max(pointsMax, c);
     grid->chunkPointsIndex[p] = objectIndex;
   }
   CheckVoxelConfiguration();
+  connected = swept && runGroups <= 1;
+  swept = false;
   PopulateVoxels();
   if (!destroyRequested) CreateMesh();
-  ClearData();
+  FinishRebuild();
 }
 
 void VoxelChunk::GenerateObject() {
   updateVoxels = false;
   if (destroyRequested || !grid) return;
+  rebuiltIncrementally = TryIncrementalRebuild();
+  if (rebuiltIncrementally) return;
+  meshIndexed = false;
+  verticesDictionary.Clear();
+  ClearScratch();
   chunkPoints.clear();
   CheckVoxelConfiguration();
   CheckDetach();
   PopulateVoxels();
   if (!destroyRequested) CreateMesh();
-  ClearData();
+  FinishRebuild();
+}
+
+// After every rebuild, full or not: the scratch lists are emptied, the vertex map is kept (it
+// maps the committed mesh), and the chunk is the last to have written the grid.
+void VoxelChunk::FinishRebuild() {
+  ClearScratch();
+  // A chunk that destroyed itself leaves its cells to whoever runs a strip into them.
+  if (destroyRequested) grid->LogWrite(objectIndex, pointsMin, pointsMax);
+  dirtyMin = glm::ivec2(0);
+  dirtyMax = glm::ivec2(-1);
+  dirtyAll = false;
+  syncStamp = grid->editStamp;
+}
+
+void VoxelChunk::MarkTouched(int x0, int y0, int x1, int y1) {
+  if (x1 < x0 || y1 < y0) return;
+  if (dirtyMax.x < dirtyMin.x) {
+    dirtyMin = {x0, y0};
+    dirtyMax = {x1, y1};
+  } else {
+    dirtyMin = glm::min(dirtyMin, glm::ivec2(x0, y0));
+    dirtyMax = glm::max(dirtyMax, glm::ivec2(x1, y1));
+  }
+  grid->LogWrite(objectIndex, {x0, y0}, {x1, y1});
 }
 
 void VoxelChunk::CheckVoxelConfiguration() {
@@ -115,24 +197,41 @@ bool VoxelChunk::SweepConfiguration() {
   runGroups = 0;
   seedCells = 0;
   size_t members = 0;
-  cellBits.Reset(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  const int rows = y1 - y0 + 1;
+  const int rowWords = (rows + 63) / 64;
+  cellBits.Reset(x0, y0, x1 - x0 + 1, rows);
+  // The seed and full bits of 64 columns at a time, 64 rows a word, turned into rows of the
+  // cell bits a 64 x 64 block at a time.
+  columnWords.resize(static_cast<size_t>(64 * rowWords * 2));
   size_t previous = 0, previousEnd = 0;  // runs of the column before
   for (int x = x0; x <= x1; ++x) {
     const size_t first = runs.size();
     const int base = x * stride;
     members += ConfigureColumn(density + base, config + base, owner + base, update + base, stride, y0, y1 + 1, me, iso);
     // The seed cells are now those still carrying the chunk's number.
-    const int* column = owner + base;
-    int y = y0;
-    while (y <= y1) {
-      while (y <= y1 && column[y] != me) ++y;
-      if (y > y1) break;
+    std::uint64_t* words = &columnWords[static_cast<size_t>(((x - x0) & 63) * rowWords * 2)];
+    ColumnBits(owner + base + y0, config + base + y0, rows, me, words);
+    for (int y = 0; y < rows;) {
+      std::uint64_t word = words[(y / 64) * 2] >> (y % 64);
+      if (word == 0) {
+        y = (y / 64 + 1) * 64;
+        continue;
+      }
+      y += std::countr_zero(word);
       const int open = y;
-      while (y <= y1 && column[y] == me) ++y;
+      for (;;) {
+        const std::uint64_t gaps = ~words[(y / 64) * 2] >> (y % 64);
+        if (gaps != 0) {
+          y += std::countr_zero(gaps);
+          break;
+        }
+        y = (y / 64 + 1) * 64;
+      }
+      y = std::min(y, rows);
       seedCells += y - open;
-      for (int k = open; k < y; ++k) cellBits.SetSeed(x, k, config[base + k] == 15);
-      runs.push_back({base + open, base + y, static_cast<int>(runs.size())});
+      runs.push_back({base + y0 + open, base + y0 + y, static_cast<int>(runs.size())});
     }
+    if (((x - x0) & 63) == 63 || x == x1) cellBits.SetColumnBlock((x - x0) / 64, ((x - x0) & 63) + 1, columnWords.data(), rowWords);
     runGroups += static_cast<int>(runs.size() - first);
     // Join with the runs of the column before that share a row with them.
     size_t a = previous;
@@ -174,12 +273,16 @@ void VoxelChunk::CellBits::Reset(int x0, int y0, int columns, int rows) {
   bits_.assign(static_cast<size_t>(rows) * words_ * 2, 0);
 }
 
-void VoxelChunk::CellBits::SetSeed(int x, int y, bool isFull) {
-  const int column = x - x0_;
-  std::uint64_t* b = Block(column, y - y0_);
-  const std::uint64_t bit = std::uint64_t{1} << (column & 63);
-  b[open] |= bit;
-  if (isFull) b[full] |= bit;
+void VoxelChunk::CellBits::SetColumnBlock(int block, int count, std::uint64_t* words, int rowWords) {
+  std::uint64_t a[64];
+  for (int w = 0; w < rowWords; ++w) {
+    for (int kind = 0; kind < 2; ++kind) {
+      for (int i = 0; i < 64; ++i) a[i] = i < count ? words[(i * rowWords + w) * 2 + kind] : 0;
+      Transpose64(a);
+      const int n = std::min(64, rows_ - w * 64);
+      for (int r = 0; r < n; ++r) bits_[(static_cast<size_t>(w * 64 + r) * words_ + block) * 2 + kind] = a[r];
+    }
+  }
 }
 
 bool VoxelChunk::CellBits::Test(Kind kind, int x, int y) const {
@@ -248,6 +351,7 @@ void VoxelChunk::ConfigureInListOrder() {
 
 void VoxelChunk::CheckDetach() {
   wholeGroupKept = swept && runGroups <= 1;
+  connected = wholeGroupKept;
   if (wholeGroupKept) {
     // One group: it is the whole chunk, so it stays and only gives its points back (-1).
     int* owner = grid->chunkPointsIndex.data();
@@ -271,6 +375,7 @@ void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
   const int stride = g.sizeY + 1;
   size_t cursor = 0;
   size_t grouped = 0;
+  int groups = 0;
   while (total > 0 && grouped < total) {
     while (cursor < seeds.size() && owner[seeds[cursor]] != me) ++cursor;
     if (cursor >= seeds.size()) break;  // only if something broke the invariant; never loop forever
@@ -314,21 +419,25 @@ void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
         }
       }
     }
-    queueHead = 0;
-    queueIndexes = 0;
     if (n < half) {
       chunkPointGroup.assign(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(n));
       if (n > static_cast<size_t>(detachMinimumCells)) {
         if (spawnGroup) spawnGroup(chunkPointGroup);
       } else {
+        glm::ivec2 lo(g.sizeX, g.sizeY), hi(-1);
         for (int p : chunkPointGroup) {
           g.density[p] = 0.0f;
           g.updateConfig[p] = 0;
+          lo = glm::min(lo, g.GetCoords(p));
+          hi = glm::max(hi, g.GetCoords(p));
         }
+        g.LogWrite(objectIndex, lo, hi);
       }
     }
     grouped += n;
+    ++groups;
   }
+  connected = groups == 1;
 }
 
 void VoxelChunk::PopulateVoxels() {
@@ -367,11 +476,12 @@ void VoxelChunk::PopulateFromCellBits() {
     const glm::ivec2 c = g.GetCoords(p);
     if (!cellBits.Test(CellBits::open, c.x, c.y)) continue;
     cellBits.Clear(c.x, c.y, 1);
+    const int listPos = static_cast<int>(newObjectPoints.size());
     newObjectPoints.push_back(p);
     claimedMin = glm::min(claimedMin, c);
     claimedMax = glm::max(claimedMax, c);
     if (!cellBits.Test(CellBits::full, c.x, c.y)) {
-      EmitPartialCell(c, g.squareConfiguration[p]);
+      EmitPartialCell(c, g.squareConfiguration[p], listPos);
       continue;
     }
     int w = 1;
@@ -392,7 +502,7 @@ void VoxelChunk::PopulateFromCellBits() {
       ++w;
     }
     claimedMax.x = std::max(claimedMax.x, c.x + w - 1);
-    EmitStrip(c, w, p + w * stride);
+    EmitStrip(c, w, p + w * stride, listPos);
     // The list is the last rebuild's claim order, so the strip's cells usually follow it there:
     // those are known to be taken without looking at their bits.
     const int followers = static_cast<int>(std::min(static_cast<size_t>(w - 1), count - 1 - i));
@@ -428,12 +538,13 @@ void VoxelChunk::ClaimCell(int index) {
 
 void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
   if (!Claimable(index, false)) return;
+  const int listPos = static_cast<int>(newObjectPoints.size());
   ClaimCell(index);
   claimedMin = glm::min(claimedMin, position);
   claimedMax = glm::max(claimedMax, position);
   const int config = grid->squareConfiguration[index];
   if (config < 15) {
-    EmitPartialCell(position, config);
+    EmitPartialCell(position, config, listPos);
     return;
   }
   // A run of full cells along +x becomes one quad; the surface cells around it carry the collider.
@@ -444,13 +555,15 @@ void VoxelChunk::CreateVoxel(glm::ivec2 position, int index) {
     ++w;
   }
   claimedMax.x = std::max(claimedMax.x, position.x + w - 1);
-  EmitStrip(position, w, index + w * stride);
+  EmitStrip(position, w, index + w * stride, listPos);
 }
 
-void VoxelChunk::EmitPartialCell(glm::ivec2 position, int config) {
+void VoxelChunk::EmitPartialCell(glm::ivec2 position, int config, int listPos) {
+  const int tri = static_cast<int>(triangles.size());
+  float square[4];
   for (int k = 0; k < 4; ++k)
     square[k] = Corner(position.x + VoxelLookup::CornerTableInt[k].x, position.y + VoxelLookup::CornerTableInt[k].y);
-  colliderPos = glm::vec2(0.0f);
+  glm::vec2 colliderPos(0.0f);
   const VoxelLookup::Row& row = VoxelLookup::TriangleTable[config];
   // A cell names most of its points more than once: each is worked out and looked up on its
   // first use only, which gives the map the same calls in the same order as one per corner.
@@ -468,15 +581,19 @@ void VoxelChunk::EmitPartialCell(glm::ivec2 position, int config) {
     colliderPos.x += verts[point].x;
     colliderPos.y += verts[point].y;
   }
+  elements.push_back({position.y, position.x, position.x, listPos, tri, row.count, static_cast<int>(shapes.size())});
   shapes.push_back({colliderPos / static_cast<float>(row.count), circleRadius});
 }
 
-void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex) {
+void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex, int listPos) {
   const VoxelGrid& g = *grid;
   const int x = position.x;
   const int y = position.y;
-  if (x + w <= g.sizeX && g.squareConfiguration[endIndex] == 0 && !physics3D)
+  elements.push_back({y, x, x + w - 1, listPos, static_cast<int>(triangles.size()), 6, -1});
+  if (x + w <= g.sizeX && g.squareConfiguration[endIndex] == 0 && !physics3D) {
+    elements.back().circle = static_cast<int>(shapes.size());
     shapes.push_back({glm::vec2(static_cast<float>(x + w) - g.offset.x, static_cast<float>(y) - g.offset.y), circleRadius});
+  }
   const float x0 = static_cast<float>(x) - g.offset.x;
   const float x1 = static_cast<float>(x + w) - g.offset.x;
   const float y0 = static_cast<float>(y) - g.offset.y;
@@ -486,13 +603,6 @@ void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex) {
   const int q2 = VertForIndices(glm::vec3(x1, y0, 0.0f));
   const int q3 = VertForIndices(glm::vec3(x1, y1, 0.0f));
   triangles.insert(triangles.end(), {q0, q1, q2, q2, q1, q3});
-}
-
-void VoxelChunk::CreateTriangle(glm::ivec2 position, const float* sq, int indices) {
-  const glm::vec3 vert = TriangleVertex(position, sq, indices);
-  triangles.push_back(VertForIndices(vert));
-  colliderPos.x += vert.x;
-  colliderPos.y += vert.y;
 }
 
 glm::vec3 VoxelChunk::TriangleVertex(glm::ivec2 position, const float* sq, int indices) const {
@@ -551,6 +661,27 @@ void VoxelChunk::CreateMesh() {
   meshVertices.swap(vertices);
   meshTriangles.swap(triangles);
   meshUVs.swap(uvs);
+  meshElements.swap(elements);
+  // Room for what incremental rebuilds add before the next full one, so they do not allocate.
+  Headroom(meshTriangles);
+  Headroom(meshVertices);
+  Headroom(meshUVs);
+  Headroom(meshElements);
+  Headroom(shapes);
+  Headroom(spareShapes, shapes.size());
+  Headroom(triangles, meshTriangles.size());
+  Headroom(elements, meshElements.size());
+  Headroom(vertices, meshVertices.size());
+  Headroom(uvs, meshVertices.size());
+  Headroom(vertexUses, meshVertices.size());
+  Headroom(vertexRemap, meshVertices.size());
+  meshIndexed = true;
+  usesKnown = false;
+  committedPoints = objectPoints.size();
+  CommitSchedule();
+}
+
+void VoxelChunk::CommitSchedule() {
   ++meshVersion;
   totalDensity = static_cast<int>(objectPoints.size());
   if (!checkDetach) {
@@ -566,11 +697,16 @@ void VoxelChunk::CreateMesh() {
 }
 
 void VoxelChunk::ClearData() {
+  ClearScratch();
+  verticesDictionary.Clear();
+}
+
+void VoxelChunk::ClearScratch() {
   newObjectPoints.clear();
   vertices.clear();
   triangles.clear();
-  verticesDictionary.Clear();
   uvs.clear();
+  elements.clear();
   vertsCount = 0;
 }
 
@@ -597,6 +733,7 @@ bool VoxelChunk::ObjectImpact(glm::vec2 p, float R, float intensity) {
 void VoxelChunk::ObjectImpactAllPoints(glm::vec2 p, float R, float intensity) {
   VoxelGrid& g = *grid;
   const float core = R / 2.0f;
+  glm::ivec2 lo(g.sizeX, g.sizeY), hi(-1);
   for (int i : objectPoints) {
     if (g.chunkPointsIndex[i] != objectIndex) continue;
     const glm::ivec2 c = g.GetCoords(i);
@@ -606,12 +743,15 @@ void VoxelChunk::ObjectImpactAllPoints(glm::vec2 p, float R, float intensity) {
       g.density[i] = g.density[i] - std::min(g.density[i], f);
     }
     if (d < R) {
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
       g.squareConfiguration[i] = -1;
       g.density[i] -= (1.0f - d / R) * g.CrackValue(c.x, c.y);
     }
     g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
     g.UpdateSplatPixel(i, c.x, c.y);
   }
+  MarkTouched(lo.x, lo.y, hi.x, hi.y);
   updateVoxels = true;
 }
 
@@ -619,6 +759,7 @@ bool VoxelChunk::ObjectImpactSquareCheck(glm::vec2 p, float R, float intensity) 
   VoxelGrid& g = *grid;
   const float core = R / 2.0f;
   const Box box = MakeBox(p, -R + 1.0f, R - 1.0f, g.dimensions);
+  MarkTouched(box.x0, box.y0, box.x1 - 1, box.y1 - 1);
   for (int x = box.x0; x < box.x1; ++x) {
     for (int y = box.y0; y < box.y1; ++y) {
       const int i = g.GetIndex(x, y);
@@ -645,6 +786,7 @@ void VoxelChunk::ObjectImpactTexture(glm::vec2 p, float R, float minRange, const
                                      float scaleY, float deltaTime) {
   VoxelGrid& g = *grid;
   const Box box = MakeBox(p, -R + 1.0f, R - 1.0f, g.dimensions);
+  MarkTouched(box.x0, box.y0, box.x1 - 1, box.y1 - 1);
   for (int x = box.x0; x < box.x1; ++x) {
     for (int y = box.y0; y < box.y1; ++y) {
       const int i = g.GetIndex(x, y);
@@ -687,16 +829,20 @@ void VoxelChunk::ShieldActivateChop(const glm::mat4& toWorld, glm::vec2 generato
     const float b = std::fabs(shieldSize - std::sqrt(dx * dx + dy * dy));
     if (b < shieldWidth) {
       updateVoxels = true;
+      dirtyAll = true;
       g.density[i] -= (shieldWidth - b) / 2.5f;
       g.squareConfiguration[i] = -1;
       g.shading[i].g += (shieldWidth - b) / 10.0f;
       g.UpdateSplatPixel(i, c.x, c.y);
     }
   }
+  if (dirtyAll) grid->LogWrite(objectIndex, pointsMin, pointsMax);
 }
 
 void VoxelChunk::ApplyShatterCut() {
   VoxelGrid& g = *grid;
+  dirtyAll = true;
+  g.LogWrite(objectIndex, pointsMin, pointsMax);
   for (int i : objectPoints) {
     const glm::ivec2 c = g.GetCoords(i);
     const float e = g.GetShatterEdge(c);
@@ -704,5 +850,280 @@ void VoxelChunk::ApplyShatterCut() {
     g.shading[i].g += e * 0.5f;
     g.squareConfiguration[i] = -1;
     g.UpdateSplatPixel(i, c.x, c.y);
+  }
+}
+
+// The cells a rebuild can change are those whose case went stale or whose corners changed:
+// the impacts' box, one more cell towards -x and -y. Around them lies a window one cell wider
+// whose rim kept its cases and owners, so whatever crosses the rim is what it was at the last
+// commit. With the chunk in one piece before and its seed cells inside the window still one
+// group inside the window, nothing splits off (any path that ran through the window can go
+// round inside it). Rows are independent in the voxel pass, and the list holds every strip's
+// cells together in +x order, so the records of the touched rows' partial cells and strips are
+// replaced by what their own cells now make: exactly what the full rebuild makes of them, as
+// long as no new strip would run on into the next record's cells.
+bool VoxelChunk::TryIncrementalRebuild() {
+  VoxelGrid& g = *grid;
+  if (!incrementalRebuilds || referencePasses || !meshIndexed || !connected || dirtyAll ||
+      g.editStamp - syncStamp >= VoxelGrid::writeLogSize || objectPoints.size() != committedPoints)
+    return false;
+  // The full rebuild destroys a chunk that came out of its last rebuild too small.
+  if (objectPoints.size() < static_cast<size_t>(minimumPoints)) return false;
+  const int me = objectIndex;
+  // Others' writes count where they reach this chunk's cells (whose corners they may be).
+  for (std::uint64_t s = syncStamp + 1; s <= g.editStamp; ++s) {
+    const VoxelGrid::Write& w = g.writes[s % VoxelGrid::writeLogSize];
+    if (w.stamp != s || w.writer < 0) return false;
+    if (w.writer == me) continue;
+    const glm::ivec2 lo = glm::max(w.lo - 1, glm::ivec2(0)), hi = glm::min(w.hi + 1, glm::ivec2(g.sizeX - 1, g.sizeY - 1));
+    if (hi.x < lo.x || hi.y < lo.y) continue;
+    if (static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size()) return false;
+    bool reaches = false;
+    for (int x = lo.x; x <= hi.x && !reaches; ++x) {
+      const int* column = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
+      for (int y = lo.y; y <= hi.y && !reaches; ++y) reaches = column[y] == me;
+    }
+    if (!reaches) continue;
+    if (dirtyMax.x < dirtyMin.x) {
+      dirtyMin = w.lo;
+      dirtyMax = w.hi;
+    } else {
+      dirtyMin = glm::min(dirtyMin, w.lo);
+      dirtyMax = glm::max(dirtyMax, w.hi);
+    }
+  }
+  const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
+  const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
+  if (cx1 < cx0 || cy1 < cy0) {
+    // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands,
+    // committed again as the full rebuild would (the collider is set again, which the physics
+    // sees).
+    if (shatterWait > 1.0f) shatter = false;
+    CommitSchedule();
+    FinishRebuild();
+    return true;
+  }
+  const int wx0 = std::max(cx0 - 1, 0), wy0 = std::max(cy0 - 1, 0);
+  const int wx1 = std::min(cx1 + 1, g.sizeX - 1), wy1 = std::min(cy1 + 1, g.sizeY - 1);
+  const int rows = wy1 - wy0 + 1, cols = wx1 - wx0 + 1;
+  const size_t area = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  // A hit covering much of the chunk costs the full passes little more.
+  if (area * 4 > objectPoints.size()) return false;
+  const int stride = g.sizeY + 1;
+  const float iso = g.isoSurface;
+  const float* density = g.density.data();
+  // Nothing below grows past the window's cells (and two strip ends a row), so a warm chunk
+  // allocates only for a larger window than it has seen.
+  const size_t most = area + 2 * static_cast<size_t>(rows) + 8;
+  for (auto* v : {&windowStack, &touchedElements, &holes}) v->reserve(most);
+  planned.reserve(most);
+  windowCase.resize(area);
+  auto at = [&](int x, int y) { return static_cast<size_t>(x - wx0) * static_cast<size_t>(rows) + static_cast<size_t>(y - wy0); };
+  int seeds = 0, released = 0;
+  size_t first = 0;
+  for (int x = wx0; x <= wx1; ++x) {
+    for (int y = wy0; y <= wy1; ++y) {
+      const int i = g.GetIndex(x, y);
+      const int owner = g.chunkPointsIndex[i];
+      int config = g.squareConfiguration[i];
+      if (owner == me) {
+        if (config == 0) return false;  // only a chunk assembled by hand lists an empty cell
+        if (config < 0)
+          config = (density[i] > iso ? 1 : 0) | (density[i + stride] > iso ? 2 : 0) |
+                   (density[i + stride + 1] > iso ? 4 : 0) | (density[i + 1] > iso ? 8 : 0);
+        if (config == 0) {
+          ++released;
+        } else if (seeds++ == 0) {
+          first = at(x, y);
+        }
+      } else {
+        // Cells a destroyed chunk gave back can be taken by a strip running into them.
+        if (owner == -1 && g.updateConfig[i]) return false;
+        config = -2;
+      }
+      windowCase[at(x, y)] = static_cast<std::int8_t>(config);
+    }
+  }
+  if (seeds == 0 || objectPoints.size() - static_cast<size_t>(released) < static_cast<size_t>(minimumPoints))
+    return false;
+  // One group inside the window?
+  windowSeen.assign(area, 0);
+  windowStack.clear();
+  windowStack.push_back(static_cast<int>(first));
+  windowSeen[first] = 1;
+  int reached = 0;
+  while (!windowStack.empty()) {
+    const int k = windowStack.back();
+    windowStack.pop_back();
+    ++reached;
+    const int x = k / rows, y = k % rows;
+    auto visit = [&](int nx, int ny, int nk) {
+      if (nx < 0 || ny < 0 || nx >= cols || ny >= rows || windowSeen[static_cast<size_t>(nk)] ||
+          windowCase[static_cast<size_t>(nk)] < 1)
+        return;
+      windowSeen[static_cast<size_t>(nk)] = 1;
+      windowStack.push_back(nk);
+    };
+    visit(x + 1, y, k + rows);
+    visit(x - 1, y, k - rows);
+    visit(x, y + 1, k + 1);
+    visit(x, y - 1, k - 1);
+  }
+  if (reached != seeds) return false;
+
+  // What the records of the touched rows become.
+  touchedElements.clear();
+  planned.clear();
+  holes.clear();
+  int keptCircles = static_cast<int>(shapes.size());
+  bool partials = false;
+  for (size_t e = 0; e < meshElements.size(); ++e) {
+    const MeshElement& m = meshElements[e];
+    if (m.row < cy0 || m.row > cy1 || m.x1 < wx0 || m.x0 > wx1) continue;
+    touchedElements.push_back(static_cast<int>(e));
+    if (m.circle >= 0) --keptCircles;
+    // Cells of a strip outside the window are full and unchanged.
+    auto caseAt = [&](int x) { return x < wx0 || x > wx1 ? 15 : static_cast<int>(windowCase[at(x, m.row)]); };
+    for (int x = m.x0; x <= m.x1;) {
+      const int config = caseAt(x);
+      const int listPos = m.listPos + (x - m.x0);
+      assert(objectPoints[static_cast<size_t>(listPos)] == g.GetIndex(x, m.row));
+      if (config < 0) return false;  // the records disagree with the grid
+      if (config == 0) {
+        holes.push_back(listPos);
+        ++x;
+        continue;
+      }
+      if (config < 15) {
+        planned.push_back({m.row, x, x, listPos, config, static_cast<int>(e)});
+        partials = true;
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < m.x1 && caseAt(end + 1) == 15) ++end;
+      if (end == m.x1 && end >= wx0 && end < wx1 && windowCase[at(end + 1, m.row)] == 15) return false;
+      planned.push_back({m.row, x, end, listPos, 15, static_cast<int>(e)});
+      x = end + 1;
+    }
+  }
+  if (keptCircles == 0 && !partials) return false;
+
+  // Committed from here on: the grid first, as the full passes leave it.
+  for (int x = cx0; x <= cx1; ++x) {
+    for (int y = cy0; y <= cy1; ++y) {
+      const int config = windowCase[at(x, y)];
+      if (config < 0) continue;
+      const int i = g.GetIndex(x, y);
+      g.squareConfiguration[i] = static_cast<std::int8_t>(config);
+      if (config == 0) {
+        g.chunkPointsIndex[i] = 0;
+        g.updateConfig[i] = 1;
+      }
+    }
+  }
+  ReplaceMeshElements(touchedElements);
+  DropListedHoles();
+  committedPoints = objectPoints.size();
+  if (shatterWait > 1.0f) shatter = false;
+  chunkPointGroup.clear();
+  CommitSchedule();
+  FinishRebuild();
+  return true;
+}
+
+void VoxelChunk::ReplaceMeshElements(const std::vector<int>& touched) {
+  if (!usesKnown) {
+    vertexUses.assign(meshVertices.size(), 0);
+    for (int t : meshTriangles) ++vertexUses[static_cast<size_t>(t)];
+    usesKnown = true;
+  }
+  for (int e : touched) {
+    MeshElement& m = meshElements[static_cast<size_t>(e)];
+    for (int k = 0; k < m.triCount; ++k) --vertexUses[static_cast<size_t>(meshTriangles[static_cast<size_t>(m.tri + k)])];
+    m.row = -1;
+  }
+  // The records in list order, each touched one replaced by what its cells make now through the
+  // usual emitters: triangles and circles come in the order the full rebuild gives them (the
+  // physics sums the circles in that order), new vertices go to the end.
+  meshVertices.swap(vertices);
+  meshUVs.swap(uvs);
+  vertsCount = static_cast<int>(vertices.size());
+  triangles.clear();
+  elements.clear();
+  spareShapes.swap(shapes);
+  shapes.clear();
+  const int stride = grid->sizeY + 1;
+  size_t next = 0;
+  for (size_t e = 0; e < meshElements.size(); ++e) {
+    MeshElement m = meshElements[e];
+    if (m.row >= 0) {
+      const int tri = static_cast<int>(triangles.size());
+      triangles.insert(triangles.end(), meshTriangles.begin() + m.tri, meshTriangles.begin() + m.tri + m.triCount);
+      m.tri = tri;
+      if (m.circle >= 0) {
+        shapes.push_back(spareShapes[static_cast<size_t>(m.circle)]);
+        m.circle = static_cast<int>(shapes.size()) - 1;
+      }
+      elements.push_back(m);
+      continue;
+    }
+    for (; next < planned.size() && planned[next].source == static_cast<int>(e); ++next) {
+      const Planned& p = planned[next];
+      const size_t from = triangles.size();
+      if (p.config < 15) {
+        EmitPartialCell({p.x0, p.row}, p.config, p.listPos);
+      } else {
+        const int w = p.x1 - p.x0 + 1;
+        EmitStrip({p.x0, p.row}, w, grid->GetIndex(p.x0, p.row) + w * stride, p.listPos);
+      }
+      vertexUses.resize(vertices.size(), 0);
+      for (size_t t = from; t < triangles.size(); ++t) ++vertexUses[static_cast<size_t>(triangles[t])];
+    }
+  }
+  meshVertices.swap(vertices);
+  meshUVs.swap(uvs);
+  meshTriangles.swap(triangles);
+  meshElements.swap(elements);
+  // Unused vertices go; the last one moves into each gap.
+  bool moved = false;
+  size_t end = meshVertices.size();
+  vertexRemap.resize(end);
+  for (size_t v = 0; v < end; ++v) {
+    vertexRemap[v] = static_cast<int>(v);
+    if (vertexUses[v] != 0) continue;
+    verticesDictionary.Assign(meshVertices[v], -1);
+    while (end - 1 > v && vertexUses[end - 1] == 0) verticesDictionary.Assign(meshVertices[--end], -1);
+    if (--end == v) break;
+    meshVertices[v] = meshVertices[end];
+    meshUVs[v] = meshUVs[end];
+    vertexUses[v] = vertexUses[end];
+    vertexRemap[end] = static_cast<int>(v);
+    verticesDictionary.Assign(meshVertices[v], static_cast<int>(v));
+    moved = true;
+  }
+  meshVertices.resize(end);
+  meshUVs.resize(end);
+  vertexUses.resize(end);
+  if (moved)
+    for (int& t : meshTriangles) t = vertexRemap[static_cast<size_t>(t)];
+}
+
+// Released cells leave the list; the records' list positions close up behind them.
+void VoxelChunk::DropListedHoles() {
+  if (holes.empty()) return;
+  std::sort(holes.begin(), holes.end());
+  size_t out = static_cast<size_t>(holes[0]);
+  for (size_t h = 0; h < holes.size(); ++h) {
+    const size_t from = static_cast<size_t>(holes[h]) + 1;
+    const size_t to = h + 1 < holes.size() ? static_cast<size_t>(holes[h + 1]) : objectPoints.size();
+    std::copy(objectPoints.begin() + static_cast<std::ptrdiff_t>(from), objectPoints.begin() + static_cast<std::ptrdiff_t>(to),
+              objectPoints.begin() + static_cast<std::ptrdiff_t>(out));
+    out += to - from;
+  }
+  objectPoints.resize(out);
+  for (MeshElement& m : meshElements) {
+    if (m.listPos < holes[0]) continue;
+    m.listPos -= static_cast<int>(std::upper_bound(holes.begin(), holes.end(), m.listPos) - holes.begin());
   }
 }

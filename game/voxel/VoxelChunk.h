@@ -30,14 +30,17 @@ class VoxelChunk {
   // Set-up: claims the points and builds at once (no detach pass). Points of the grid's last
   // column or row are not cells and are left out.
   void SpawnObject(VoxelGrid& grid, const std::vector<int>& pointsList, int index);
-  // Full rebuild: configuration pass, detach pass, voxel pass, commit, scratch clear.
+  // Rebuild: when only this chunk's impacts wrote to the grid since its last rebuild and they
+  // cannot have split it, only the rows of cells they touched are redone; otherwise the full
+  // rebuild (configuration pass, detach pass, voxel pass, commit, scratch clear). Both give the
+  // same points, cases, triangles and circles in the same order; the incremental one may number
+  // the vertices differently.
   void GenerateObject();
 
   void CheckVoxelConfiguration();
   void CheckDetach();
   void PopulateVoxels();
   void CreateVoxel(glm::ivec2 position, int index);
-  void CreateTriangle(glm::ivec2 position, const float* sq, int indices);
   int VertForIndices(const glm::vec3& vert);
   void CreateMesh();
   void ClearData();
@@ -71,6 +74,8 @@ class VoxelChunk {
   // Walk every pass point by point in list order over the grid itself: the slow form that the
   // sweeps must agree with exactly (tests compare the two).
   bool referencePasses = false;
+  bool incrementalRebuilds = true;
+  bool rebuiltIncrementally = false;  // how the last rebuild went
 
   std::vector<int> objectPoints;
   std::vector<int> newObjectPoints;
@@ -80,8 +85,6 @@ class VoxelChunk {
   std::vector<int> chunkPointGroup;
   std::vector<int> queue;      // the group being flooded, grown to the listed cells and kept
   std::vector<int> fillStack;  // spans still to extend
-  size_t queueHead = 0;
-  int queueIndexes = 0;
 
   // Scratch of the rebuild in progress.
   std::vector<int> triangles;
@@ -89,8 +92,6 @@ class VoxelChunk {
   std::vector<glm::vec2> uvs;
   VertexMap verticesDictionary;
   int vertsCount = 0;
-  float square[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec2 colliderPos{0.0f};
 
   // The shape group: the collider's complete set of circles after the last voxel pass.
   std::vector<VoxelCircle> shapes;
@@ -101,7 +102,6 @@ class VoxelChunk {
   std::uint64_t meshVersion = 0;
 
   int totalDensity = 0;
-  int droppedPoints = 0;  // handed to SpawnObject outside the cells of the grid
   bool readyForScan = false;
   bool destroyRequested = false;
 
@@ -114,6 +114,13 @@ class VoxelChunk {
 
  private:
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
+  void ClearScratch();
+  void FinishRebuild();
+  void CommitSchedule();
+  void MarkTouched(int x0, int y0, int x1, int y1);
+  bool TryIncrementalRebuild();
+  void ReplaceMeshElements(const std::vector<int>& touched);
+  void DropListedHoles();
   void ClaimCell(int index);
   float Corner(int x, int y) const { return grid->GetDensity(x, y); }
   bool SweepConfiguration();
@@ -122,8 +129,38 @@ class VoxelChunk {
   int FindRun(int r);
   void PopulateFromCellBits();
   bool Claimable(int index, bool full) const;
-  void EmitPartialCell(glm::ivec2 position, int config);
-  void EmitStrip(glm::ivec2 position, int w, int endIndex);
+  void EmitPartialCell(glm::ivec2 position, int config, int listPos);
+  void EmitStrip(glm::ivec2 position, int w, int endIndex, int listPos);
+
+  // What the committed mesh is made of, one record per partial cell or strip of full cells, in
+  // the order of their triangles: the cells (one row, x0..x1, listed from listPos on), their
+  // triangle corners and their circle (-1 for none).
+  struct MeshElement {
+    int row, x0, x1, listPos, tri, triCount, circle;
+  };
+  std::vector<MeshElement> elements;      // of the rebuild in progress
+  std::vector<MeshElement> meshElements;  // of the committed mesh
+  std::vector<int> vertexUses;            // triangle corners per committed vertex
+  bool usesKnown = false;
+  bool meshIndexed = false;  // the records and the vertex map describe the committed mesh
+  bool connected = false;    // the committed points form one four-way group
+  size_t committedPoints = 0;
+  std::uint64_t syncStamp = 0;  // the grid's edit stamp at the last rebuild
+  glm::ivec2 dirtyMin{0}, dirtyMax{-1};  // points whose density or case the impacts changed
+  bool dirtyAll = false;
+  // Scratch of an incremental rebuild.
+  struct Planned {
+    int row, x0, x1, listPos, config;
+    int source;  // the record it replaces
+  };
+  std::vector<std::int8_t> windowCase;
+  std::vector<std::uint8_t> windowSeen;
+  std::vector<int> windowStack;
+  std::vector<int> touchedElements;
+  std::vector<Planned> planned;
+  std::vector<int> holes;
+  std::vector<int> vertexRemap;
+  std::vector<VoxelCircle> spareShapes;
 
   // Row-major bits over the sweep's box, 64 cells a block: the seed cells not emitted yet in
   // this voxel pass, and the full seed cells (case 15).
@@ -131,7 +168,9 @@ class VoxelChunk {
    public:
     enum Kind { open = 0, full = 1 };
     void Reset(int x0, int y0, int columns, int rows);
-    void SetSeed(int x, int y, bool isFull);
+    // Columns block * 64 .. + count from column words (see ColumnBits), every row at once.
+    void SetColumnBlock(int block, int count, std::uint64_t* words, int rowWords);
+    static void Transpose64(std::uint64_t* a);
     bool Test(Kind kind, int x, int y) const;
     void Clear(int x, int y, int count);  // no longer open
     int OpenFullRun(int x, int y) const;  // open full cells from (x, y) along +x
@@ -145,6 +184,7 @@ class VoxelChunk {
     std::vector<std::uint64_t> bits_;
   };
   CellBits cellBits;
+  std::vector<std::uint64_t> columnWords;
   bool wholeGroupKept = false;
 
   // Column runs of seed cells found by the sweep, joined four-way across columns; one group

@@ -17,10 +17,12 @@ void VoxelGrid::Initialise(glm::ivec2 dims, float iso) {
   updateConfig.assign(n, 0);
   splatMap.Resize(dimensions.x, dimensions.y);
   ++splatVersion;
+  Touch();
 }
 
 void VoxelGrid::FillFromMap(const VoxelImage& map, std::vector<int>& points) {
   points.clear();
+  Touch();
   for (int x = 0; x < dimensions.x; ++x) {
     for (int y = 0; y < dimensions.y; ++y) {
       const glm::vec4 p = map.GetPixelClamped(x, y);

@@ -2,6 +2,7 @@
 // The density grid of one destructible body and everything stored per grid point.
 // Owned by the body's VoxelSpawner, shared in place by all of its chunks; never reallocated
 // after Initialise. Point (x, y) has index y + x * (sizeY + 1): one column is contiguous.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,23 @@ class VoxelGrid {
   VoxelImage splatMap;
   VoxelImage cracks;
   VoxelImage shatter;
+  // The writes to the per-point arrays that other chunks' rebuilds can see, each with the box
+  // of points it may have changed (inclusive) and its writer's number (-1: a write by hand).
+  // A chunk rebuilds incrementally only while every write since its last rebuild is still here.
+  struct Write {
+    std::uint64_t stamp = 0;
+    int writer = -1;
+    glm::ivec2 lo{0}, hi{-1};
+  };
+  static constexpr std::uint64_t writeLogSize = 64;
+  std::uint64_t editStamp = 0;
+  std::array<Write, writeLogSize> writes{};
+  void LogWrite(int writer, glm::ivec2 lo, glm::ivec2 hi) {
+    ++editStamp;
+    writes[editStamp % writeLogSize] = {editStamp, writer, lo, hi};
+  }
+  // Code that writes the arrays by hand calls Touch: the next rebuild of every chunk is full.
+  void Touch() { LogWrite(-1, {0, 0}, {sizeX, sizeY}); }
   // Grows on every splat write; the renderer uploads when it differs from what it last sent.
   std::uint64_t splatVersion = 0;
 };

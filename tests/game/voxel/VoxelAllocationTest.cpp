@@ -20,7 +20,9 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
   // Grow the scratch lists: a full rebuild from a stale grid, then a hit and its rebuild.
   auto fullRebuild = [&] {
     for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+    body.grid.Touch();
     c.GenerateObject();
+    EXPECT_FALSE(c.rebuiltIncrementally);
   };
   fullRebuild();
   c.ObjectImpact({47.0f, 80.0f}, 4.0f, 1.0f);
@@ -31,8 +33,10 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
   fullRebuild();
   c.ObjectImpact({20.0f, 40.0f}, 3.0f, 1.0f);
   c.GenerateObject();
+  const bool incremental = c.rebuiltIncrementally;
   c.ObjectImpact({60.0f, 30.0f}, 3.0f, 0.5f);
   c.GenerateObject();
   EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_TRUE(incremental && c.rebuiltIncrementally) << "the hits should have taken the incremental rebuild";
   EXPECT_EQ(body.Alive().size(), 1u);
 }

@@ -112,68 +112,81 @@ TEST(VoxelDetach, ShatterLinesCutABodyIntoPieces) {
 }
 
 // Random impact sequences on a small planet keep the ownership invariant after every rebuild,
-// and the sweeps give exactly what the point-by-point reference passes give.
-TEST(VoxelDetach, InvariantHoldsAfterRandomImpacts) {
-  size_t spawned = 0;
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
-    VoxelImage map;
-    map.Resize(40, 40);
-    for (int x = 1; x < 39; ++x)
-      for (int y = 1; y < 39; ++y) {
-        const float r = std::hypot(x - 19.5f, y - 19.5f);
-        map.SetPixel(x, y, glm::vec4(std::clamp((17.0f - r) / 6.0f, 0.0f, 1.0f), 0.3f, 0.2f, 1.0f));
+// and give what the point-by-point reference passes give: the sweeps exactly, the incremental
+// rebuilds up to the numbering of the vertices.
+TEST(VoxelDetach, RandomImpactsAgreeWithTheReferencePasses) {
+  for (bool incremental : {false, true}) {
+    size_t spawned = 0, incrementalRebuilds = 0;
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (incremental ? " incremental" : " full"));
+      std::mt19937 rng(seed);
+      VoxelImage map;
+      map.Resize(40, 40);
+      for (int x = 1; x < 39; ++x)
+        for (int y = 1; y < 39; ++y) {
+          const float r = std::hypot(x - 19.5f, y - 19.5f);
+          map.SetPixel(x, y, glm::vec4(std::clamp((17.0f - r) / 6.0f, 0.0f, 1.0f), 0.3f, 0.2f, 1.0f));
+        }
+      ScratchBody body, reference;
+      body.incrementalRebuilds = incremental;
+      reference.referencePasses = true;
+      body.grid.cracks.Resize(40, 40);
+      std::uniform_real_distribution<float> crack(0.0f, 0.3f);
+      for (auto& p : body.grid.cracks.pixels) p = glm::vec4(crack(rng));
+      reference.grid.cracks = body.grid.cracks;
+      body.Build(map);
+      reference.Build(map);
+      std::uniform_real_distribution<float> pos(2.0f, 37.0f), radius(0.5f, 7.0f), intensity(-0.5f, 2.5f);
+      for (int frame = 0; frame < 120; ++frame) {
+        auto alive = body.Alive();
+        auto aliveReference = reference.Alive();
+        ASSERT_EQ(alive.size(), aliveReference.size());
+        if (alive.empty()) break;
+        const int hits = 1 + static_cast<int>(rng() % 3);
+        for (int h = 0; h < hits; ++h) {
+          const size_t target = rng() % alive.size();
+          const glm::vec2 p(pos(rng), pos(rng));
+          const float r = radius(rng), i = intensity(rng);
+          alive[target]->ObjectImpact(p, r, i);
+          aliveReference[target]->ObjectImpact(p, r, i);
+        }
+        // Frames of 0.1 s: the follow-up rebuilds of the detach timer run too.
+        body.Frame(0.1f);
+        reference.Frame(0.1f);
+        body.ExpectInvariant();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(body.grid.chunkPointsIndex, reference.grid.chunkPointsIndex) << "frame " << frame;
+        ASSERT_EQ(body.grid.squareConfiguration, reference.grid.squareConfiguration);
+        ASSERT_EQ(body.grid.updateConfig, reference.grid.updateConfig);
+        ASSERT_EQ(body.grid.density, reference.grid.density);
+        alive = body.Alive();
+        aliveReference = reference.Alive();
+        ASSERT_EQ(alive.size(), aliveReference.size());
+        for (size_t k = 0; k < alive.size(); ++k) {
+          const VoxelChunk* c = alive[k];
+          const VoxelChunk* r = aliveReference[k];
+          if (c->rebuiltIncrementally) ++incrementalRebuilds;
+          if (incremental) {
+            ExpectSameChunk(*c, *r);
+          } else {
+            ASSERT_EQ(c->objectPoints, r->objectPoints);
+            ASSERT_EQ(c->meshVertices, r->meshVertices);
+            ASSERT_EQ(c->meshUVs, r->meshUVs);
+            ASSERT_EQ(c->meshTriangles, r->meshTriangles);
+            ASSERT_EQ(c->shapes.size(), r->shapes.size());
+            for (size_t s = 0; s < c->shapes.size(); ++s) ASSERT_EQ(c->shapes[s].centre, r->shapes[s].centre);
+          }
+          if (HasFatalFailure()) return;
+          EXPECT_GE(c->totalDensity, 6);
+          for (int t : c->meshTriangles) ASSERT_LT(static_cast<size_t>(t), c->meshVertices.size());
+          ASSERT_EQ(c->meshUVs.size(), c->meshVertices.size());
+        }
       }
-    ScratchBody body, reference;
-    reference.referencePasses = true;
-    body.grid.cracks.Resize(40, 40);
-    std::uniform_real_distribution<float> crack(0.0f, 0.3f);
-    for (auto& p : body.grid.cracks.pixels) p = glm::vec4(crack(rng));
-    reference.grid.cracks = body.grid.cracks;
-    body.Build(map);
-    reference.Build(map);
-    std::uniform_real_distribution<float> pos(2.0f, 37.0f), radius(0.5f, 7.0f), intensity(-0.5f, 2.5f);
-    for (int frame = 0; frame < 120; ++frame) {
-      auto alive = body.Alive();
-      auto aliveReference = reference.Alive();
-      ASSERT_EQ(alive.size(), aliveReference.size());
-      if (alive.empty()) break;
-      const int hits = 1 + static_cast<int>(rng() % 3);
-      for (int h = 0; h < hits; ++h) {
-        const size_t target = rng() % alive.size();
-        const glm::vec2 p(pos(rng), pos(rng));
-        const float r = radius(rng), i = intensity(rng);
-        alive[target]->ObjectImpact(p, r, i);
-        aliveReference[target]->ObjectImpact(p, r, i);
-      }
-      body.RebuildRequested();
-      reference.RebuildRequested();
-      body.ExpectInvariant();
-      if (HasFatalFailure()) return;
-      ASSERT_EQ(body.grid.chunkPointsIndex, reference.grid.chunkPointsIndex) << "frame " << frame;
-      ASSERT_EQ(body.grid.squareConfiguration, reference.grid.squareConfiguration);
-      ASSERT_EQ(body.grid.updateConfig, reference.grid.updateConfig);
-      ASSERT_EQ(body.grid.density, reference.grid.density);
-      alive = body.Alive();
-      aliveReference = reference.Alive();
-      ASSERT_EQ(alive.size(), aliveReference.size());
-      for (size_t k = 0; k < alive.size(); ++k) {
-        const VoxelChunk* c = alive[k];
-        const VoxelChunk* r = aliveReference[k];
-        ASSERT_EQ(c->objectPoints, r->objectPoints);
-        ASSERT_EQ(c->meshVertices, r->meshVertices);
-        ASSERT_EQ(c->meshTriangles, r->meshTriangles);
-        ASSERT_EQ(c->shapes.size(), r->shapes.size());
-        for (size_t s = 0; s < c->shapes.size(); ++s) ASSERT_EQ(c->shapes[s].centre, r->shapes[s].centre);
-        EXPECT_GE(c->totalDensity, 6);
-        for (int t : c->meshTriangles) ASSERT_LT(static_cast<size_t>(t), c->meshVertices.size());
-        ASSERT_EQ(c->meshUVs.size(), c->meshVertices.size());
-      }
+      spawned += body.chunks.size() - 1;
     }
-    spawned += body.chunks.size() - 1;
+    EXPECT_GT(spawned, 0u) << "the sequences should have broken something off";
+    EXPECT_EQ(incrementalRebuilds > 0, incremental);
   }
-  EXPECT_GT(spawned, 0u) << "the sequences should have broken something off";
 }
 
 // Cells that a dead chunk gave back (unowned, still marked for the voxel pass) are taken over
@@ -197,6 +210,7 @@ TEST(VoxelDetach, StripsRunOnIntoCellsNoChunkOwns) {
       }
     }
     c.objectPoints = kept;
+    body.grid.Touch();
     c.GenerateObject();
     sizes.push_back(c.totalDensity);
     EXPECT_GT(static_cast<size_t>(c.totalDensity), kept.size());
@@ -219,4 +233,56 @@ TEST(VoxelDetach, PointsOfAMapWithoutItsEmptyRingStayInBounds) {
   body.RebuildRequested();
   body.ExpectInvariant();
   EXPECT_FALSE(body.Alive().empty());
+}
+
+// Two chunks of one body meet along a column; a hit on one changes corners of the other's cells
+// (partial ones, as the seam column alternates above and below the threshold). The other's next
+// rebuild, incremental for a hit of its own elsewhere, must redo those cells too.
+TEST(VoxelDetach, AHitOnANeighbourReachesAnIncrementalRebuild) {
+  VoxelImage map;
+  map.Resize(60, 40);
+  for (int x = 1; x < 59; ++x)
+    for (int y = 1; y < 39; ++y) {
+      const float density = x == 30 && y % 2 == 1 ? 0.3f : 0.7f;
+      map.SetPixel(x, y, glm::vec4((density + 1.0f) / 2.5f, 0.2f, 0.1f, 1.0f));
+    }
+  ScratchBody body, full;
+  full.incrementalRebuilds = false;
+  for (ScratchBody* b : {&body, &full}) {
+    b->grid.Initialise({map.width, map.height});
+    std::vector<int> points, left, right;
+    b->grid.FillFromMap(map, points);
+    for (int p : points) (b->grid.GetCoords(p).x < 30 ? left : right).push_back(p);
+    b->Spawn(left, false);
+    b->Spawn(right, false);
+  }
+  struct Hit {
+    size_t chunk;
+    glm::vec2 at;
+    float radius, intensity;
+  };
+  // Each frame: the right chunk is hit at the seam, the left one away from it.
+  const std::vector<std::vector<Hit>> frames = {
+      {{1, {30.2f, 20.0f}, 3.0f, 0.3f}, {0, {26.0f, 20.0f}, 2.0f, 1.0f}},
+      {{1, {30.6f, 12.0f}, 2.5f, -0.5f}, {0, {25.0f, 14.0f}, 2.0f, 1.0f}},
+      {{0, {10.0f, 30.0f}, 2.0f, 1.0f}},
+  };
+  size_t incremental = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    for (const Hit& h : frames[f]) {
+      body.chunks[h.chunk]->ObjectImpact(h.at, h.radius, h.intensity);
+      full.chunks[h.chunk]->ObjectImpact(h.at, h.radius, h.intensity);
+    }
+    body.RebuildRequested();
+    full.RebuildRequested();
+    ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex);
+    ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
+    for (size_t k = 0; k < 2; ++k) {
+      ExpectSameChunk(*body.chunks[k], *full.chunks[k]);
+      if (HasFatalFailure()) return;
+    }
+    if (body.chunks[0]->rebuiltIncrementally) ++incremental;
+  }
+  EXPECT_EQ(incremental, frames.size()) << "the left chunk should have rebuilt incrementally every frame";
 }

@@ -1,5 +1,5 @@
-// The rebuild's exact output on the shipped bodies, pinned by a hash: faster passes must give the
-// same vertices in the same order, the same triangles, circles and split into pieces.
+// The full rebuild's exact output on the shipped bodies, pinned by a hash: faster passes must give
+// the same vertices in the same order, the same triangles, circles and split into pieces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,10 +55,12 @@ TEST(VoxelGolden, ShippedBodiesRebuildToTheSameMeshes) {
   size_t pieces = 0;
   for (const planetgen::PlanetRecipe& r : planetgen::ShippedPlanets()) {
     ScratchBody body;
+    body.incrementalRebuilds = false;
     body.grid.cracks = ToVoxelImage(planetgen::MakeCracks(r));
     body.grid.shatter = ToVoxelImage(planetgen::MakeShatter(r));
     VoxelChunk& c = body.Build(ToVoxelImage(planetgen::MakeMap(r)));
     for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+    body.grid.Touch();
     c.GenerateObject();
     HashBody(f, body);
     const float mid = static_cast<float>(r.size) / 2.0f;
@@ -104,7 +106,64 @@ TEST(VoxelGolden, ThresholdArtRebuildsToTheSameMesh) {
   HashBody(f, body);
   VoxelChunk& c = *body.chunks.front();
   for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
+  body.grid.Touch();
   c.GenerateObject();
   HashBody(f, body);
   EXPECT_EQ(f.h, 0x65a419167c70e763ull);
+}
+
+// Rim hits of the sizes weapons make on the shipped bodies, rebuilt incrementally in one body and
+// fully in the other: the same grid after every frame, the same pieces with the same points in
+// the same order, and the same meshes up to the numbering of their vertices. Now and then a row
+// of hits cuts a piece off, which the incremental rebuild leaves to the full one.
+TEST(VoxelIncremental, RimHitsMatchFullRebuildsOnShippedBodies) {
+  size_t incremental = 0, pieces = 0;
+  for (const planetgen::PlanetRecipe& r : planetgen::ShippedPlanets()) {
+    SCOPED_TRACE(r.name);
+    ScratchBody body, full;
+    full.incrementalRebuilds = false;
+    for (ScratchBody* b : {&body, &full}) {
+      b->grid.cracks = ToVoxelImage(planetgen::MakeCracks(r));
+      b->Build(ToVoxelImage(planetgen::MakeMap(r)));
+    }
+    const float mid = static_cast<float>(r.size) / 2.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+      const float a = static_cast<float>(frame) * 2.39996f;
+      const float reach = mid * (0.7f + 0.04f * static_cast<float>(frame % 6));
+      const glm::vec2 hit(mid + reach * std::cos(a), mid + reach * std::sin(a));
+      const float radius = 2.0f + static_cast<float>(frame % 4);
+      auto alive = body.Alive(), aliveFull = full.Alive();
+      ASSERT_EQ(alive.size(), aliveFull.size());
+      for (size_t k = 0; k < alive.size(); ++k) {
+        alive[k]->ObjectImpact(hit, radius, frame % 7 == 3 ? -0.5f : 1.5f);
+        aliveFull[k]->ObjectImpact(hit, radius, frame % 7 == 3 ? -0.5f : 1.5f);
+        // Every tenth frame a row of hits along a chord cuts a cap off the rim.
+        for (int s = 0; frame % 10 == 9 && s <= 12; ++s) {
+          const float t = static_cast<float>(s - 6) * 0.06f;
+          const glm::vec2 cut = glm::vec2(mid) + mid * 0.72f * glm::vec2(std::cos(a), std::sin(a)) +
+                                mid * t * glm::vec2(-std::sin(a), std::cos(a));
+          alive[k]->ObjectImpact(cut, 4.0f, 3.0f);
+          aliveFull[k]->ObjectImpact(cut, 4.0f, 3.0f);
+        }
+      }
+      body.Frame(0.2f);
+      full.Frame(0.2f);
+      ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex) << "frame " << frame;
+      ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
+      ASSERT_EQ(body.grid.updateConfig, full.grid.updateConfig);
+      ASSERT_EQ(body.grid.density, full.grid.density);
+      alive = body.Alive();
+      aliveFull = full.Alive();
+      ASSERT_EQ(alive.size(), aliveFull.size());
+      for (size_t k = 0; k < alive.size(); ++k) {
+        ExpectSameChunk(*alive[k], *aliveFull[k]);
+        if (HasFatalFailure()) return;
+        if (alive[k]->rebuiltIncrementally) ++incremental;
+      }
+    }
+    body.ExpectInvariant();
+    pieces += body.chunks.size() - 1;
+  }
+  EXPECT_GT(incremental, 100u);
+  EXPECT_GT(pieces, 0u) << "the heavier hits should have broken something off";
 }

@@ -195,6 +195,28 @@ TEST(VoxelChunkLife, FivePointsDestroyItselfWithoutAMesh) {
   EXPECT_FALSE(c.readyForScan);
 }
 
+// A rebuild keeps a chunk whose list had 6 points or more even when fewer are left; the next
+// rebuild, the detach timer's with nothing touched, destroys it, incremental or not.
+TEST(VoxelChunkLife, AChunkLeftWithFewerThanSixPointsGoesAtItsNextRebuild) {
+  for (bool incremental : {true, false}) {
+    SCOPED_TRACE(incremental);
+    ScratchBody body;
+    body.incrementalRebuilds = incremental;
+    std::vector<std::string> art;
+    PutBlock(art, 1, 1, 2, 2);  // 2 x 2 solid points: 9 cells
+    VoxelChunk& c = body.Build(art);
+    ASSERT_EQ(c.totalDensity, 9);
+    body.Frame(0.6f);  // the set-up's follow-up
+    // Empty three of the four solid points: the cells round the last one stay.
+    for (glm::vec2 p : {glm::vec2(2, 2), glm::vec2(3, 2), glm::vec2(2, 3)}) c.ObjectImpact(p, 2.0f, 5.0f);
+    body.Frame(0.0f);
+    ASSERT_FALSE(c.destroyRequested);
+    EXPECT_EQ(c.totalDensity, 4);
+    body.Frame(0.6f);
+    EXPECT_TRUE(c.destroyRequested);
+  }
+}
+
 TEST(VoxelChunkLife, FirstChunkOfABodyIsNumberOneAndOwnsItsCells) {
   ScratchBody body;
   std::vector<std::string> art;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/voxel/VoxelChunk.h"
@@ -17,6 +18,7 @@ struct ScratchBody {
   std::vector<std::unique_ptr<VoxelChunk>> chunks;
   int objectIndex = 1;
   bool referencePasses = false;  // handed to every chunk
+  bool incrementalRebuilds = true;
 
   // Art rows run top to bottom: '#' density 1, '.' density 0 inside the body, ' ' outside (-1),
   // 'h' exactly the threshold. An empty ring of one pixel is added around the art.
@@ -54,6 +56,7 @@ struct ScratchBody {
     VoxelChunk& c = *chunk;
     c.spawnGroup = [this](std::vector<int>& group) { Spawn(group, true); };
     c.referencePasses = referencePasses;
+    c.incrementalRebuilds = incrementalRebuilds;
     chunks.push_back(std::move(chunk));
     if (sort) std::sort(points.begin(), points.end());
     c.SpawnObject(grid, points, objectIndex);
@@ -75,6 +78,13 @@ struct ScratchBody {
       if (!chunks[i]->destroyRequested && chunks[i]->updateVoxels) chunks[i]->GenerateObject();
   }
 
+  // A frame of the game's end: the rebuild timers run, then the rebuilds that are due.
+  void Frame(float dt) {
+    for (const auto& c : chunks)
+      if (!c->destroyRequested) c->TickSchedule(dt);
+    RebuildRequested();
+  }
+
   // Every owned point carries the chunk's number; no other point carries it.
   void ExpectInvariant() const {
     for (const VoxelChunk* c : Alive()) {
@@ -86,6 +96,52 @@ struct ScratchBody {
     }
   }
 };
+
+// The committed mesh for rebuilds that may number its vertices differently: the vertices as a
+// set with their texture coordinates, the triangles in order by their corners' positions, the
+// circles in order.
+struct MeshByPosition {
+  using V = std::tuple<float, float, float>;
+  std::set<std::tuple<float, float, float, float, float>> vertices;
+  std::vector<std::tuple<V, V, V>> triangles;
+  std::vector<std::tuple<float, float, float>> circles;
+
+  explicit MeshByPosition(const VoxelChunk& c) {
+    for (size_t i = 0; i < c.meshVertices.size(); ++i) {
+      const glm::vec3 v = c.meshVertices[i] + glm::vec3(0.0f);  // -0 as 0
+      vertices.emplace(v.x, v.y, v.z, c.meshUVs[i].x, c.meshUVs[i].y);
+    }
+    for (size_t t = 0; t + 2 < c.meshTriangles.size(); t += 3) {
+      V k[3];
+      for (int j = 0; j < 3; ++j) {
+        const glm::vec3 v = c.meshVertices[static_cast<size_t>(c.meshTriangles[t + static_cast<size_t>(j)])] + glm::vec3(0.0f);
+        k[j] = {v.x, v.y, v.z};
+      }
+      triangles.emplace_back(k[0], k[1], k[2]);
+    }
+    for (const VoxelCircle& s : c.shapes) circles.emplace_back(s.centre.x, s.centre.y, s.radius);
+  }
+};
+
+// Same points in the same list order, the same mesh up to the numbering of its vertices, and
+// every vertex used.
+inline void ExpectSameChunk(const VoxelChunk& c, const VoxelChunk& r) {
+  ASSERT_EQ(c.objectIndex, r.objectIndex);
+  ASSERT_EQ(c.objectPoints, r.objectPoints);
+  ASSERT_EQ(c.totalDensity, r.totalDensity);
+  ASSERT_EQ(c.meshVertices.size(), r.meshVertices.size());
+  ASSERT_EQ(c.meshUVs.size(), c.meshVertices.size());
+  const MeshByPosition a(c), b(r);
+  ASSERT_EQ(a.vertices, b.vertices);
+  ASSERT_EQ(a.triangles, b.triangles);
+  ASSERT_EQ(a.circles, b.circles);
+  std::vector<bool> used(c.meshVertices.size(), false);
+  for (int t : c.meshTriangles) {
+    ASSERT_LT(static_cast<size_t>(t), c.meshVertices.size());
+    used[static_cast<size_t>(t)] = true;
+  }
+  ASSERT_EQ(std::count(used.begin(), used.end(), false), 0) << "a vertex no triangle uses";
+}
 
 // Art of a solid block with a '.' margin: w x h solid points give (w + 1) x (h + 1) cells.
 inline void PutBlock(std::vector<std::string>& rows, int x, int y, int w, int h) {
