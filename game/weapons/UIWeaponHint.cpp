@@ -1,5 +1,7 @@
 #include "game/weapons/UIWeaponHint.h"
 
+#include "engine/ui/EventSystem.h"
+#include "game/weapons/UIToggleSelectWeapon.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponData.h"
 
@@ -22,6 +24,18 @@ std::string UIWeaponHint::RefusalFor(const WeaponTemplate* weapon, int limit) {
   return "Only " + std::to_string(limit) + " " + name + (limit == 1 ? "" : "s") + " at a time: wait for one to land";
 }
 
+engine::SceneObject* UIWeaponHint::UnavailableUnderPointer() {
+  const engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+  engine::SceneObject* o = es ? es->PointerEnterObject() : nullptr;
+  // The pointer may rest on the entry's icon or label.
+  for (int up = 0; o && up < 3; ++up) {
+    if (const auto* toggle = o->GetComponent<UIToggleSelectWeapon>()) return toggle->weapon ? nullptr : o;
+    engine::Transform* parent = o->transform().parent();
+    o = parent ? &parent->sceneObject() : nullptr;
+  }
+  return nullptr;
+}
+
 void UIWeaponHint::OnEnable() { WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused); }
 void UIWeaponHint::OnDisable() { WeaponController::onWeaponRefusedE.RemoveOwner(this); }
 
@@ -37,6 +51,19 @@ void UIWeaponHint::LateUpdate() {
     if (engine::Time::realtimeSinceStartup() < refusalUntil_ && selected == shown_) return;
     refusalUntil_ = -1.0f;
     initialised_ = false;  // put the hint back
+  }
+  // A greyed-out weapon says why when the pointer rests on it.
+  if (engine::SceneObject* unavailable = UnavailableUnderPointer()) {
+    if (unavailable != hoverShown_.get()) {
+      hoverShown_ = unavailable;
+      const auto* label = unavailable->GetComponentInChildren<engine::ui::Text>();
+      if (text) text->text = (label ? label->text : unavailable->name()) + " is not available yet";
+    }
+    return;
+  }
+  if (hoverShown_) {
+    hoverShown_.Reset();
+    initialised_ = false;
   }
   if (initialised_ && selected == shown_) return;
   initialised_ = true;

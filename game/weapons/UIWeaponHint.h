@@ -26,7 +26,10 @@ class UIWeaponHint : public engine::Behaviour {
 
  private:
   void Refused(const WeaponTemplate* weapon, int limit);
+  // The menu entry under the pointer whose weapon is not in the game yet, or null.
+  static engine::SceneObject* UnavailableUnderPointer();
 
+  engine::Ref<engine::SceneObject> hoverShown_;
   float refusalUntil_ = -1.0f;  // real time
   const WeaponTemplate* shown_ = nullptr;
   bool initialised_ = false;

@@ -130,6 +130,27 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
 }
 
+TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
+  RenderHarness h;
+  h.OpenNull(1280, 720);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  GameScreenUI ui = Build();
+  for (int i = 0; i < 60; ++i) h.engine->Step(1.0f / 60.0f);
+  auto* hint = ui.hint->GetComponentInChildren<engine::ui::Text>();
+  const std::string idle = hint->text;
+  // The first category is open, so its greyed entries are on screen.
+  engine::Input::state().mousePosition = ScreenRectOf(&ui.WeaponToggle("Energy_Orb")->sceneObject()).centre();
+  h.engine->Step(1.0f / 60.0f);
+  h.engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(hint->text, "Energy Orb is not available yet");
+  engine::Input::state().mousePosition = ScreenRectOf(&ui.WeaponToggle("Meteor")->sceneObject()).centre();
+  h.engine->Step(1.0f / 60.0f);
+  h.engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(hint->text, idle) << "an available weapon leaves the hint alone";
+  engine::Input::Reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, GameScreenLayout,
                          ::testing::Values(ScreenSize{1280, 720, "game_ui_1280x720.png"},
                                            ScreenSize{1080, 2340, "game_ui_1080x2340.png"},
