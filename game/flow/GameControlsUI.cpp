@@ -131,10 +131,10 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   list->SetActive(false);
 
   // The creation set: the planet creator's tools go in this panel.
-  SceneObject* creation = Node("CreationTools", controls, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin}, {520.0f, 120.0f});
+  SceneObject* creation = Node("CreationTools", controls, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin}, {600.0f, 120.0f});
   Panel(creation, Palette::backdrop, 24.0f);
   Label(creation, "Planet Creator", 26.0f, 64.0f, 40.0f);
-  Label(creation, "Pick a scenario from the list to play", 17.0f, 22.0f, 28.0f)->colour = Palette::disabledIcon;
+  Label(creation, "The painting tools are not available yet: pick another scenario to play", 17.0f, 22.0f, 28.0f)->colour = Palette::disabledIcon;
   out.creationPanel = creation;
 
   // The hide button stays when everything else fades.
