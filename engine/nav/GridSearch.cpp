@@ -1,0 +1,255 @@
+#include "engine/nav/GridSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+// f = (cardinal) + (diagonal) * sqrt2 from integer step counts, so equal costs give equal
+// doubles. Its bits order like the value; the low 20 mantissa bits are dropped (far below
+// the gap between two different step mixes on any grid this size) to make room for a tie
+// key that puts the node nearer the goal first.
+inline uint64_t MakeKey(uint32_t fCardinal, uint32_t fDiagonal, uint32_t hCardinal, uint32_t hDiagonal) {
+  const double f = double(fCardinal) + double(fDiagonal) * kSqrt2;
+  const double h = double(hCardinal) + double(hDiagonal) * kSqrt2;
+  const uint64_t tie = std::min<uint64_t>(uint64_t(h * 64.0), 0xFFFFF);
+  return (std::bit_cast<uint64_t>(f) & ~uint64_t(0xFFFFF)) | tie;
+}
+
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+void GridSearch::Shrink() {
+  std::vector<Node>().swap(nodes_);
+  std::vector<HeapEntry>().swap(heap_);
+  generation_ = 0;
+}
+
+void GridSearch::Prepare(const GridGraph& graph) {
+  if (nodes_.size() != graph.paddedSize()) {
+    nodes_.assign(graph.paddedSize(), Node{0, 0, 0, 0});
+    generation_ = 0;
+  }
+  if (++generation_ >= 0x7FFFFFFFu) {
+    for (Node& n : nodes_) n.stamp = 0;
+    generation_ = 1;
+  }
+  heap_.clear();
+}
+
+void GridSearch::Push(uint64_t key, uint32_t index) {
+  heap_.push_back({key, index});
+  size_t i = heap_.size() - 1;
+  const HeapEntry e = heap_[i];
+  while (i > 0) {
+    const size_t p = (i - 1) >> 1;
+    if (heap_[p].key <= e.key) break;
+    heap_[i] = heap_[p];
+    i = p;
+  }
+  heap_[i] = e;
+}
+
+GridSearch::HeapEntry GridSearch::Pop() {
+  const HeapEntry top = heap_.front();
+  const HeapEntry last = heap_.back();
+  heap_.pop_back();
+  const size_t n = heap_.size();
+  if (n == 0) return top;
+  size_t i = 0;
+  for (;;) {
+    size_t c = 2 * i + 1;
+    if (c >= n) break;
+    if (c + 1 < n && heap_[c + 1].key < heap_[c].key) ++c;
+    if (last.key <= heap_[c].key) break;
+    heap_[i] = heap_[c];
+    i = c;
+  }
+  heap_[i] = last;
+  return top;
+}
+
+void GridSearch::Open(uint32_t index, uint32_t parent, uint32_t cardinal, uint32_t diagonal, int dx, int dy) {
+  Node& n = nodes_[index];
+  n.stamp = generation_ * 2;
+  n.parent = parent;
+  n.cardinal = cardinal;
+  n.diagonal = diagonal;
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  const uint32_t hd = uint32_t(std::min(dx, dy));
+  const uint32_t hc = uint32_t(std::max(dx, dy)) - hd;
+  Push(MakeKey(cardinal + hc, diagonal + hd, hc, hd), index);
+}
+
+bool GridSearch::RunAStar(const uint8_t* cells, int stride, uint32_t start, uint32_t goal, uint32_t& expanded) {
+  const uint32_t open = generation_ * 2, closed = open + 1;
+  const int s = stride;
+  Node* nodes = nodes_.data();
+  const int gx = int(goal % uint32_t(s)), gy = int(goal / uint32_t(s));
+  Open(start, kNone, 0, 0, int(start % uint32_t(s)) - gx, int(start / uint32_t(s)) - gy);
+  while (!heap_.empty()) {
+    const uint32_t v = Pop().index;
+    Node& nv = nodes[v];
+    if (nv.stamp == closed) continue;
+    nv.stamp = closed;
+    ++expanded;
+    if (v == goal) return true;
+    const uint32_t c = nv.cardinal, d = nv.diagonal;
+    const int rx = int(v % uint32_t(s)) - gx, ry = int(v / uint32_t(s)) - gy;
+    // Relaxes one neighbour; a longer way to an open node is dropped without touching the heap.
+    auto relax = [&](uint32_t u, uint32_t nc, uint32_t nd, int ox, int oy) {
+      const Node& nu = nodes[u];
+      if (nu.stamp == closed) return;
+      if (nu.stamp == open &&
+          double(int64_t(nc) - int64_t(nu.cardinal)) + double(int64_t(nd) - int64_t(nu.diagonal)) * kSqrt2 >= 0.0)
+        return;
+      Open(u, v, nc, nd, rx + ox, ry + oy);
+    };
+    const bool e = cells[v + 1], w = cells[v - 1], n = cells[v + s], so = cells[v - s];
+    if (e) relax(v + 1, c + 1, d, 1, 0);
+    if (w) relax(v - 1, c + 1, d, -1, 0);
+    if (n) relax(v + s, c + 1, d, 0, 1);
+    if (so) relax(v - s, c + 1, d, 0, -1);
+    if (e && n && cells[v + s + 1]) relax(v + s + 1, c, d + 1, 1, 1);
+    if (w && n && cells[v + s - 1]) relax(v + s - 1, c, d + 1, -1, 1);
+    if (e && so && cells[v - s + 1]) relax(v - s + 1, c, d + 1, 1, -1);
+    if (w && so && cells[v - s - 1]) relax(v - s - 1, c, d + 1, -1, -1);
+  }
+  return false;
+}
+
+// Jumps from `from` one step at a time in (dx, dy) and returns the first cell that must be
+// expanded (the goal, or one with a neighbour only reachable through it), or kNone.
+uint32_t GridSearch::Jump(const uint8_t* cells, int stride, uint32_t from, int dx, int dy, uint32_t goal) const {
+  const int s = stride;
+  int64_t v = from;
+  if (dy == 0) {
+    for (;;) {
+      v += dx;
+      if (!cells[v]) return kNone;
+      if (uint32_t(v) == goal) return uint32_t(v);
+      if ((cells[v + s] && !cells[v + s - dx]) || (cells[v - s] && !cells[v - s - dx])) return uint32_t(v);
+    }
+  }
+  const int step = dy * s;
+  if (dx == 0) {
+    for (;;) {
+      v += step;
+      if (!cells[v]) return kNone;
+      if (uint32_t(v) == goal) return uint32_t(v);
+      if ((cells[v + 1] && !cells[v + 1 - step]) || (cells[v - 1] && !cells[v - 1 - step])) return uint32_t(v);
+    }
+  }
+  for (;;) {
+    if (!cells[v + dx] || !cells[v + step] || !cells[v + dx + step]) return kNone;
+    v += dx + step;
+    if (uint32_t(v) == goal) return uint32_t(v);
+    if (Jump(cells, stride, uint32_t(v), dx, 0, goal) != kNone || Jump(cells, stride, uint32_t(v), 0, dy, goal) != kNone)
+      return uint32_t(v);
+  }
+}
+
+bool GridSearch::RunJumpPoints(const uint8_t* cells, int stride, uint32_t start, uint32_t goal, uint32_t& expanded) {
+  const uint32_t open = generation_ * 2, closed = open + 1;
+  const int s = stride;
+  Node* nodes = nodes_.data();
+  const int gx = int(goal % uint32_t(s)), gy = int(goal / uint32_t(s));
+  Open(start, kNone, 0, 0, int(start % uint32_t(s)) - gx, int(start / uint32_t(s)) - gy);
+  int dirs[8][2];
+  while (!heap_.empty()) {
+    const uint32_t v = Pop().index;
+    Node& nv = nodes[v];
+    if (nv.stamp == closed) continue;
+    nv.stamp = closed;
+    ++expanded;
+    if (v == goal) return true;
+    const int x = int(v % uint32_t(s)), y = int(v / uint32_t(s));
+    int count = 0;
+    if (nv.parent == kNone) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) dirs[count][0] = dx, dirs[count++][1] = dy;
+    } else {
+      const int dx = Sign(x - int(nv.parent % uint32_t(s))), dy = Sign(y - int(nv.parent / uint32_t(s)));
+      if (dx && dy) {
+        dirs[count][0] = dx, dirs[count++][1] = 0;
+        dirs[count][0] = 0, dirs[count++][1] = dy;
+        dirs[count][0] = dx, dirs[count++][1] = dy;
+      } else if (dx) {
+        dirs[count][0] = dx, dirs[count++][1] = 0;
+        for (int side : {1, -1})
+          if (cells[v + side * s] && !cells[v + side * s - dx]) {
+            dirs[count][0] = 0, dirs[count++][1] = side;
+            dirs[count][0] = dx, dirs[count++][1] = side;
+          }
+      } else {
+        dirs[count][0] = 0, dirs[count++][1] = dy;
+        for (int side : {1, -1})
+          if (cells[v + side] && !cells[v + side - dy * s]) {
+            dirs[count][0] = side, dirs[count++][1] = 0;
+            dirs[count][0] = side, dirs[count++][1] = dy;
+          }
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      const int dx = dirs[i][0], dy = dirs[i][1];
+      const uint32_t u = Jump(cells, stride, v, dx, dy, goal);
+      if (u == kNone) continue;
+      const Node& nu = nodes[u];
+      if (nu.stamp == closed) continue;
+      const int ux = int(u % uint32_t(s)), uy = int(u / uint32_t(s));
+      const uint32_t steps = uint32_t(std::max(std::abs(ux - x), std::abs(uy - y)));
+      const uint32_t nc = nv.cardinal + ((dx && dy) ? 0 : steps);
+      const uint32_t nd = nv.diagonal + ((dx && dy) ? steps : 0);
+      if (nu.stamp == open &&
+          double(int64_t(nc) - int64_t(nu.cardinal)) + double(int64_t(nd) - int64_t(nu.diagonal)) * kSqrt2 >= 0.0)
+        continue;
+      Open(u, v, nc, nd, ux - gx, uy - gy);
+    }
+  }
+  return false;
+}
+
+GridSearchResult GridSearch::FindPath(const GridGraph& graph, GridCell start, GridCell goal,
+                                      std::vector<GridCell>& cells, Mode mode) {
+  cells.clear();
+  GridSearchResult result;
+  if (!graph.IsWalkable(start) || !graph.IsWalkable(goal)) return result;
+  if (start == goal) {
+    cells.push_back(start);
+    result.found = true;
+    return result;
+  }
+  Prepare(graph);
+  const uint32_t s = graph.Index(start), g = graph.Index(goal);
+  const bool found = mode == Mode::JumpPoints ? RunJumpPoints(graph.data(), graph.stride(), s, g, result.expanded)
+                                              : RunAStar(graph.data(), graph.stride(), s, g, result.expanded);
+  if (!found) return result;
+  result.found = true;
+  result.cardinalSteps = nodes_[g].cardinal;
+  result.diagonalSteps = nodes_[g].diagonal;
+  // Parents are neighbours after A* and lie on a straight or diagonal line after jumps:
+  // walk each link one cell at a time, goal first, then reverse.
+  const int stride = graph.stride();
+  for (uint32_t v = g; v != s;) {
+    const uint32_t p = nodes_[v].parent;
+    const int dx = Sign(int(p % uint32_t(stride)) - int(v % uint32_t(stride)));
+    const int dy = Sign(int(p / uint32_t(stride)) - int(v / uint32_t(stride)));
+    const int64_t step = dx + int64_t(dy) * stride;
+    for (int64_t c = v; uint32_t(c) != p; c += step) cells.push_back(graph.CellOf(uint32_t(c)));
+    v = p;
+  }
+  cells.push_back(start);
+  std::reverse(cells.begin(), cells.end());
+  return result;
+}
+
+}  // namespace engine
