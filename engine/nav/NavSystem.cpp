@@ -1,5 +1,6 @@
 #include "engine/nav/NavSystem.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 
@@ -11,10 +12,13 @@ namespace engine {
 namespace {
 constexpr uint64_t kSlotBits = 24;
 constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;
+// The overlay draws at most this much of each kept path, so keeping one never allocates.
+constexpr size_t kKeptWaypoints = 128;
 }  // namespace
 
 NavSystem::NavSystem(const NavSystemConfig& config)
     : config_(config), live_(config.grid), scanner_(live_), lastPaths_(size_t(std::max(config.lastPathsKept, 0))) {
+  for (auto& kept : lastPaths_) kept.reserve(kKeptWaypoints);
   PublishGrid();
   if (config_.useWorker) worker_ = std::jthread([this](std::stop_token stop) { WorkerLoop(stop); });
 }
@@ -145,7 +149,8 @@ void NavSystem::WaitForIdle() {
 
 void NavSystem::KeepLastPath(const NavPath& path) {
   if (lastPaths_.empty() || !path.ok()) return;
-  lastPaths_[lastPathNext_].assign(path.waypoints.begin(), path.waypoints.end());
+  const size_t n = std::min(path.waypoints.size(), kKeptWaypoints);
+  lastPaths_[lastPathNext_].assign(path.waypoints.begin(), path.waypoints.begin() + std::ptrdiff_t(n));
   lastPathNext_ = (lastPathNext_ + 1) % lastPaths_.size();
 }
 
