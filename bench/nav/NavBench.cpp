@@ -89,7 +89,7 @@ int RunPeers(const std::string& dir, int n, double budgetSeconds) {
                 (std::string("astar.grid") + side + (jump ? ".nav.jump_points" : ".nav.astar")).c_str(), "engine/nav",
                 s.median, s.p10, s.p90, s.n,
                 jump ? "8-conn no corner cutting, jump points over the stamped A*"
-                     : "8-conn no corner cutting, octile h, stamped nodes, binary heap, ties to the goal",
+                     : "8-conn no corner cutting, octile h, stamped nodes, 4-ary heap, equal f newest first",
                 cost, expanded / count, failed);
     std::fflush(stdout);
   }

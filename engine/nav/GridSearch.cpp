@@ -11,15 +11,10 @@ namespace {
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-// f = (cardinal) + (diagonal) * sqrt2 from integer step counts, so equal costs give equal
-// doubles. Its bits order like the value; the low 20 mantissa bits are dropped (far below
-// the gap between two different step mixes on any grid this size) to make room for a tie
-// key that puts the node nearer the goal first.
-inline uint64_t MakeKey(uint32_t fCardinal, uint32_t fDiagonal, uint32_t hCardinal, uint32_t hDiagonal) {
-  const double f = double(fCardinal) + double(fDiagonal) * kSqrt2;
-  const double h = double(hCardinal) + double(hDiagonal) * kSqrt2;
-  const uint64_t tie = std::min<uint64_t>(uint64_t(h * 64.0), 0xFFFFF);
-  return (std::bit_cast<uint64_t>(f) & ~uint64_t(0xFFFFF)) | tie;
+// f = cardinal + diagonal * sqrt2 from integer step counts, so equal costs give bit-equal
+// doubles and the bits of a positive double order like its value.
+inline uint64_t MakeKey(uint32_t fCardinal, uint32_t fDiagonal) {
+  return std::bit_cast<uint64_t>(double(fCardinal) + double(fDiagonal) * kSqrt2);
 }
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
@@ -29,6 +24,7 @@ inline int Sign(int v) { return (v > 0) - (v < 0); }
 void GridSearch::Shrink() {
   std::vector<Node>().swap(nodes_);
   std::vector<HeapEntry>().swap(heap_);
+  std::vector<uint32_t>().swap(hot_);
   generation_ = 0;
 }
 
@@ -42,38 +38,62 @@ void GridSearch::Prepare(const GridGraph& graph) {
     generation_ = 1;
   }
   heap_.clear();
+  hot_.clear();
+  hotKey_ = ~uint64_t(0);
 }
 
+// A 4-ary heap: half the levels of a binary one, and the four children share a cache line.
 void GridSearch::Push(uint64_t key, uint32_t index) {
+  // With a consistent heuristic no key falls below the last one taken, and on open ground
+  // most equal it: those skip the heap, last in first out, which also prefers the nodes
+  // furthest from the start among equally good ones.
+  if (key == hotKey_) {
+    hot_.push_back(index);
+    return;
+  }
   heap_.push_back({key, index});
+  HeapEntry* h = heap_.data();
   size_t i = heap_.size() - 1;
-  const HeapEntry e = heap_[i];
   while (i > 0) {
-    const size_t p = (i - 1) >> 1;
-    if (heap_[p].key <= e.key) break;
-    heap_[i] = heap_[p];
+    const size_t p = (i - 1) >> 2;
+    if (h[p].key <= key) break;
+    h[i] = h[p];
     i = p;
   }
-  heap_[i] = e;
+  h[i] = {key, index};
 }
 
-GridSearch::HeapEntry GridSearch::Pop() {
-  const HeapEntry top = heap_.front();
+uint32_t GridSearch::Pop() {
+  if (!hot_.empty()) {
+    const uint32_t index = hot_.back();
+    hot_.pop_back();
+    return index;
+  }
+  HeapEntry* h = heap_.data();
+  const HeapEntry top = h[0];
   const HeapEntry last = heap_.back();
   heap_.pop_back();
+  hotKey_ = top.key;
   const size_t n = heap_.size();
-  if (n == 0) return top;
+  if (n == 0) return top.index;
   size_t i = 0;
   for (;;) {
-    size_t c = 2 * i + 1;
-    if (c >= n) break;
-    if (c + 1 < n && heap_[c + 1].key < heap_[c].key) ++c;
-    if (last.key <= heap_[c].key) break;
-    heap_[i] = heap_[c];
-    i = c;
+    const size_t first = 4 * i + 1;
+    if (first >= n) break;
+    size_t best = first;
+    if (first + 3 < n) {
+      const size_t a = h[first + 1].key < h[first].key ? first + 1 : first;
+      const size_t b = h[first + 3].key < h[first + 2].key ? first + 3 : first + 2;
+      best = h[b].key < h[a].key ? b : a;
+    } else {
+      for (size_t c = first + 1; c < n; ++c) best = h[c].key < h[best].key ? c : best;
+    }
+    if (last.key <= h[best].key) break;
+    h[i] = h[best];
+    i = best;
   }
-  heap_[i] = last;
-  return top;
+  h[i] = last;
+  return top.index;
 }
 
 void GridSearch::Open(uint32_t index, uint32_t parent, uint32_t cardinal, uint32_t diagonal, int dx, int dy) {
@@ -86,7 +106,7 @@ void GridSearch::Open(uint32_t index, uint32_t parent, uint32_t cardinal, uint32
   dy = std::abs(dy);
   const uint32_t hd = uint32_t(std::min(dx, dy));
   const uint32_t hc = uint32_t(std::max(dx, dy)) - hd;
-  Push(MakeKey(cardinal + hc, diagonal + hd, hc, hd), index);
+  Push(MakeKey(cardinal + hc, diagonal + hd), index);
 }
 
 bool GridSearch::RunAStar(const uint8_t* cells, int stride, uint32_t start, uint32_t goal, uint32_t& expanded) {
@@ -95,8 +115,8 @@ bool GridSearch::RunAStar(const uint8_t* cells, int stride, uint32_t start, uint
   Node* nodes = nodes_.data();
   const int gx = int(goal % uint32_t(s)), gy = int(goal / uint32_t(s));
   Open(start, kNone, 0, 0, int(start % uint32_t(s)) - gx, int(start / uint32_t(s)) - gy);
-  while (!heap_.empty()) {
-    const uint32_t v = Pop().index;
+  while (!heap_.empty() || !hot_.empty()) {
+    const uint32_t v = Pop();
     Node& nv = nodes[v];
     if (nv.stamp == closed) continue;
     nv.stamp = closed;
@@ -164,8 +184,8 @@ bool GridSearch::RunJumpPoints(const uint8_t* cells, int stride, uint32_t start,
   const int gx = int(goal % uint32_t(s)), gy = int(goal / uint32_t(s));
   Open(start, kNone, 0, 0, int(start % uint32_t(s)) - gx, int(start / uint32_t(s)) - gy);
   int dirs[8][2];
-  while (!heap_.empty()) {
-    const uint32_t v = Pop().index;
+  while (!heap_.empty() || !hot_.empty()) {
+    const uint32_t v = Pop();
     Node& nv = nodes[v];
     if (nv.stamp == closed) continue;
     nv.stamp = closed;

@@ -1,12 +1,12 @@
 #pragma once
 // Optimal 8-way A* over a GridGraph: octile distance, diagonal steps only where both
 // side cells are walkable (no corner cutting). Node records carry a generation stamp, so a
-// query clears nothing; the open list is a binary heap kept between queries. Once a searcher
+// query clears nothing; the open list is a 4-ary heap kept between queries. Once a searcher
 // has seen a grid of a given size it no longer allocates.
 //
 // Costs are counted as (cardinal steps, diagonal steps), so equal-cost paths compare equal
-// exactly and ties go to the node nearer the goal: on open ground that keeps the search on
-// one line of the many equally short ones instead of flooding all of them.
+// exactly; among nodes of equal f the newest goes first, which keeps the search on one line
+// of the many equally short ones on open ground instead of flooding all of them.
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +53,7 @@ class GridSearch {
 
   void Prepare(const GridGraph& graph);
   void Push(uint64_t key, uint32_t index);
-  HeapEntry Pop();
+  uint32_t Pop();
   bool RunAStar(const uint8_t* cells, int stride, uint32_t start, uint32_t goal, uint32_t& expanded);
   bool RunJumpPoints(const uint8_t* cells, int stride, uint32_t start, uint32_t goal, uint32_t& expanded);
   uint32_t Jump(const uint8_t* cells, int stride, uint32_t from, int dx, int dy, uint32_t goal) const;
@@ -61,6 +61,8 @@ class GridSearch {
 
   std::vector<Node> nodes_;
   std::vector<HeapEntry> heap_;
+  std::vector<uint32_t> hot_;  // open nodes whose key equals hotKey_, the smallest
+  uint64_t hotKey_ = ~uint64_t(0);
   uint32_t generation_ = 0;
 };
 
