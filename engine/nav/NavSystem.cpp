@@ -82,8 +82,17 @@ uint64_t NavSystem::RequestPath(glm::vec2 start, glm::vec2 goal, ObjectId owner,
     std::lock_guard lock(mutex_);
     inbox_.push_back({&slot, slot.path});
   }
-  wake_.notify_one();
   return slot.id;
+}
+
+void NavSystem::WakeWorker() {
+  if (!worker_.joinable()) return;
+  bool pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending = !inbox_.empty();
+  }
+  if (pending) wake_.notify_one();
 }
 
 void NavSystem::Cancel(uint64_t requestId) {
@@ -143,6 +152,7 @@ void NavSystem::RunQueuedInline() {
 
 void NavSystem::WaitForIdle() {
   if (!worker_.joinable()) return;
+  WakeWorker();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return inbox_.empty() && !busy_; });
 }
@@ -185,7 +195,10 @@ void NavSystem::Deliver() {
 }
 
 void NavSystem::Tick() {
-  if (!worker_.joinable()) RunQueuedInline();
+  if (worker_.joinable())
+    WakeWorker();
+  else
+    RunQueuedInline();
   Deliver();
   if (scanner_.Step(config_.samplesPerFrame)) PublishGrid();
 }

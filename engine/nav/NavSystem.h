@@ -8,8 +8,11 @@
 //     to their callbacks, oldest first; then this frame's slice of sampling runs (at most
 //     `samplesPerFrame` sampler calls, boxes before the full scan) and, if a box or a scan
 //     finished, the grid searches use is replaced.
-//   So a request made in frame N is delivered in frame N+1 at the earliest, before any
-//   Update of that frame, and a request made after a box reads Applied sees the box.
+//   - Phase 9 (EndOfFrame): the worker is woken for the requests made this frame. Waking a
+//     thread costs the main thread a system call, so it happens once a frame, not per request.
+//   So a request made in frame N is delivered in frame N+1 (when the worker has finished it
+//   by then), before any Update of that frame, and a request made after a box reads Applied
+//   sees the box.
 //
 // The worker searches over an immutable copy of the grid taken when it picks up a batch, so
 // it never touches the physics world or the grid the sampler writes. A request whose owner
@@ -91,8 +94,11 @@ class NavSystem : public EngineSystem {
   size_t inFlight() const { return slots_.size() - freeSlots_.size(); }
 
   void PollInput() override { Tick(); }
+  void EndOfFrame() override { WakeWorker(); }
   // Phase 1's work; public so that tools and benchmarks can drive the system without an Engine.
+  // It also wakes the worker for requests made since the last end of frame.
   void Tick();
+  void WakeWorker();
   // Blocks until the worker has searched every request made so far (loading, tests).
   void WaitForIdle();
 
