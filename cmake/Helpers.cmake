@@ -11,6 +11,7 @@ function(vc_engine_module name)
   target_include_directories(vc_engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vc_engine_${name} PUBLIC ${ARGN})
   set_property(GLOBAL APPEND PROPERTY VC_ENGINE_MODULES vc_engine_${name})
+  vc_record_layer(engine ${name} ${ARGN})
 endfunction()
 
 # vc_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with CTest.
@@ -67,3 +68,30 @@ macro(vc_existing_sources var)
   endforeach()
   set(${var} ${_kept})
 endmacro()
+
+# vc_game_library(NAME DEPS...): the game subsystem in the calling folder as a static library
+# vc_game_NAME (alias game::NAME). DEPS say which libraries the subsystem may use; game
+# subsystems are named game::OTHER. The layering test checks every include against them.
+function(vc_game_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(vc_game_${name} STATIC ${sources})
+  add_library(game::${name} ALIAS vc_game_${name})
+  target_include_directories(vc_game_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(vc_game_${name} PUBLIC ${ARGN})
+  target_compile_definitions(vc_game_${name} PUBLIC VC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VC_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY VC_GAME_LIBRARIES vc_game_${name})
+  vc_record_layer(game ${name} ${ARGN})
+endfunction()
+
+# Records "kind/name:dep,dep" for the layering check (engine::x and game::x dependencies only).
+function(vc_record_layer kind name)
+  set(deps "")
+  foreach(d ${ARGN})
+    if(d MATCHES "^(engine|game)::(.+)$")
+      list(APPEND deps "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  list(JOIN deps "," joined)
+  set_property(GLOBAL APPEND PROPERTY VC_LAYERS "${kind}/${name}:${joined}")
+endfunction()

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Core.h"
-#include "game/content/CommandLine.h"
-#include "game/content/GameInfo.h"
-#include "game/content/GameSetup.h"
+#include "game/flow/CommandLine.h"
+#include "game/foundation/GameInfo.h"
+#include "game/flow/GameSetup.h"
 
 int main(int argc, char** argv) {
   using namespace Quillon::Core;

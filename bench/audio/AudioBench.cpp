@@ -10,7 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
-#include "game/settings/AudioController.h"
+#include "game/audio/AudioController.h"
 
 using Quillon::Audio::AudioController;
 

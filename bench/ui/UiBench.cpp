@@ -11,7 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
-#include "game/ui/GameScreenUI.h"
+#include "game/flow/GameScreenUI.h"
 
 namespace {
 

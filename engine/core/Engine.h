@@ -64,6 +64,10 @@ class Engine {
   void Step(float deltaTime, float realDeltaTime = -1.0f);
   bool inFrame() const { return inFrame_; }
 
+  // Asks whatever runs the frames to stop after this one (the application's loop).
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   SceneManager& scenes() { return scenes_; }
 
   // Systems run in the order added. The engine owns them.
@@ -189,6 +193,7 @@ class Engine {
   int constructionDepth_ = 0;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  bool quitRequested_ = false;
 };
 
 // Shorthands for game code.

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/physics/Ray3.h"
+#include "engine/core/Ray3.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider3D.h"
-#include "engine/physics/Ray3.h"
+#include "engine/core/Ray3.h"
 
 namespace engine {
 

@@ -25,7 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision2D.h"
-#include "engine/physics/DebugShapes.h"
+#include "engine/core/DebugShapes.h"
 #include "engine/physics/ShapeSink.h"
 
 class b2World;

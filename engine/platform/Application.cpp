@@ -152,13 +152,15 @@ int Application::Run(const std::function<void(Application&)>& beforeFrame) {
   const auto frameBudget = std::chrono::duration<double>(1.0 / std::max(1.0f, config_.targetFrameRate));
   auto last = Clock::now();
   bool shotTaken = false;
-  while (!quit_ && (options_.frames < 0 || frames_ < static_cast<uint64_t>(options_.frames))) {
+  while (!quit_ && !engine_->quitRequested() && (options_.frames < 0 || frames_ < static_cast<uint64_t>(options_.frames))) {
     const auto start = Clock::now();
     const float real = std::chrono::duration<float>(start - last).count();
     last = start;
     const float dt = options_.dt > 0.0f ? options_.dt : (frames_ == 0 ? 1.0f / 60.0f : real);
     if (beforeFrame) beforeFrame(*this);
-    engine_->Step(dt, frames_ == 0 ? dt : real);
+    // A fixed step is a scripted or recorded run: real time follows it too, so menus, fades
+    // and transitions repeat frame for frame.
+    engine_->Step(dt, frames_ == 0 || options_.dt > 0.0f ? dt : real);
     ++frames_;
     if (Input::GetKeyDown(KeyCode::F3)) overlay_->Toggle();
 

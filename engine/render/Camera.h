@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/physics/Ray3.h"
+#include "engine/core/Ray3.h"
 #include "engine/render/Colour.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/physics/DebugShapes.h"
+#include "engine/core/DebugShapes.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 

@@ -75,6 +75,7 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
   ScenarioData data;
   data.bodies.clear();
   if (auto n = ReadString(j, "name"); !n.empty()) data.name = n;
+  data.title = ReadString(j, "title");
   if (auto it = j.find("background"); it != j.end()) {
     if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
       data.background = glm::vec4((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f);
@@ -85,6 +86,12 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
     if (auto p = it->find("position"); p != it->end() && !ReadVec2(*p, data.cameraPosition))
       data.warnings.push_back("camera \"position\" must be [x, y]; default kept");
     ReadFloat(*it, "size", data.cameraSize, data.warnings, "camera");
+  }
+  if (auto it = j.find("interface"); it != j.end()) {
+    if (*it == "Creation")
+      data.uiType = UIType::Creation;
+    else if (*it != "Destruction")
+      data.warnings.push_back("\"interface\" must be \"Destruction\" or \"Creation\"; Destruction used");
   }
   auto bodies = j.find("bodies");
   if (bodies == j.end() || !bodies->is_array()) return Fail("scenario needs a \"bodies\" array");
@@ -163,6 +170,20 @@ ScenarioInstance BuildScenario(const ScenarioData& data) {
   ScenarioInstance out;
   engine::SceneObject* root = engine::SceneObject::Create("Scenario " + data.name);
   out.root = root;
+  out.bodies = BuildScenarioInto(data, *root);
+  return out;
+}
+
+engine::Template MakeScenarioTemplate(ScenarioData data) {
+  engine::Template t;
+  t.name = data.name;
+  t.build = [data = std::move(data)](engine::SceneObject& root) { BuildScenarioInto(data, root); };
+  return t;
+}
+
+std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root) {
+  std::vector<engine::Ref<VoxelSpawner>> out;
+  root.AddComponent<ScenarioControls>()->uiType = data.uiType;
   // Orbit targets must exist before the bodies that orbit them initialise.
   std::vector<const ScenarioBody*> order;
   for (const auto& b : data.bodies)
@@ -188,10 +209,10 @@ ScenarioInstance BuildScenario(const ScenarioData& data) {
       engine::Log::Warn("Scenario {}: {} cannot orbit {}, which was not built", data.name, b->name, b->orbit);
     engine::SceneObject* body = Planets::CreateBody(desc);
     if (!body) continue;
-    body->transform().SetParent(&root->transform(), true);
+    body->transform().SetParent(&root.transform(), true);
     engine::Ref<VoxelSpawner> spawner = body->GetComponent<VoxelSpawner>();
     made.emplace_back(b->name, spawner);
-    out.bodies.push_back(spawner);
+    out.push_back(spawner);
   }
   if (engine::Camera* cam = engine::Camera::main()) {
     cam->backgroundColour = data.background;

@@ -4,9 +4,11 @@
 // players and modders can write their own.
 //
 // {
-//   "name": "Test",
+//   "name": "Test",                            // the scenario's name in code and saves
+//   "title": "Solar System",                   // what the scenario list shows (optional)
 //   "background": [0.02, 0.02, 0.06],          // space colour, RGB 0..1 (optional)
 //   "camera": {"position": [0, 0], "size": 180},   // half the view height (optional)
+//   "interface": "Destruction",                // or "Creation": the control set (optional)
 //   "bodies": [
 //     {"name": "Terra",                          // required, unique
 //      "map": "rocky_256_map.png",               // required: red density, green heat, blue shade
@@ -27,6 +29,7 @@
 
 #include "engine/codec/Result.h"
 #include "engine/core/Core.h"
+#include "game/content/ScenarioControls.h"
 
 class VoxelSpawner;
 
@@ -43,9 +46,11 @@ struct ScenarioBody {
 
 struct ScenarioData {
   std::string name = "Scenario";
+  std::string title;  // empty: the name
   glm::vec4 background{0.015f, 0.017f, 0.045f, 1.0f};
   glm::vec2 cameraPosition{0.0f};
   float cameraSize = 180.0f;
+  UIType uiType = UIType::Destruction;
   std::vector<ScenarioBody> bodies;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
@@ -63,3 +68,7 @@ ScenarioData DefaultTestScenario();
 // Instantiates the bodies in the active scene under one root and points the main camera (if
 // any) at the scenario's view.
 ScenarioInstance BuildScenario(const ScenarioData& data);
+// The same under `root`, which also gets the scenario's ScenarioControls.
+std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root);
+// A template whose copies are the scenario, named after it.
+engine::Template MakeScenarioTemplate(ScenarioData data);

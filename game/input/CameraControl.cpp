@@ -5,6 +5,9 @@
 
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
+#include "game/audio/AudioController.h"
+#include "game/ui/PointerOverInterface.h"
+#include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace {
@@ -20,10 +23,35 @@ void CameraControl::Awake() {
   if (!cam) cam = sceneObject().AddComponent<engine::Camera>();
   _camera = cam;
   cameraPositionZ = -(OrthographicSize() * 0.5f + 5.0f);
+  if (Quillon::Audio::AudioController::instanceExists())
+    Quillon::Audio::AudioController::instance()->cameraMaxZoom = zoomRange.y;
 }
 
+// The camera follows the ship the player pilots, and lets go when it is gone.
+void CameraControl::OnEnable() {
+  using Quillon::Weapons::WeaponController;
+  WeaponController::onWeaponUsedTrackE.Add(this, &CameraControl::FollowPilotedWeapon);
+  WeaponController::onControllableWeaponRemovedE.Add(this, &CameraControl::ReleaseFollow);
+}
+
+void CameraControl::OnDisable() {
+  using Quillon::Weapons::WeaponController;
+  WeaponController::onWeaponUsedTrackE.RemoveOwner(this);
+  WeaponController::onControllableWeaponRemovedE.RemoveOwner(this);
+}
+
+void CameraControl::FollowPilotedWeapon(Quillon::Weapons::Weapon* weapon) {
+  if (weapon && weapon->type == Quillon::Weapons::WeaponType::CONTROLLABLE) SetShip(&weapon->sceneObject(), true);
+}
+
+void CameraControl::ReleaseFollow() { SetShip(nullptr, false); }
+
 void CameraControl::OnDestroy() {
-  if (instance() == this) _camera.Reset();
+  if (instance() == this) {
+    _camera.Reset();
+    s_size = 100.0f;
+    moveToTarget = 0.5f;
+  }
   Singleton::OnDestroy();
 }
 
@@ -50,7 +78,7 @@ void CameraControl::FixedUpdate() {
 }
 
 void CameraControl::LateUpdate() {
-  if (_camera && (!activeSceneIsGame || activeSceneIsGame())) {
+  if (_camera) {
     engine::Transform& cam = _camera->transform();
     if (!follow && !target && cameraTarget) {
       const glm::vec3 a = cameraTarget->transform().position();
@@ -72,7 +100,7 @@ void CameraControl::ParallaxBackground() {
   if (backgroundPlane) backgroundPlane->transform().SetLocalScale(glm::vec3(s / 2.0f));
 }
 
-bool CameraControl::IsPointerOverUIObject() { return pointerOverUIObject && pointerOverUIObject(); }
+bool CameraControl::IsPointerOverUIObject() { return Quillon::UI::IsPointerOverUIObject(); }
 
 void CameraControl::DragCamera(glm::vec2 newPos) {
   if (!instanceExists()) return;

@@ -8,6 +8,10 @@
 #include "game/foundation/Singleton.h"
 #include "game/input/CameraView.h"
 
+namespace Quillon::Weapons {
+class Weapon;
+}
+
 class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
  public:
   engine::Ref<engine::SceneObject> backgroundPlane;
@@ -22,9 +26,6 @@ class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
   // has none).
   static inline engine::Ref<engine::Camera> _camera;
   static inline float cameraPositionZ = 0.0f;
-  // Until the scene controller exists the game scene counts as the active one.
-  static inline bool (*activeSceneIsGame)() = nullptr;
-  static inline bool (*pointerOverUIObject)() = nullptr;
 
   static void DragCamera(glm::vec2 newPos);
   static float ZoomCamera(float orthoSize);
@@ -40,10 +41,14 @@ class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
  private:
+  void FollowPilotedWeapon(Quillon::Weapons::Weapon* weapon);
+  void ReleaseFollow();
   static inline float s_size = 100.0f;
 };

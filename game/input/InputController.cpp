@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
+#include "engine/physics/Physics3D.h"
+#include "game/audio/AudioController.h"
+#include "game/foundation/DamageReceivers.h"
+#include "game/foundation/PhysicsPool.h"
 #include "game/input/CameraControl.h"
+#include "game/ui/PointerOverInterface.h"
+#include "game/ui/UIHideElements.h"
 #include "game/weapons/UIArrowAiming.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponWorld.h"
@@ -14,7 +21,32 @@ using Quillon::Weapons::WeaponWorld;
 
 namespace {
 bool IsAimed(const Quillon::Weapons::WeaponTemplate* w) { return w && w->data && w->data->IsTargettable; }
+bool LayoutIsDefault() { return Quillon::UI::UIHideElements::LayoutIsDefault(); }
+void UpdateLowPass(float orthoSize) {
+  if (Quillon::Audio::AudioController::instanceExists())
+    Quillon::Audio::AudioController::instance()->UpdateLowPass(orthoSize);
+}
 }  // namespace
+
+void InputController::ReadPlatformPointer(PointerFrame& out) {
+  using engine::Input;
+  out.buttonDown = Input::GetMouseButtonDown(0);
+  out.button = Input::GetMouseButton(0);
+  out.buttonUp = Input::GetMouseButtonUp(0);
+  out.position = glm::vec2(Input::mousePosition());
+  out.touchCount = Input::touchCount();
+  for (int i = 0; i < 2; ++i) {
+    const engine::Touch t = Input::GetTouch(i);
+    out.touchPositions[static_cast<size_t>(i)] = t.position;
+    out.touchDeltas[static_cast<size_t>(i)] = t.deltaPosition;
+  }
+  out.scrollWheel = Input::GetAxis("Mouse ScrollWheel");
+  out.numberKeyPressed = -1;
+  for (int k = 1; k <= 9; ++k)
+    if (Input::GetKeyDown(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + k - 1)))
+      out.numberKeyPressed = k;
+  out.escapePressed = Input::GetKeyDown(engine::KeyCode::Escape);
+}
 
 void InputController::Awake() {
   Singleton::Awake();
@@ -22,10 +54,27 @@ void InputController::Awake() {
   InitialFollowZoomReached = false;
 }
 
+// The class-wide drag and take-over state belongs to the scene this controller lives in.
+void InputController::OnDestroy() {
+  if (instance() == this) {
+    InitialFollowZoomReached = false;
+    startMousePosition = endMousePosition = glm::vec2(0.0f);
+    arrowStartMousePosition = arrowEndMousePosition = glm::vec2(0.0f);
+    _aimDirectionProvided = false;
+  }
+  Singleton::OnDestroy();
+}
+
+void InputController::PublishAim() const {
+  if (!WeaponController::instanceExists()) return;
+  WeaponController::instance()->aim = {startMousePosition, endMousePosition, _aimDirectionProvided,
+                                        CameraControl::OrthographicSize()};
+}
+
 void InputController::Start() { orthoSize = CameraControl::OrthographicSize(); }
 
 void InputController::Update() {
-  if (readPointer) readPointer(pointer);
+  if (readPlatformInput) ReadPlatformPointer(pointer);
   HandleShortcutKeys();
   OnTouchDown();
   OnTouchHold();
@@ -51,8 +100,8 @@ glm::vec2 InputController::PointerViewport() const { return CameraControl::View(
 
 // --- pointer over the interface ---------------------------------------------------------
 
-bool InputController::IsPointerOverInterface() { return pointerOverInterface && pointerOverInterface(); }
-bool InputController::IsPointerOverUIObject() { return CameraControl::IsPointerOverUIObject(); }
+bool InputController::IsPointerOverInterface() { return Quillon::UI::IsPointerOverInterface(); }
+bool InputController::IsPointerOverUIObject() { return Quillon::UI::IsPointerOverUIObject(); }
 
 // --- press, drag, zoom -------------------------------------------------------------------
 
@@ -109,11 +158,11 @@ void InputController::CameraZoom() {
       orthoSize = kFollowZoom;
       InitialFollowZoomReached = true;
       orthoSize = CameraControl::ZoomCamera(orthoSize);
-      if (updateLowPass) updateLowPass(orthoSize);
+      UpdateLowPass(orthoSize);
       return;
     }
   }
-  if (pointer.touchCount >= 2 && !(joystickInUse && joystickInUse()) && !IsPointerOverInterface()) {
+  if (pointer.touchCount >= 2 && !IsPointerOverInterface()) {
     const glm::vec2 p1 = pointer.touchPositions[0], p2 = pointer.touchPositions[1];
     const glm::vec2 d1 = pointer.touchDeltas[0], d2 = pointer.touchDeltas[1];
     orthoSize += (glm::length((p1 - d1) - (p2 - d2)) - glm::length(p1 - p2)) / 15.0f;
@@ -121,7 +170,7 @@ void InputController::CameraZoom() {
   if (pointer.scrollWheel != 0.0f)
     orthoSize += pointer.scrollWheel * -100.0f * CameraControl::OrthographicSize() * engine::Time::deltaTime();
   orthoSize = CameraControl::ZoomCamera(orthoSize);
-  if (updateLowPass) updateLowPass(orthoSize);
+  UpdateLowPass(orthoSize);
 }
 
 // --- weapons ---------------------------------------------------------------------------
@@ -137,6 +186,7 @@ void InputController::OnTouchDownWeapon() {
   if (!pointer.buttonDown || IsPointerOverInterface()) return;
   arrowStartMousePosition = pointer.position;
   startMousePosition = PointerWorld();
+  PublishAim();
 }
 
 void InputController::OverUIStopUsingWeapon() {
@@ -168,6 +218,7 @@ void InputController::OnTouchReleaseWeapon() {
       arrowEndMousePosition = pointer.position;
       endMousePosition = PointerWorld();
       _aimDirectionProvided = glm::length(arrowStartMousePosition - pointer.position) > kAimThresholdPixels;
+      PublishAim();
     }
     switch (selected->type) {
       case WeaponType::CONTROLLABLE:
@@ -194,7 +245,6 @@ void InputController::OnTouchRelease() {
     return;
   engine::SceneObject* ship = GetRaycastShip();
   if (!ship) return;
-  if (onShipTakenOver) onShipTakenOver(*ship);
   WeaponController::_aiShip = ship;
   onAIShipOverridenE.Raise();
   onAIShipTrackE.Raise(ship);
@@ -204,10 +254,19 @@ void InputController::OnTouchRelease() {
 // --- rays ------------------------------------------------------------------------------------
 
 RaycastHit InputController::GetRaycastPoint() const {
-  if (tapRaycast) return tapRaycast(pointer.position);
+  RaycastHit hit;
+  if (engine::Camera* cam = CameraControl::_camera.get()) {
+    engine::RaycastHit3D h;
+    if (engine::Physics3D::Raycast(cam->ScreenPointToRay(pointer.position), h)) {
+      hit.point = h.point;
+      hit.normal = h.normal;
+      hit.distance = h.distance;
+      hit.collider = h.sceneObject();
+      return hit;
+    }
+  }
   const CameraView view = CameraControl::View();
   const glm::vec3 w = view.ScreenToWorld(pointer.position);
-  RaycastHit hit;
   if (std::fabs(w.x) > playFieldHalfExtent || std::fabs(w.y) > playFieldHalfExtent) return hit;
   hit.point = glm::vec3(w.x, w.y, 0.0f);
   hit.normal = glm::vec3(0.0f, 0.0f, -1.0f);
@@ -216,8 +275,8 @@ RaycastHit InputController::GetRaycastPoint() const {
 }
 
 engine::SceneObject* InputController::GetRaycastShip() const {
-  WeaponWorld& world = WeaponWorld::Get();
-  auto& buffer = WeaponWorld::SingleCollider();
-  if (world.OverlapCircle(PointerWorld(), kShipPickRadius, shipLayers, buffer) <= 0 || !buffer[0]) return nullptr;
-  return world.IsShip(*buffer[0]) ? buffer[0] : nullptr;
+  auto& buffer = Quillon::Utilities::PhysicsPool::singleCollider2D;
+  if (WeaponWorld::Get().OverlapCircle(PointerWorld(), kShipPickRadius, shipLayers, buffer) <= 0 || !buffer[0]) return nullptr;
+  engine::SceneObject& found = buffer[0]->sceneObject();
+  return found.GetComponent<Quillon::Damage::ShipHull>() ? &found : nullptr;
 }

@@ -38,24 +38,20 @@ class InputController : public Quillon::Utilities::Singleton<InputController> {
   static inline glm::vec2 arrowEndMousePosition{0.0f};
   static inline bool _aimDirectionProvided = false;
 
-  // This frame's pointer. Filled by `readPointer` when installed (the platform's input), else
-  // whatever the owner wrote before the frame (tests).
+  // This frame's pointer, read from the engine's input each frame unless `readPlatformInput`
+  // is off (tests then write it before the frame).
   PointerFrame pointer;
-  static inline void (*readPointer)(PointerFrame& out) = nullptr;
+  bool readPlatformInput = true;
 
-  // Seams into Parts that come later; empty means the neutral answer.
-  static inline bool (*pointerOverInterface)() = nullptr;      // the interface event system
-  static inline bool (*interfaceLayoutIsDefault)() = nullptr;  // the interface's hide state
-  static inline bool (*joystickInUse)() = nullptr;             // the on-screen stick
-  static inline void (*updateLowPass)(float orthoSize) = nullptr;  // the sound controller
-  static inline void (*onShipTakenOver)(engine::SceneObject& ship) = nullptr;  // controls, joystick, indicators
-  // The 3D tap ray: the play field's collider. Without one the ray meets the field's plane z = 0
+  // The tap ray meets the play field's 3D collider; where it has none, the field's plane z = 0
   // inside `playFieldHalfExtent`.
-  static inline Quillon::Weapons::RaycastHit (*tapRaycast)(glm::vec2 screen) = nullptr;
-  static inline float playFieldHalfExtent = 4000.0f;
+  float playFieldHalfExtent = 4000.0f;
 
   // Weapons the number keys select (1 is the first); Escape clears the selection.
-  static inline std::vector<const Quillon::Weapons::WeaponTemplate*> shortcutWeapons;
+  std::vector<const Quillon::Weapons::WeaponTemplate*> shortcutWeapons;
+
+  // The pointer, touches, wheel and shortcut keys of this frame from the engine's input.
+  static void ReadPlatformPointer(PointerFrame& out);
 
   static bool IsPointerOverInterface();
   static bool IsPointerOverUIObject();
@@ -75,6 +71,7 @@ class InputController : public Quillon::Utilities::Singleton<InputController> {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void HandleShortcutKeys();
@@ -85,5 +82,6 @@ class InputController : public Quillon::Utilities::Singleton<InputController> {
   void OverUIStopUsingWeapon();
   glm::vec2 PointerWorld() const;
   glm::vec2 PointerViewport() const;
-  static bool LayoutIsDefault() { return !interfaceLayoutIsDefault || interfaceLayoutIsDefault(); }
+  // Keeps the weapon controller's copy of the aim drag current.
+  void PublishAim() const;
 };

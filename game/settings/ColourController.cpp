@@ -56,27 +56,27 @@ void ShowCanvas(CanvasGroup* group, bool value) {
 }  // namespace
 
 void ColourController::UISelectImage(Image* value) {
-  if (ColourController* c = Live()) c->_UISelectImage(value);
+  if (ColourController* c = Live()) c->UISelectImageImpl(value);
   else SelectImage(value);
 }
 void ColourController::ClearSelectedImage() {
-  if (ColourController* c = Live()) c->_ClearSelectedImage();
+  if (ColourController* c = Live()) c->ClearSelectedImageImpl();
   else SelectImage(SelectedImage.get());
 }
 void ColourController::SetCanvas(CanvasGroup* group, bool value) {
-  if (ColourController* c = Live()) c->_SetCanvas(group, value);
+  if (ColourController* c = Live()) c->SetCanvasImpl(group, value);
   else ShowCanvas(group, value);
 }
 void ColourController::SetCanvasAlpha(CanvasGroup* group, float value) {
-  if (ColourController* c = Live()) c->_SetCanvasAlpha(group, value);
+  if (ColourController* c = Live()) c->SetCanvasAlphaImpl(group, value);
   else if (group) group->alpha = value;
 }
 
-void ColourController::_UISelectImage(Image* value) { SelectImage(value); }
+void ColourController::UISelectImageImpl(Image* value) { SelectImage(value); }
 // With nothing highlighted this leaves SelectedImage empty.
-void ColourController::_ClearSelectedImage() { SelectImage(SelectedImage.get()); }
-void ColourController::_SetCanvas(CanvasGroup* group, bool value) { ShowCanvas(group, value); }
-void ColourController::_SetCanvasAlpha(CanvasGroup* group, float value) {
+void ColourController::ClearSelectedImageImpl() { SelectImage(SelectedImage.get()); }
+void ColourController::SetCanvasImpl(CanvasGroup* group, bool value) { ShowCanvas(group, value); }
+void ColourController::SetCanvasAlphaImpl(CanvasGroup* group, float value) {
   if (group) group->alpha = value;
 }
 

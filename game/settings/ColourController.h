@@ -67,10 +67,10 @@ class ColourController : public Utilities::Singleton<ColourController> {
   static void SetCanvas(engine::ui::CanvasGroup* group, bool value);
   static void SetCanvasAlpha(engine::ui::CanvasGroup* group, float value);
 
-  void _UISelectImage(engine::ui::Image* value);
-  void _ClearSelectedImage();
-  void _SetCanvas(engine::ui::CanvasGroup* group, bool value);
-  void _SetCanvasAlpha(engine::ui::CanvasGroup* group, float value);
+  void UISelectImageImpl(engine::ui::Image* value);
+  void ClearSelectedImageImpl();
+  void SetCanvasImpl(engine::ui::CanvasGroup* group, bool value);
+  void SetCanvasAlphaImpl(engine::ui::CanvasGroup* group, float value);
 
  private:
   static ColourController* Live() { return instanceExists() ? instance() : nullptr; }

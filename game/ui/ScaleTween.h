@@ -2,7 +2,7 @@
 // Pops a list of UI items in one after another along a curve, and out together.
 #include <vector>
 
-#include "game/ui/AnimationCurve.h"
+#include "game/foundation/AnimationCurve.h"
 #include "game/ui/Tween.h"
 
 namespace Quillon::Tween {

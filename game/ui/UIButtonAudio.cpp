@@ -13,9 +13,7 @@ void UIButtonAudio::OnButtonPressed() {
 void UIButtonAudio::Refresh() {
   const bool on = engine::Preferences::Shared().GetInt("enableSound", 0) == 1;
   if (engine::ui::Text* t = audioText.get()) {
-    const std::string& key = on ? audioOnJsonKey : audioOffJsonKey;
-    if (setLocalisedKey) setLocalisedKey(*t, key);
-    else t->text = key;
+    t->text = on ? audioOnJsonKey : audioOffJsonKey;
   }
   if (engine::ui::Image* i = audioIcon.get()) i->sprite = on ? audioOnSprite : audioOffSprite;
 }

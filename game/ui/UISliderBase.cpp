@@ -2,8 +2,8 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/input/Input.h"
-#include "game/creation/SaveGame.h"
-#include "game/settings/AudioController.h"
+#include "game/settings/SaveGame.h"
+#include "game/audio/AudioController.h"
 
 using Quillon::Audio::AudioController;
 

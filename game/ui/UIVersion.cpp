@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/content/GameInfo.h"
+#include "game/foundation/GameInfo.h"
 
 namespace Quillon::UI::Menu {
 

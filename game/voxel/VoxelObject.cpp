@@ -8,7 +8,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "game/settings/AudioController.h"
+#include "game/audio/AudioController.h"
+#include "game/foundation/GridObstacle.h"
+#include "game/foundation/GridRescanner.h"
+#include "game/foundation/Service.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
 
@@ -17,12 +20,7 @@ const engine::WaitForSeconds kShatterDelay{2.0f};
 const engine::NextFrame kNextFrame{};
 
 void PlaySound(const std::string& clip, glm::vec3 position, float volume) {
-  if (VoxelObject::playChunkSound) {
-    VoxelObject::playChunkSound(clip, position, volume);
-    return;
-  }
-  using Quillon::Audio::AudioController;
-  if (AudioController::instanceExists()) AudioController::instance()->PlaySound3D(clip, position, volume);
+  Quillon::Audio::AudioController::RequestSound3D(clip, position, volume);
 }
 }  // namespace
 
@@ -65,10 +63,6 @@ void VoxelObject::SpawnObject(VoxelSpawner& owner, const std::vector<int>& point
   };
   core_.SpawnObject(owner.grid, pointsList, index);
   ApplyRebuild();
-  if (core_.totalDensity >= gridDensityMinScan && createGridObstacle && !core_.destroyRequested) {
-    gridObstacle_ = createGridObstacle(*this);
-    hasObstacle_ = true;
-  }
 }
 
 void VoxelObject::GenerateObject() {
@@ -138,8 +132,8 @@ void VoxelObject::ShieldActivateChop(engine::Transform& generator, float shieldS
 
 void VoxelObject::Update() {
   core_.TickSchedule(engine::Time::deltaTime());
-  if (core_.totalDensity > gridDensityMinScan && ReadyForScan && hasObstacle_ && gridObstacle_.scanNodes)
-    gridObstacle_.scanNodes();
+  if (core_.totalDensity > gridDensityMinScan && ReadyForScan)
+    if (auto* obstacle = GetComponent<Quillon::Utilities::GridObstacle>()) obstacle->ScanNodes();
 }
 
 void VoxelObject::LateUpdate() {
@@ -176,12 +170,11 @@ engine::Routine VoxelObject::ShatterRoutine() {
   core_.ApplyShatterCut();
   spawner->RefreshTexture();
   SetShatterAmount(0.0f);
-  if (rescanGridRealtime) rescanGridRealtime(10.0f);
+  using Quillon::Utilities::GridRescanner;
+  if (GridRescanner* r = Quillon::Utilities::Service<GridRescanner>::Get()) r->RescanGridRealtime(10.0f);
   GenerateObject();
   if (planetKillerBlast.build) {
-    engine::SceneObject* blast =
-        engine::Instantiate(planetKillerBlast, transform().position(), transform().rotation());
-    if (blast && planetKillerBlastSpawned) planetKillerBlastSpawned(*blast, core_.totalDensity);
+    engine::Instantiate(planetKillerBlast, transform().position(), transform().rotation());
   }
 }
 

@@ -3,7 +3,6 @@
 // set of grid points and turns them by marching squares into its mesh, its circle collider and
 // its mass. The algorithm lives in VoxelChunk; this component ties it to the scene: physics,
 // rendering, effects, rebuild scheduling, shattering and orbit.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,20 +44,6 @@ class VoxelObject : public engine::Behaviour {
   // "_ShatterAmount" as last written to the material (kept here so headless runs see it too).
   float shatterAmount = 0.0f;
 
-  // --- Seams into parts of the game built elsewhere; each is optional. ---
-  // The navigation obstacle of a chunk of gridDensityMinScan points or more.
-  struct GridObstacle {
-    std::function<void()> scanNodes;
-  };
-  static inline std::function<GridObstacle(VoxelObject&)> createGridObstacle;
-  // The game scene controller's RescanGridRealtime(seconds).
-  static inline std::function<void(float seconds)> rescanGridRealtime;
-  // The blast's OnSpawn(mass) on the object made from planetKillerBlast.
-  static inline std::function<void(engine::SceneObject& blast, int mass)> planetKillerBlastSpawned;
-  // Chunk collision sound: clip name, position, volume. Unset, it goes to the AudioController
-  // when one exists.
-  static inline std::function<void(const std::string& clip, glm::vec3 position, float volume)> playChunkSound;
-
   void SpawnObject(VoxelSpawner& owner, const std::vector<int>& pointsList, int objectIndex);
   void GenerateObject();
 
@@ -97,6 +82,4 @@ class VoxelObject : public engine::Behaviour {
   VoxelChunk core_;
   std::uint64_t appliedMesh_ = 0;
   std::vector<engine::CustomCollider2D::Circle> circles_;
-  bool hasObstacle_ = false;
-  GridObstacle gridObstacle_;
 };

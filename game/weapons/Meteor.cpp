@@ -1,7 +1,11 @@
 #include "game/weapons/Meteor.h"
 
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
+#include <vector>
+
 #include "game/foundation/Poolable.h"
-#include "game/input/InputController.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace Quillon::Weapons {
@@ -14,7 +18,7 @@ void Meteor::Awake() {
 
 void Meteor::OnInitialiseWeapon(const RaycastHit& hit) {
   Target = glm::vec2(hit.point);
-  if (InputController::_aimDirectionProvided) transform().SetPosition(glm::vec3(GetAimPosition(), 0.0f));
+  if (aim.provided) transform().SetPosition(glm::vec3(GetAimPosition(), 0.0f));
 }
 
 void Meteor::OnUseWeapon() {
@@ -24,7 +28,7 @@ void Meteor::OnUseWeapon() {
   if (trail)
     currentTrail = engine::Instantiate(*trail, transform().position(), transform().rotation(), &transform());
   if (!Data().instantiatedAudio.empty())
-    WeaponWorld::Get().PlaySound3D(Data().instantiatedAudio, transform().position());
+    PlaySound(Data().instantiatedAudio, transform().position());
 }
 
 void Meteor::Update() {
@@ -39,7 +43,7 @@ void Meteor::LateUpdate() { velocity = WeaponWorld::Get().Velocity(sceneObject()
 void Meteor::OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint) {
   Weapon::OnWeaponCollisionEnter(other, contactPoint);
   WeaponWorld& world = WeaponWorld::Get();
-  if (world.IsShip(other)) world.ImpactShip(other, glm::vec2(transform().position()), Data().Intensity);
+  ImpactShip(other, glm::vec2(transform().position()));
   if (Weapon* w = Weapon::Get(&other)) w->OnExitWeapon();
   // A lighter body is knocked aside and the rock flies on.
   if (world.HasBody(other) && !(world.Mass(other) > world.Mass(sceneObject()))) return;
@@ -61,7 +65,11 @@ void Meteor::OnExitWeapon() {
     }
   }
   if (currentTrail) {
-    if (stopTrail) stopTrail(*currentTrail);
+    // The trail stops where it is and fades out rather than vanishing with the rock.
+    if (auto* trail = currentTrail->GetComponent<engine::TrailRenderer>()) trail->emitting = false;
+    std::vector<engine::ParticleSystem*> systems;
+    currentTrail->GetComponentsInChildren<engine::ParticleSystem>(systems);
+    for (engine::ParticleSystem* ps : systems) ps->Stop();
     currentTrail->transform().SetParent(nullptr, true);
     engine::Destroy(currentTrail.get(), kTrailFade);
     currentTrail.Reset();
@@ -83,7 +91,7 @@ void Meteor::OnExitWeapon() {
       b->transform().SetEulerAngles(glm::vec3(0.0f, 0.0f, static_cast<float>(engine::Random::Range(-180, 180))));
     }
   }
-  if (!Data().impactedAudio.empty()) world.PlaySound3D(Data().impactedAudio, p);
+  if (!Data().impactedAudio.empty()) PlaySound(Data().impactedAudio, p);
   RemoveWeapon();
 }
 

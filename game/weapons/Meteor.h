@@ -14,8 +14,6 @@ class Meteor : public Weapon {
   engine::Ref<engine::SceneObject> currentTrail;
   glm::vec2 velocity{0.0f};  // body velocity at the end of the last frame
 
-  // Stops a trail's emission so it fades where it is; the renderer installs it.
-  static inline void (*stopTrail)(engine::SceneObject& trail) = nullptr;
   // Seconds a detached trail lingers before it is removed.
   static constexpr float kTrailFade = 3.0f;
 

@@ -10,14 +10,14 @@ namespace Quillon::UI {
 using Core::ColourController;
 
 void UIArrowAiming::SetArrows(glm::vec2 inputStart, glm::vec2 inputEnd) {
-  if (instanceExists()) instance()->_SetArrows(inputStart, inputEnd);
+  if (instanceExists()) instance()->SetArrowsImpl(inputStart, inputEnd);
 }
 
 void UIArrowAiming::HideArrows() {
-  if (instanceExists()) instance()->_HideArrows();
+  if (instanceExists()) instance()->HideArrowsImpl();
 }
 
-void UIArrowAiming::_SetArrows(glm::vec2 start, glm::vec2 end) {
+void UIArrowAiming::SetArrowsImpl(glm::vec2 start, glm::vec2 end) {
   const glm::vec2 d = end - start;
   const float len = glm::length(d);
   if (len > Dist && len > 0.0f) end = start + d / len * Dist;
@@ -33,7 +33,7 @@ void UIArrowAiming::_SetArrows(glm::vec2 start, glm::vec2 end) {
   }
 }
 
-void UIArrowAiming::_HideArrows() {
+void UIArrowAiming::HideArrowsImpl() {
   for (const auto& a : _arrows)
     if (engine::ui::Image* arrow = a.get()) arrow->colour = ColourController::InvisibleArrowColour();
 }

@@ -20,8 +20,8 @@ class UIArrowAiming : public Utilities::Singleton<UIArrowAiming> {
   static void SetArrows(glm::vec2 inputStart, glm::vec2 inputEnd);
   static void HideArrows();
 
-  void _SetArrows(glm::vec2 inputStart, glm::vec2 inputEnd);
-  void _HideArrows();
+  void SetArrowsImpl(glm::vec2 inputStart, glm::vec2 inputEnd);
+  void HideArrowsImpl();
 };
 
 }  // namespace Quillon::UI

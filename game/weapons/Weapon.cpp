@@ -5,8 +5,9 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
-#include "game/input/CameraControl.h"
-#include "game/input/InputController.h"
+#include "game/audio/AudioController.h"
+#include "game/foundation/DamageReceivers.h"
+#include "game/foundation/PhysicsPool.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponPlacement.h"
 #include "game/weapons/WeaponWorld.h"
@@ -55,8 +56,7 @@ void Weapon::SetParent(engine::SceneObject* ship) { parentShip = ship; }
 void Weapon::Awake() {
   waitForSeconds = engine::WaitForSeconds{timeToWaitForRemoval};
   // A weapon made right after an aim drag carries that drag.
-  startArrow = InputController::startMousePosition;
-  endArrow = InputController::endMousePosition;
+  if (WeaponController::instanceExists()) aim = WeaponController::instance()->aim;
   Registry()[KeyOf(sceneObject())] = this;
   registered_ = true;
 }
@@ -76,7 +76,7 @@ void Weapon::OnDestroy() {
 void Weapon::OnExitWeapon() {
   isActive = false;
   randomDir = false;
-  if (!Data().impactedAudio.empty()) WeaponWorld::Get().PlaySound3D(Data().impactedAudio, transform().position());
+  if (!Data().impactedAudio.empty()) PlaySound(Data().impactedAudio, transform().position());
   // A hold-to-fire weapon stays in the scene to be reused by the next hold; the controller
   // only hears that the hold has ended.
   if (type != WeaponType::HOLD_TO_FIRE)
@@ -116,11 +116,11 @@ void Weapon::ReleaseCapturedAudio() {
 }
 
 glm::vec2 Weapon::GetAimPosition() const {
-  return AimPosition(startArrow, endArrow, CameraControl::OrthographicSize());
+  return AimPosition(aim.start, aim.end, aim.cameraSize);
 }
 
 void Weapon::AimRotateMove() {
-  const glm::vec2 v = AimVector(glm::vec2(transform().position()), endArrow, CameraControl::OrthographicSize());
+  const glm::vec2 v = AimVector(glm::vec2(transform().position()), aim.end, aim.cameraSize);
   WeaponWorld::Get().SetVelocity(sceneObject(), v * Data().Speed);
   if (glm::length(v) > 0.0f) transform().SetRight(glm::vec3(v, 0.0f));
 }
@@ -147,8 +147,8 @@ bool Weapon::CheckRaycastVoxel(glm::vec2 direction, glm::vec3 position) {
 bool Weapon::OverlappingCollider(glm::vec3 position, float overlapSize) {
   WeaponWorld& world = WeaponWorld::Get();
   // The weapon's own collider is not an obstacle to itself.
-  return world.OverlapCircle(glm::vec2(position), overlapSize, world.defaultQueryMask, WeaponWorld::SingleCollider(),
-                             &sceneObject()) > 0;
+  return world.OverlapCircle(glm::vec2(position), overlapSize, world.defaultQueryMask,
+                             Utilities::PhysicsPool::singleCollider2D, &sceneObject()) > 0;
 }
 
 bool Weapon::CheckRaycastBorder(glm::vec2 direction) {
@@ -165,11 +165,12 @@ void Weapon::VoxelExplode(glm::vec2 position, bool impact) {
   WeaponWorld& world = WeaponWorld::Get();
   const WeaponData& d = Data();
   const glm::vec3 at(position, 0.0f);
-  const int n = world.OverlapCircle(position, d.Radius, world.voxelMask, WeaponWorld::Colliders());
+  auto& found = Utilities::PhysicsPool::colliders2D;
+  const int n = world.OverlapCircle(position, d.Radius, world.voxelMask, found);
   if (n > 0) {
     for (int i = 0; i < n; ++i) {
-      engine::SceneObject* o = WeaponWorld::Colliders()[static_cast<size_t>(i)];
-      if (o && world.IsVoxelChunk(*o)) world.ObjectImpact(*o, at, d.Radius, d.Force, impact);
+      engine::Collider2D* c = found[static_cast<size_t>(i)];
+      if (c && world.IsVoxelChunk(c->sceneObject())) world.ObjectImpact(c->sceneObject(), at, d.Radius, d.Force, impact);
     }
     return;
   }
@@ -190,36 +191,44 @@ void Weapon::FindImpact(engine::SceneObject& other, glm::vec2 contactPoint) {
       engine::Transform* parent = other.transform().parent();
       ship = parent ? &parent->sceneObject() : nullptr;
     }
-    if (ship && world.IsShip(*ship)) ImpactShip(*ship, contactPoint);
+    if (ship) ImpactShip(*ship, contactPoint);
     return;
   }
   if (other.layer() == Layers::Voxel && world.IsVoxelChunk(other)) {
     ImpactVoxelObject(other, transform().position(), true);
     return;
   }
-  if (other.CompareTag("Player")) world.DamagePlayerShip(other, contactPoint, Data().Intensity);
+  if (other.CompareTag("Player")) ImpactShip(other, contactPoint);
 }
 
 void Weapon::ImpactVoxelObject(engine::SceneObject& voxelObject, glm::vec3 impactPosition, bool spawnImpact) {
   WeaponWorld::Get().ObjectImpact(voxelObject, impactPosition, Data().Radius, Data().Intensity, spawnImpact);
 }
 
+// Each target kind takes the weapon's own measure of damage, so these reach the receivers
+// directly; everything else goes through the collision dispatch.
 void Weapon::ImpactShip(engine::SceneObject& ship, glm::vec2 impactPosition) {
-  WeaponWorld::Get().ImpactShip(ship, impactPosition, Data().Intensity);
+  if (auto* hull = ship.GetComponent<Damage::ShipHull>()) hull->ImpactShip(impactPosition, Data().Intensity);
 }
 
 void Weapon::ImpactShield(engine::SceneObject& shield, glm::vec2 impactPosition) {
-  WeaponWorld::Get().ImpactShield(shield, glm::vec3(impactPosition, 0.0f), Data().Force);
+  if (auto* s = shield.GetComponent<Damage::ShieldSurface>()) s->ImpactShield(glm::vec3(impactPosition, 0.0f), Data().Force);
 }
 
 void Weapon::ImpactObstacle(engine::SceneObject& obstacle) {
-  WeaponWorld::Get().DamageObstacle(obstacle, Data().Force * 2.0f);
+  if (auto* o = obstacle.GetComponent<Damage::Obstacle>()) o->DamageObject(Data().Force * 2.0f);
 }
 
 void Weapon::ImpactMachineworldShield(engine::SceneObject& shield, glm::vec2 impactPosition) {
-  WeaponWorld::Get().ImpactMachineworldShield(shield, impactPosition, Data().MachineWorldShieldIntensity);
+  if (auto* s = shield.GetComponent<Damage::PlanetaryShield>()) s->AddImpact(impactPosition, Data().MachineWorldShieldIntensity);
 }
 
-void Weapon::DisableShip(engine::SceneObject& ship) { WeaponWorld::Get().DisableShip(ship); }
+void Weapon::DisableShip(engine::SceneObject& ship) {
+  if (auto* hull = ship.GetComponent<Damage::ShipHull>()) hull->EMPDisableShip();
+}
+
+void Weapon::PlaySound(std::string_view clip, glm::vec3 position) {
+  Audio::AudioController::RequestSound3D(clip, position);
+}
 
 }  // namespace Quillon::Weapons

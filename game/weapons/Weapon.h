@@ -3,12 +3,14 @@
 // the inside-a-planet test, contact dispatch, area explosions and the end of a weapon's life.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Core.h"
 #include "game/weapons/RaycastHit.h"
+#include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponData.h"
 #include "game/weapons/WeaponType.h"
 
@@ -31,8 +33,7 @@ class Weapon : public engine::Behaviour {
   glm::vec2 Target{0.0f};
   engine::Ref<engine::SceneObject> TargetT;
   RaycastHit Hit;
-  glm::vec2 startArrow{0.0f};
-  glm::vec2 endArrow{0.0f};
+  WeaponAim aim;  // the player's drag when this weapon was made
   engine::Ref<engine::SceneObject> capturedAudio;
   bool InVoxelDetermined = false;
   engine::Ref<engine::SceneObject> voxelVolume;
@@ -90,6 +91,7 @@ class Weapon : public engine::Behaviour {
   void DisableShip(engine::SceneObject& ship);
 
  protected:
+  static void PlaySound(std::string_view clip, glm::vec3 position);
   // The tuning every instance reads; weapons without an asset read the defaults.
   const WeaponData& Data() const;
 

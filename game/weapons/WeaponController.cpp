@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "game/input/CameraControl.h"
-#include "game/input/InputController.h"
+#include "game/foundation/PhysicsPool.h"
 #include "game/weapons/WeaponPlacement.h"
 #include "game/weapons/WeaponWorld.h"
 
@@ -15,22 +14,32 @@ void WeaponController::Awake() {
   detonationWait_ = engine::WaitForSeconds{_remoteDetonationDelay};
 }
 
-void WeaponController::OnDestroy() { Singleton::OnDestroy(); }
+// The class-wide selection and piloting state belongs to the scene this controller lives in.
+void WeaponController::OnDestroy() {
+  if (instance() == this) {
+    _selectedWeapon = nullptr;
+    _selectedFaction = nullptr;
+    _controllableShip.Reset();
+    _aiShip.Reset();
+    _joystickIsDown = _secondaryJoystickIsDown = false;
+  }
+  Singleton::OnDestroy();
+}
 
 // --- static entry points -----------------------------------------------------------------
 
 void WeaponController::UseWeapon(const RaycastHit& hit) {
-  if (instanceExists()) instance()->_UseWeapon(hit);
+  if (instanceExists()) instance()->UseWeaponImpl(hit);
 }
 
 void WeaponController::StopUsingWeapon() {
-  if (instanceExists()) instance()->_StopUsingWeapon();
+  if (instanceExists()) instance()->StopUsingWeaponImpl();
 }
 
 void WeaponController::RemoveWeapon(Weapon* weapon) {
   if (!weapon || !weapon->IsAlive()) return;
   if (instanceExists()) {
-    instance()->_RemoveWeapon(weapon);
+    instance()->RemoveWeaponImpl(weapon);
     return;
   }
   // Weapons fired with no controller in the scene (AI ships in a test scene) still end.
@@ -47,7 +56,7 @@ void WeaponController::UseRemoteWeapon() {
 
 // --- use at a point ------------------------------------------------------------------------
 
-void WeaponController::_UseWeapon(const RaycastHit& hit) {
+void WeaponController::UseWeaponImpl(const RaycastHit& hit) {
   if (_selectedWeapon) {
     switch (_selectedWeapon->type) {
       case WeaponType::DEFAULT: InitialiseDefaultWeapon(hit); break;
@@ -69,7 +78,7 @@ bool WeaponController::AtInstanceLimit() const {
 void WeaponController::InitialiseDefaultWeapon(const RaycastHit& hit) {
   if (AtInstanceLimit()) return;
   const WeaponData* d = _selectedWeapon->data;
-  if (d && d->IsTargettable && !InputController::_aimDirectionProvided) return;
+  if (d && d->IsTargettable && !aim.provided) return;
   InstantiateWeapon();
   InitialiseWeapon(hit);
   UseWeapon();
@@ -102,8 +111,8 @@ void WeaponController::InitialiseControllableWeapon(const RaycastHit& hit) {
   }
   _controllableShip = ship;
   onControllableWeaponUsedE.Raise();
+  // The camera rig follows the piloted ship on this event.
   onWeaponUsedTrackE.Raise(ship);
-  CameraControl::SetShip(&ship->sceneObject(), true);
 }
 
 void WeaponController::InitialiseRemoteWeapon(const RaycastHit& hit) {
@@ -116,14 +125,8 @@ void WeaponController::InitialiseRemoteWeapon(const RaycastHit& hit) {
   onRemoteWeaponUsedE.Raise();
 }
 
-void WeaponController::InstantiateShip(const RaycastHit& hit) {
-  WeaponWorld& world = WeaponWorld::Get();
-  engine::SceneObject* ship = world.PlaceAIShip(_selectedFaction, glm::vec3(hit.point.x, hit.point.y, 0.0f));
-  if (!ship) return;
-  const float shipLength = world.ShipLength(*ship);
-  ship->transform().SetPosition(MoveOutsideObstacle(*ship, ship->transform().position(), shipLength));
-  if (warpEffect) engine::Instantiate(*warpEffect, ship->transform().position(), ship->transform().rotation());
-}
+// A faction selection places one of its ships; no faction has ships to place yet.
+void WeaponController::InstantiateShip(const RaycastHit&) {}
 
 // --- the live weapons --------------------------------------------------------------------
 
@@ -160,16 +163,15 @@ void WeaponController::UseWeapon() {
   if (_instantiatedWeapon) _instantiatedWeapon->OnUseWeapon();
 }
 
-void WeaponController::_StopUsingWeapon() {
+void WeaponController::StopUsingWeaponImpl() {
   if (_selectedWeapon && _isFiring && _instantiatedWeapon) _instantiatedWeapon->OnExitWeapon();
 }
 
-void WeaponController::_RemoveWeapon(Weapon* weapon) {
+void WeaponController::RemoveWeaponImpl(Weapon* weapon) {
   // An instance is never the selected template, so removal leaves the selection alone: the
   // player keeps throwing meteors without choosing the meteor again after each one.
   if (weapon->type == WeaponType::CONTROLLABLE) {
     RemoveControllable();
-    CameraControl::SetShip(nullptr, false);
   } else if (weapon->type == WeaponType::HOLD_TO_FIRE) {
     _isFiring = false;
     return;
@@ -234,7 +236,7 @@ glm::vec3 WeaponController::MoveOutsideObstacle(engine::SceneObject& obj, glm::v
   ObstacleWalk walk = WalkOutOfObstacles(position, facing, shipLength, [&](glm::vec3 p) {
     if (InVoxelVolume(p)) return true;
     WeaponWorld& world = WeaponWorld::Get();
-    const int n = world.OverlapCircle(glm::vec2(p), shipLength, world.defaultQueryMask, WeaponWorld::Colliders(), &obj);
+    const int n = world.OverlapCircle(glm::vec2(p), shipLength, world.defaultQueryMask, Utilities::PhysicsPool::colliders2D, &obj);
     return n > 0 && !HasOverlappedBlackhole(n);
   });
   if (!walk.free)
@@ -249,15 +251,15 @@ bool WeaponController::InVoxelVolume(glm::vec3 position) {
 
 bool WeaponController::OverlappingCollider(glm::vec3 position, float radius) {
   WeaponWorld& world = WeaponWorld::Get();
-  const int n = world.OverlapCircle(glm::vec2(position), radius, world.defaultQueryMask, WeaponWorld::Colliders());
+  const int n = world.OverlapCircle(glm::vec2(position), radius, world.defaultQueryMask, Utilities::PhysicsPool::colliders2D);
   return n > 0 && !HasOverlappedBlackhole(n);
 }
 
 bool WeaponController::HasOverlappedBlackhole(int hits) {
-  auto& buffer = WeaponWorld::Colliders();
+  auto& buffer = Utilities::PhysicsPool::colliders2D;
   const int n = std::min(hits, static_cast<int>(buffer.size()));
   for (int i = 0; i < n; ++i)
-    if (buffer[static_cast<size_t>(i)] && buffer[static_cast<size_t>(i)]->CompareTag("Blackhole")) return true;
+    if (buffer[static_cast<size_t>(i)] && buffer[static_cast<size_t>(i)]->sceneObject().CompareTag("Blackhole")) return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/weapons/RaycastHit.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponTemplate.h"
 
 namespace Quillon::Weapons {
@@ -29,6 +30,8 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   static inline bool _secondaryJoystickIsDown = false;
 
   // --- instance state --------------------------------------------------------------------
+  // The player's last aim drag, given to every weapon made from then on.
+  WeaponAim aim;
   engine::Ref<Weapon> _instantiatedWeapon;
   std::vector<engine::Ref<Weapon>> _activeWeaponsInScene;
   std::vector<engine::Ref<Weapon>> _activeRemoteWeaponsInScene;
@@ -69,9 +72,9 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   void OnDestroy() override;
 
  private:
-  void _UseWeapon(const RaycastHit& hit);
-  void _StopUsingWeapon();
-  void _RemoveWeapon(Weapon* weapon);
+  void UseWeaponImpl(const RaycastHit& hit);
+  void StopUsingWeaponImpl();
+  void RemoveWeaponImpl(Weapon* weapon);
   void InitialiseDefaultWeapon(const RaycastHit& hit);
   void InitialiseHoldWeapon(const RaycastHit& hit);
   void InitialiseControllableWeapon(const RaycastHit& hit);

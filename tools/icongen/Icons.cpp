@@ -200,6 +200,47 @@ float Close(vec2 p) {
   return Union(Capsule(p, {-0.5f, -0.5f}, {0.5f, 0.5f}, 0.1f), Capsule(p, {-0.5f, 0.5f}, {0.5f, -0.5f}, 0.1f));
 }
 
+
+float Back(vec2 p) {
+  float d = Capsule(p, {-0.5f, 0.0f}, {0.55f, 0.0f}, 0.1f);
+  d = Union(d, Capsule(p, {-0.5f, 0.0f}, {-0.05f, 0.45f}, 0.1f));
+  return Union(d, Capsule(p, {-0.5f, 0.0f}, {-0.05f, -0.45f}, 0.1f));
+}
+
+float PlanetIcon(vec2 p) {
+  float d = Circle(p, {0, 0}, 0.42f);
+  // A ring around the globe, cut where the globe hides it.
+  const vec2 q{p.x, p.y * 3.2f};
+  const float ring = Subtract(Ring(q, {0, 0}, 0.78f, 0.12f), Intersect(Circle(p, {0, 0}, 0.5f), Box(p, {0, 0.3f}, {0.6f, 0.3f})));
+  return Union(d, ring);
+}
+
+float Reset(vec2 p) {
+  float d = Arc(p, {0, 0}, 0.55f, 0.9f, 6.0f, 0.1f);
+  const vec2 tip = Rotate({0.55f, 0.0f}, 0.9f);
+  return Union(d, Polygon(p, {tip + vec2{-0.32f, 0.02f}, tip + vec2{0.2f, 0.2f}, tip + vec2{0.16f, -0.34f}}));
+}
+
+float Eye(vec2 p) {
+  const vec2 q{p.x * 0.55f, p.y};
+  float d = Subtract(Circle(q, {0, 0}, 0.46f), Circle(q, {0, 0}, 0.34f));
+  d = Intersect(d, Box(p, {0, 0}, {0.9f, 0.5f}));
+  return Union(d, Circle(p, {0, 0}, 0.2f));
+}
+
+float Play(vec2 p) { return Polygon(p, {{-0.4f, -0.6f}, {0.65f, 0.0f}, {-0.4f, 0.6f}}); }
+
+float Gear(vec2 p) {
+  float d = Circle(p, {0, 0}, 0.5f);
+  for (int i = 0; i < 8; ++i) d = Union(d, Box(Rotate(p, -i * kPi / 4.0f), {0.0f, 0.58f}, {0.12f, 0.16f}, 0.03f));
+  return Subtract(d, Circle(p, {0, 0}, 0.2f));
+}
+
+float Exit(vec2 p) {
+  float d = Arc(p, {0, -0.05f}, 0.55f, -0.9f + kPi / 2.0f + 1.9f, 2.0f * kPi + kPi / 2.0f - 1.0f, 0.1f);
+  return Union(d, Capsule(p, {0.0f, 0.0f}, {0.0f, 0.7f}, 0.1f));
+}
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -226,6 +267,13 @@ const std::vector<IconShape>& AllIcons() {
       {"detonate", Detonate},
       {"aim_arrow", AimArrow},
       {"close", Close},
+      {"back", Back},
+      {"planet", PlanetIcon},
+      {"reset", Reset},
+      {"eye", Eye},
+      {"play", Play},
+      {"settings", Gear},
+      {"exit", Exit},
   };
   return icons;
 }

@@ -11,9 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
 #include "game/input/CameraControl.h"
-#include "game/input/InputController.h"
-#include "game/settings/AudioController.h"
-#include "game/settings/AudioHookup.h"
+#include "game/audio/AudioController.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponWorld.h"
@@ -61,10 +59,7 @@ struct DemoWorld : WeaponWorld {
       bodies.emplace_back(&o, v);
   }
   bool IsVoxelChunk(const engine::SceneObject& o) override { return &o == planet; }
-  void PlaySound3D(std::string_view clip, glm::vec3 position, float volume) override {
-    played.push_back({std::string(clip), position, now});
-    if (AudioController::instanceExists()) AudioController::instance()->PlaySound3D(clip, position, volume);
-  }
+  void Heard(std::string_view clip, glm::vec3 position, float) { played.push_back({std::string(clip), position, now}); }
 
   // Moves the bodies and reports a meteor entering the planet.
   void Step(float dt) {
@@ -85,8 +80,8 @@ class MeteorThrow {
   explicit MeteorThrow(std::unique_ptr<engine::AudioDevice> device) {
     engine::Preferences::OpenShared(engine::Preferences::kInMemory);
     audio_ = &engine_.AddSystem(std::make_unique<engine::AudioSystem>(std::move(device)));
-    Quillon::Audio::ConnectSoundCalls();
     world_ = std::make_unique<DemoWorld>();
+    AudioController::onSoundRequestedE.Add(world_.get(), &DemoWorld::Heard);
 
     // The camera at the closest game zoom, as the rig places it.
     camera_ = engine::SceneObject::Create("Main Camera");
@@ -120,21 +115,14 @@ class MeteorThrow {
     WeaponController::SelectWeapon(&rock_);
   }
   ~MeteorThrow() {
-    WeaponController::SelectWeapon(nullptr);
-    InputController::_aimDirectionProvided = false;
-    CameraControl::SetOrthographicSize(100.0f);
-    AudioController::cameraMaxZoom = nullptr;
-    AudioController::cameraOrthographicSize = nullptr;
-    AudioController::buttonPressedEvent = nullptr;
+    AudioController::onSoundRequestedE.RemoveOwner(world_.get());
   }
 
   // One frame; the throw (a drag towards the planet, released) happens at kThrowFrame.
   void Step(int frame) {
     world_->now = static_cast<float>(frame) * kStep;
     if (frame == kThrowFrame) {
-      InputController::startMousePosition = glm::vec2(0.0f, 0.0f);
-      InputController::endMousePosition = glm::vec2(30.0f, 0.0f);
-      InputController::_aimDirectionProvided = true;
+      WeaponController::instance()->aim = {glm::vec2(0.0f, 0.0f), glm::vec2(30.0f, 0.0f), true, 25.0f};
       RaycastHit hit;
       hit.point = glm::vec3(30.0f, 0.0f, 0.0f);
       WeaponController::UseWeapon(hit);

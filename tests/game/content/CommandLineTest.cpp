@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/content/CommandLine.h"
+#include "game/flow/CommandLine.h"
 
 namespace {
 

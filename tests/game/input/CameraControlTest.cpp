@@ -79,15 +79,5 @@ TEST_F(GameScreen, CameraEasesToTheAnchorOrTheFollowedShip) {
   EXPECT_NEAR(cameraObject->transform().position().x, where.x, 1e-3f);
 }
 
-TEST_F(GameScreen, OutsideTheGameSceneTheCameraStaysButTheBackgroundUpdates) {
-  CameraControl::activeSceneIsGame = [] { return false; };
-  anchor->transform().SetPosition(glm::vec3(20, 0, 0));
-  cameraObject->transform().SetPosition(glm::vec3(3, 4, -10));
-  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(0));
-  Frame({});
-  EXPECT_EQ(cameraObject->transform().position(), glm::vec3(3, 4, -10));
-  EXPECT_EQ(engine::Shader::GetGlobalVector("_MoveAmount"), glm::vec4(3, 4, -10, 0));
-  CameraControl::activeSceneIsGame = nullptr;
-}
 
 }  // namespace

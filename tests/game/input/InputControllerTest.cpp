@@ -1,4 +1,6 @@
 #include "InputFixture.h"
+#include "engine/ui/EventSystem.h"
+#include "game/ui/UIHideElements.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ TEST_F(GameScreen, AimedWeaponsNeverDragAndNeedTwentyPixels) {
   std::vector<TapProbe*> made;
   engine.FindObjectsOfType(made);
   ASSERT_FALSE(made.empty());
-  EXPECT_NEAR(made.back()->endArrow.y, -300.0f / u, 1e-3f);
+  EXPECT_NEAR(made.back()->aim.end.y, -300.0f / u, 1e-3f);
 }
 
 TEST_F(GameScreen, PinchAndWheelZoom) {
@@ -96,16 +98,21 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
   auto* ship = engine::SceneObject::Create("AIShip");
   ship->SetLayer(Quillon::Weapons::Layers::Ship);
   ship->transform().SetPosition(glm::vec3(0, 0, 0));
-  world.ships.insert(ship);
+  world.AddShip(ship);
   world.AddBox(ship, {-2, -2}, {2, 2});
   static int faction = 0;
+  // The interface: a selected button counts as the pointer being on it; the hide controller
+  // holds the layout.
+  auto* events = engine::SceneObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  auto* button = engine::SceneObject::Create("Button");
+  button->SetLayer(Quillon::Weapons::Layers::Interface);
+  auto* hide = engine::SceneObject::Create("Hide")->AddComponent<Quillon::UI::UIHideElements>();
   bool overInterface = false, layoutDefault = true;
-  static bool* over = nullptr;
-  static bool* layout = nullptr;
-  over = &overInterface;
-  layout = &layoutDefault;
-  InputController::pointerOverInterface = [] { return *over; };
-  InputController::interfaceLayoutIsDefault = [] { return *layout; };
+  auto applyInterface = [&] {
+    events->SetSelectedGameObject(overInterface ? button : nullptr);
+    hide->_currentLayout = hide->_targetLayout =
+        layoutDefault ? Quillon::UI::UIHideElements::UILayout::Default : Quillon::UI::UIHideElements::UILayout::Hide;
+  };
 
   struct Case {
     const char* what;
@@ -144,6 +151,7 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
     anchor->transform().SetPosition(glm::vec3(0));
     cameraObject->transform().SetPosition(glm::vec3(0));
     c.arrange();
+    applyInterface();
     c.act();
     EXPECT_EQ(overridden, 0) << c.what;
     EXPECT_FALSE(WeaponController::_aiShip) << c.what;
@@ -153,6 +161,7 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
   WeaponController::SelectFaction(nullptr);
   overInterface = false;
   layoutDefault = true;
+  applyInterface();
   engine::SceneObject* tracked = nullptr;
   InputController::onAIShipTrackE.Add([&](engine::SceneObject* s) { tracked = s; });
   TapAt(Centre());
@@ -167,12 +176,10 @@ TEST_F(GameScreen, TakingOverAShipAndWhenItIsRefused) {
 
   TapAt(Centre());
   EXPECT_EQ(overridden, 1) << "a ship already taken over is not taken again";
-  InputController::pointerOverInterface = nullptr;
-  InputController::interfaceLayoutIsDefault = nullptr;
 }
 
 TEST_F(GameScreen, NumberKeysSelectAndEscapeClears) {
-  InputController::shortcutWeapons = {&tap, &aimed};
+  input->shortcutWeapons = {&tap, &aimed};
   static int faction = 0;
   WeaponController::SelectFaction(&faction);
   PointerFrame keys;

@@ -34,7 +34,6 @@ struct GameScreen : ::testing::Test {
   WeaponTemplate tap, aimed;
 
   void SetUp() override {
-    ResetGameState();
     TapProbe::made = 0;
     anchor = engine::SceneObject::Create("CameraTarget");
     cameraObject = engine::SceneObject::Create("Main Camera");
@@ -43,6 +42,7 @@ struct GameScreen : ::testing::Test {
     CameraControl::SetOrthographicSize(100.0f);
     weapons = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
     input = engine::SceneObject::Create("InputController")->AddComponent<InputController>();
+    input->readPlatformInput = false;
     arrows = engine::SceneObject::Create("Arrows")->AddComponent<Quillon::UI::UIArrowAiming>();
     tapData.MaximumInstances = -1;
     aimedData = tapData;
@@ -54,7 +54,6 @@ struct GameScreen : ::testing::Test {
     }
     Frame({});  // first frame: starts, and the input controller takes the camera's size
   }
-  void TearDown() override { CameraControl::_camera.Reset(); }
 
   void Frame(const PointerFrame& p) {
     input->pointer = p;

@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
-#include "game/settings/AudioController.h"
+#include "game/audio/AudioController.h"
 
 namespace {
 std::atomic<long> allocations{0};

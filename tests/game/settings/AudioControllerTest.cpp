@@ -9,8 +9,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/platform/Preferences.h"
-#include "game/creation/SaveGame.h"
-#include "game/settings/AudioController.h"
+#include "engine/render/Camera.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UIButtonSound.h"
+#include "game/settings/SaveGame.h"
+#include "game/audio/AudioController.h"
 
 using engine::AudioSource;
 using engine::SceneObject;
@@ -44,10 +47,6 @@ class AudioControllerTest : public ::testing::Test {
     o->transform().SetPosition({5000.0f, 0.0f, 0.0f});
     controller_ = o->AddComponent<AudioController>();
     engine_->Step(0.02f);
-  }
-  void TearDown() override {
-    AudioController::cameraMaxZoom = nullptr;
-    AudioController::cameraOrthographicSize = nullptr;
   }
   AudioSource* Source(int i) { return controller_->_soundEffectsSources[static_cast<size_t>(i)].get(); }
   size_t SourceCount() const { return controller_->_soundEffectsSources.size(); }
@@ -250,15 +249,14 @@ TEST_F(AudioControllerTest, MuteValueSilencesEffectsThroughTheMixer) {
 
 TEST_F(AudioControllerTest, LowPassFollowsTheZoom) {
   Build();
-  AudioController::cameraMaxZoom = [] { return 201; };  // integer halving: 100
-  float cameraSize = 50.0f;
-  AudioController::cameraOrthographicSize = [&] { return cameraSize; };
+  controller_->cameraMaxZoom = 201;  // integer halving: 100
+  auto* camera = camera_->AddComponent<engine::Camera>();
   struct Case {
     float orthoSize, cameraSize, hz;
   };
   for (const Case c : {Case{25.0f, 180.0f, 22000.0f}, Case{8.0f, 8.0f, 22000.0f}, Case{50.0f, 50.0f, 13000.0f},
                        Case{30.0f, 75.0f, 8500.0f}, Case{150.0f, 150.0f, 4000.0f}, Case{26.0f, -5.0f, 22000.0f}}) {
-    cameraSize = c.cameraSize;
+    camera->orthographicSize = c.cameraSize;
     controller_->UpdateLowPass(c.orthoSize);
     EXPECT_NEAR(Level("sfxLowPass"), c.hz, 0.5f) << c.orthoSize << " / " << c.cameraSize;
   }
@@ -277,26 +275,22 @@ TEST_F(AudioControllerTest, PlaySoundCanWaitForTheSharedSource) {
   EXPECT_TRUE(Source(0)->isPlaying());
 }
 
-TEST_F(AudioControllerTest, ButtonPressesClickWhileEnabled) {
-  engine::Event<> pressed;
+TEST_F(AudioControllerTest, ButtonPressesClickWhileTheClickIsEnabled) {
   Build();
-  // Connected after the controller was enabled: the next frame picks it up.
-  AudioController::buttonPressedEvent = &pressed;
+  auto* click = controller_->sceneObject().AddComponent<Quillon::UI::UIButtonSound>();
   engine_->Step(0.02f);
   controller_->_buttonAudio->clip = Tone(0.1f);
-  pressed.Raise();
+  Quillon::UI::UIButton::onUIButtonPressedE.Raise();
   EXPECT_TRUE(controller_->_buttonAudio->isPlaying());
   controller_->_buttonAudio->Stop();
-  controller_->SetEnabled(false);
-  pressed.Raise();
+  click->SetEnabled(false);
+  Quillon::UI::UIButton::onUIButtonPressedE.Raise();
   EXPECT_FALSE(controller_->_buttonAudio->isPlaying());
-  AudioController::buttonPressedEvent = nullptr;
 }
 
 }  // namespace
 
-#include "game/input/CameraControl.h"
-#include "game/settings/AudioHookup.h"
+#include "game/flow/AudioHookup.h"
 
 namespace {
 
@@ -309,15 +303,8 @@ TEST(AudioHookup, InstallsAPersistentControllerOnASilentSystem) {
   ASSERT_TRUE(AudioController::instanceExists());
   EXPECT_EQ(&AudioController::instance()->sceneObject(), audio);
   eng.Step(0.02f);
-  // The low-pass reads the rig's current size through the hookup.
-  CameraControl::SetOrthographicSize(60.0f);
-  AudioController::instance()->UpdateLowPass(60.0f);
-  float hz = 0.0f;
-  ASSERT_TRUE(AudioController::instance()->mixer()->GetFloat("sfxLowPass", hz));
-  EXPECT_NEAR(hz, 22000.0f + 0.6f * (4000.0f - 22000.0f), 1.0f);
-  CameraControl::SetOrthographicSize(100.0f);
-  AudioController::cameraMaxZoom = nullptr;
-  AudioController::cameraOrthographicSize = nullptr;
+  // Every button clicks through it.
+  EXPECT_NE(audio->GetComponent<Quillon::UI::UIButtonSound>(), nullptr);
 }
 
 }  // namespace

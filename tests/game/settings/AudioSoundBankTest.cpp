@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
-#include "game/settings/AudioSoundBank.h"
+#include "game/audio/AudioSoundBank.h"
 
 using Quillon::Audio::AudioSoundBank;
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/settings/AudioSoundBank.h"
+#include "game/audio/AudioSoundBank.h"
 #include "tools/sounddemo/MeteorThrow.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/platform/Preferences.h"
-#include "game/creation/SaveGame.h"
+#include "game/settings/SaveGame.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
 #include "game/settings/ColourController.h"
-#include "game/ui/GameScreenUI.h"
+#include "game/flow/GameScreenUI.h"
 #include "game/weapons/Meteor.h"
-#include "game/weapons/SceneWeaponWorld.h"
+#include "game/foundation/Layers.h"
 #include "game/weapons/WeaponController.h"
 #include "tests/engine/render/RenderHarness.h"
 
@@ -71,14 +71,6 @@ float TotalDensity() {
 }
 
 // Feeds the input controller from the engine's input, as the game does.
-void ReadPointer(PointerFrame& p) {
-  const engine::InputState& s = engine::Input::state();
-  p.buttonDown = s.buttonDown[0];
-  p.button = s.buttonHeld[0];
-  p.buttonUp = s.buttonUp[0];
-  p.position = s.mousePosition;
-  p.touchCount = 0;
-}
 
 void SaveBackBuffer(RenderHarness& h, const std::string& name) {
   ASSERT_TRUE(h.SaveBackBuffer(1280, 720, std::filesystem::path(VC_BINARY_DIR) / "screenshots" / name));
@@ -95,11 +87,9 @@ struct Session {
     else if (!h.OpenGL(1280, 720).empty()) return;
     h.engine->AddSystem(std::make_unique<engine::ui::UiSystem>(h.render));
     SetUpScenarioScene("");
-    SceneWeaponWorld::InstallForScene();
     engine::SceneObject::Create("CameraRig")->AddComponent<CameraControl>();
     controller = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
     engine::SceneObject::Create("InputController")->AddComponent<InputController>();
-    InputController::readPointer = &ReadPointer;
     Quillon::UI::GameScreenOptions o;
     o.findWeapon = [this](std::string_view n) -> const WeaponTemplate* { return n == "Meteor" ? &meteor.rock : nullptr; };
     ui = Quillon::UI::BuildGameScreenUI(o);
@@ -109,7 +99,6 @@ struct Session {
   }
   bool ready = false;
   ~Session() {
-    InputController::readPointer = nullptr;
     WeaponController::SelectWeapon(nullptr);
     engine::Input::Reset();
   }

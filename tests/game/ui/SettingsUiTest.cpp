@@ -2,7 +2,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/Shader.h"
 #include "game/settings/SetGrid.h"
-#include "game/ui/UIButtonControl.h"
+#include "game/input/UIButtonControl.h"
 #include "game/ui/UISliderBase.h"
 #include "game/weapons/WeaponController.h"
 
@@ -106,7 +106,6 @@ TEST_F(GameUiFixture, ReleaseControlRaisesOnlyWithATakenOverShip) {
   o->AddComponent<UIButtonControl>();
   int raised = 0;
   const auto token = UIButtonControl::onButtonPressedE.Add([&] { ++raised; });
-  UIButtonControl::releaseShipControls = [](engine::SceneObject& s) { s.SetTag("Released"); };
   Frame();
   Click({50, 50});
   EXPECT_EQ(raised, 0);
@@ -115,8 +114,6 @@ TEST_F(GameUiFixture, ReleaseControlRaisesOnlyWithATakenOverShip) {
   Click({50, 50});
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(WeaponController::_aiShip);
-  EXPECT_EQ(ship->tag(), "Released");
-  UIButtonControl::releaseShipControls = nullptr;
   UIButtonControl::onButtonPressedE.Remove(token);
 }
 

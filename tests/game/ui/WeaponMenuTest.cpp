@@ -168,12 +168,11 @@ TEST_F(WeaponMenu, DetonateShowsAfterARemoteWeaponAndHidesWhenPressed) {
 
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
-#include "game/ui/GameScreenUI.h"
+#include "game/flow/GameScreenUI.h"
 
 namespace {
 
 TEST_F(GameUiFixture, InterfaceTestsAnswerForMouseTouchAndSelection) {
-  Quillon::UI::ConnectInterfaceTests();
   auto* button = Element("button", {0, 0});
   button->AddComponent<Image>();
   button->AddComponent<engine::ui::Button>();
@@ -201,8 +200,6 @@ TEST_F(GameUiFixture, InterfaceTestsAnswerForMouseTouchAndSelection) {
   EXPECT_TRUE(InputController::IsPointerOverInterface());
   events->SetSelectedGameObject(elsewhere);
   EXPECT_FALSE(InputController::IsPointerOverInterface());
-  InputController::pointerOverInterface = nullptr;
-  CameraControl::pointerOverUIObject = nullptr;
 }
 
 }  // namespace

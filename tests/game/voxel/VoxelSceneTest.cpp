@@ -13,6 +13,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/content/Planets.h"
+#include "game/audio/AudioController.h"
+#include "game/foundation/DamageReceivers.h"
+#include "game/foundation/GridObstacle.h"
 #include "game/voxel/CollisionController.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -25,10 +28,7 @@ class VoxelScene : public ::testing::Test {
     engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
     engine::Random::InitState(3);
   }
-  ~VoxelScene() override {
-    VoxelObject::playChunkSound = nullptr;
-    engine_.reset();
-  }
+  ~VoxelScene() override { engine_.reset(); }
 
   VoxelSpawner* Body(const std::string& name, const VoxelImage& map, glm::vec2 at, float scale = 1.0f,
                      VoxelSpawner* orbit = nullptr, const VoxelImage* shatter = nullptr) {
@@ -177,10 +177,15 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
     engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
     int sounds = 0;
     float volume = 0.0f;
-    VoxelObject::playChunkSound = [&](const std::string&, glm::vec3, float v) {
-      ++sounds;
-      volume = v;
-    };
+    struct Listener {
+      int* sounds;
+      float* volume;
+      void Heard(std::string_view, glm::vec3, float v) {
+        ++*sounds;
+        *volume = v;
+      }
+    } listener{&sounds, &volume};
+    Quillon::Audio::AudioController::onSoundRequestedE.Add(&listener, &Listener::Heard);
     VoxelSpawner* a = Body("A", Block(8, 8), {-7.0f, 0});
     VoxelSpawner* b = Body("B", Block(8, 8), {7.0f, 0});
     Step(2);
@@ -194,6 +199,7 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
     if (k.sounds > 0) {
       EXPECT_FLOAT_EQ(volume, 0.5f);
     }
+    Quillon::Audio::AudioController::onSoundRequestedE.RemoveOwner(&listener);
   }
 }
 
@@ -201,23 +207,28 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
 
 namespace {
 
-TEST_F(VoxelScene, NavigationObstacleFromAThousandPointsScansAboveIt) {
-  int made = 0, scans = 0;
-  VoxelObject::createGridObstacle = [&](VoxelObject&) {
-    ++made;
-    return VoxelObject::GridObstacle{[&] { ++scans; }};
+// A chunk's navigation footprint, counting the scans its chunk asks for.
+struct CountingObstacle : Quillon::Utilities::GridObstacle {
+  static inline int scans = 0;
+  void ScanNodes() override { ++scans; }
+};
+
+TEST_F(VoxelScene, NavigationObstacleScansOnlyAboveAThousandPoints) {
+  CountingObstacle::scans = 0;
+  auto withObstacle = [this](const std::string& name, const VoxelImage& map, glm::vec2 at) {
+    VoxelSpawner* s = Body(name, map, at);
+    Step();
+    for (VoxelObject* c : Chunks(s)) c->sceneObject().AddComponent<CountingObstacle>();
+    return s;
   };
   // 1000 cells exactly (a 39 x 24 block has 40 x 25), then 1001 and more.
-  VoxelSpawner* exact = Body("Exact", Block(39, 24), {0, 0});
+  VoxelSpawner* exact = withObstacle("Exact", Block(39, 24), {0, 0});
   Step(3);
-  EXPECT_EQ(made, 1);
   EXPECT_EQ(Chunks(exact)[0]->totalDensity(), 1000);
-  EXPECT_EQ(scans, 0);
-  Body("Larger", Block(40, 24), {80, 0});
+  EXPECT_EQ(CountingObstacle::scans, 0);
+  withObstacle("Larger", Block(40, 24), {80, 0});
   Step(3);
-  EXPECT_EQ(made, 2);
-  EXPECT_EQ(scans, 3);  // the larger one, once in each of its three frames
-  VoxelObject::createGridObstacle = nullptr;
+  EXPECT_EQ(CountingObstacle::scans, 3);  // the larger one, once in each of its three frames
 }
 
 TEST_F(VoxelScene, CentralDispatchTriesEachBranchInOrder) {
@@ -232,26 +243,44 @@ TEST_F(VoxelScene, CentralDispatchTriesEachBranchInOrder) {
   EXPECT_NE(rock->grid.density, before);
   EXPECT_TRUE(chunk->core().updateVoxels);
 
-  // A shield object whose shield is not registered falls through to the machine-world step.
-  engine::SceneObject* shield = engine::SceneObject::Create("Shield");
-  shield->SetLayer(CollisionController::shieldLayer);
-  std::vector<std::string> calls;
-  CollisionController::shieldHit = [&](engine::SceneObject&, glm::vec3, float) {
-    calls.push_back("shield");
-    return false;
+  // Each receiver is found on the object by its layer; the machine world's shield on any layer.
+  static std::vector<std::string> calls;
+  calls.clear();
+  struct Shield : Quillon::Damage::ShieldSurface {
+    void ImpactShield(glm::vec3, float f) override { calls.push_back("shield " + std::to_string(int(f))); }
   };
-  EXPECT_FALSE(controller->CheckCollisionObject(*shield, {0, 0, 0}, 1.0f));
-  CollisionController::machineworldShieldHit = [&](engine::SceneObject&, glm::vec3, float) {
-    calls.push_back("machineworld");
-    return true;
+  struct Hull : Quillon::Damage::ShipHull {
+    void ImpactShip(glm::vec2, float f) override { calls.push_back("ship " + std::to_string(int(f))); }
   };
-  EXPECT_TRUE(controller->CheckCollisionObject(*shield, {0, 0, 0}, 1.0f));
-  EXPECT_EQ(calls, (std::vector<std::string>{"shield", "shield", "machineworld"}));
-  CollisionController::shieldHit = nullptr;
-  CollisionController::machineworldShieldHit = nullptr;
+  struct Body : Quillon::Damage::CreatureBody {
+    void BodyPartHit(glm::vec3, float f) override { calls.push_back("creature " + std::to_string(int(f))); }
+  };
+  struct Rock : Quillon::Damage::Obstacle {
+    void DamageObject(float f) override { calls.push_back("obstacle " + std::to_string(int(f))); }
+  };
+  struct World : Quillon::Damage::PlanetaryShield {
+    void AddImpact(glm::vec2, float f) override { calls.push_back("machineworld " + std::to_string(int(f))); }
+  };
+  auto make = [](const char* name, int layer) {
+    engine::SceneObject* o = engine::SceneObject::Create(name);
+    o->SetLayer(layer);
+    return o;
+  };
+  make("Shield", Layers::Shield)->AddComponent<Shield>();
+  make("Ship", Layers::Ship)->AddComponent<Hull>();
+  make("Worm", Layers::Creature)->AddComponent<Body>();
+  make("Boulder", Layers::Obstacle)->AddComponent<Rock>();
+  make("Machine", Layers::PlanetaryShield)->AddComponent<World>();
+  engine::SceneObject* misplaced = make("ShieldOnTheShipLayer", Layers::Ship);
+  misplaced->AddComponent<Shield>();
+  int strength = 1;
+  for (const char* name : {"Shield", "Ship", "Worm", "Boulder", "Machine"})
+    EXPECT_TRUE(controller->CheckCollisionObject(*engine::Engine::Get().Find(name), {0, 0, 0}, float(strength++))) << name;
+  EXPECT_FALSE(controller->CheckCollisionObject(*misplaced, {0, 0, 0}, 9.0f)) << "a receiver off its layer is not hit";
+  EXPECT_EQ(calls, (std::vector<std::string>{"shield 1", "ship 2", "creature 3", "obstacle 4", "machineworld 5"}));
   // A chunk-layer object without a chunk finds nothing.
   engine::SceneObject* bare = engine::SceneObject::Create("Bare");
-  bare->SetLayer(CollisionController::voxelLayer);
+  bare->SetLayer(Layers::Voxel);
   EXPECT_FALSE(controller->CheckCollisionObject(*bare, {0, 0, 0}, 1.0f));
 }
 

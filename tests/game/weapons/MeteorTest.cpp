@@ -17,7 +17,6 @@ struct MeteorFixture : ::testing::Test {
   WeaponTemplate rock;
 
   void SetUp() override {
-    vctest::ResetGameState();
     engine::Random::InitState(7);
     controller = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
     rockData.IsTargettable = true;
@@ -49,9 +48,7 @@ struct MeteorFixture : ::testing::Test {
 
   // Drag from `start` to `end` (world units) and release.
   Meteor* Throw(glm::vec2 start, glm::vec2 end) {
-    InputController::startMousePosition = start;
-    InputController::endMousePosition = end;
-    InputController::_aimDirectionProvided = true;
+    controller->aim = {start, end, true, CameraControl::OrthographicSize()};
     RaycastHit hit;
     hit.point = glm::vec3(end, 0);
     WeaponController::UseWeapon(hit);
@@ -82,7 +79,7 @@ TEST_F(MeteorFixture, LaunchesFromBeyondTheViewAlongTheDrag) {
   EXPECT_GT(world.velocities[&hard->sceneObject()].x, 84.0f);
 
   // Without an aim the meteor is not made at all.
-  InputController::_aimDirectionProvided = false;
+  controller->aim.provided = false;
   const size_t before = controller->_activeWeaponsInScene.size();
   WeaponController::UseWeapon(RaycastHit{});
   EXPECT_EQ(controller->_activeWeaponsInScene.size(), before);

@@ -12,7 +12,7 @@
 #include "game/content/Report.h"
 #include "game/content/ScenarioSession.h"
 #include "game/input/CameraControl.h"
-#include "game/input/GameScreenSetup.h"
+#include "game/flow/GameScreenSetup.h"
 #include "game/input/InputController.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/render/Camera.h"
@@ -63,7 +63,7 @@ TEST(MeteorThrow, ScriptedThrowsCarveThePlanetAndBreakItUp) {
   engine::Application app(ao);
   ASSERT_TRUE(app.ok()) << app.error();
   SetUpScenarioScene("");
-  GameScreenManagers screen = AddGameScreenManagers();
+  GameScreenManagers screen = AddGameScreenManagers(engine::Camera::main()->sceneObject());
   ASSERT_TRUE(screen.input && screen.camera && screen.weapons);
 
   // The shipped session: the camera settles on the widest zoom, key 1 picks the meteor, two

@@ -14,7 +14,7 @@
 #include "game/content/Planets.h"
 #include "game/content/ScenarioSession.h"
 #include "game/input/CameraControl.h"
-#include "game/input/GameScreenSetup.h"
+#include "game/flow/GameScreenSetup.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/WeaponController.h"
 
@@ -75,7 +75,7 @@ TEST(MeteorWindow, SdlEventsThrowAMeteorThatCarvesThePlanet) {
   if (!app.ok()) GTEST_SKIP() << "no GL window on this machine: " << app.error();
   PinLoadedLibraries();
   SetUpScenarioScene("");
-  AddGameScreenManagers();
+  AddGameScreenManagers(engine::Camera::main()->sceneObject());
   for (int i = 0; i < 90; ++i) app.engine().Step(ao.dt);  // the camera settles on the widest zoom
   const double before = DensityOf("Terra");
   ASSERT_GT(before, 0.0);

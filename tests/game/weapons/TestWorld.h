@@ -19,6 +19,9 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponWorld.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "game/audio/AudioController.h"
+#include "game/foundation/DamageReceivers.h"
 
 namespace vctest {
 
@@ -29,9 +32,17 @@ struct Box {
   glm::vec2 min{0.0f}, max{0.0f};
 };
 
+// Stands in for a ship's hull where a weapon must hit one.
+struct TestHull : Quillon::Damage::ShipHull {
+  std::vector<std::string>* calls = nullptr;
+  void ImpactShip(glm::vec2, float force) override {
+    if (calls) calls->push_back("ImpactShip:" + name() + ":" + std::to_string(static_cast<int>(force)));
+  }
+};
+
 struct TestWorld : WeaponWorld {
   std::vector<Box> boxes;
-  std::set<const engine::SceneObject*> chunks, ships, borders;
+  std::set<const engine::SceneObject*> chunks, borders;
   std::map<const engine::SceneObject*, float> masses;  // objects with a body
   std::map<const engine::SceneObject*, glm::vec2> velocities;
   std::map<std::string, float> densityByName;  // GetDensity answer per chunk name
@@ -45,10 +56,23 @@ struct TestWorld : WeaponWorld {
   std::vector<Impact> impacts;
   float borderScale = 1.0f;
 
-  TestWorld() { Install(this); }
-  ~TestWorld() override { Install(nullptr); }
+  TestWorld() {
+    Install(this);
+    Quillon::Audio::AudioController::onSoundRequestedE.Add(this, &TestWorld::Heard);
+  }
+  ~TestWorld() override {
+    Quillon::Audio::AudioController::onSoundRequestedE.RemoveOwner(this);
+    Install(nullptr);
+  }
+  void Heard(std::string_view clip, glm::vec3, float) { calls.push_back("Sound:" + std::string(clip)); }
 
-  void AddBox(engine::SceneObject* o, glm::vec2 min, glm::vec2 max) { boxes.push_back({o, min, max}); }
+  // Overlaps report colliders, so a box's object gets one (never simulated: no physics world).
+  void AddBox(engine::SceneObject* o, glm::vec2 min, glm::vec2 max) {
+    if (!o->GetComponent<engine::Collider2D>()) o->AddComponent<engine::BoxCollider2D>();
+    boxes.push_back({o, min, max});
+  }
+  // A hull that records its hits in `calls`.
+  void AddShip(engine::SceneObject* o) { o->AddComponent<TestHull>()->calls = &calls; }
 
   static bool InMask(const engine::SceneObject& o, uint32_t mask) { return (mask >> o.layer()) & 1u; }
 
@@ -78,14 +102,14 @@ struct TestWorld : WeaponWorld {
     return best;
   }
 
-  int OverlapCircle(glm::vec2 c, float r, uint32_t mask, std::span<engine::SceneObject*> out,
+  int OverlapCircle(glm::vec2 c, float r, uint32_t mask, std::span<engine::Collider2D*> out,
                     const engine::SceneObject* ignore) override {
     int n = 0;
     for (const Box& b : boxes) {
       if (n >= static_cast<int>(out.size())) break;
       if (!b.object || b.object == ignore || !InMask(*b.object, mask)) continue;
       const glm::vec2 q = glm::clamp(c, b.min, b.max);
-      if (glm::length(q - c) <= r) out[static_cast<size_t>(n++)] = b.object;
+      if (glm::length(q - c) <= r) out[static_cast<size_t>(n++)] = b.object->GetComponent<engine::Collider2D>();
     }
     return n;
   }
@@ -108,43 +132,7 @@ struct TestWorld : WeaponWorld {
     calls.push_back("ObjectImpact:" + chunk.name());
   }
   bool IsBorder(const engine::SceneObject& o) override { return borders.count(&o) > 0; }
-  bool IsShip(const engine::SceneObject& o) override { return ships.count(&o) > 0; }
-  bool ImpactShip(engine::SceneObject& ship, glm::vec2, float force) override {
-    calls.push_back("ImpactShip:" + ship.name() + ":" + std::to_string(static_cast<int>(force)));
-    return true;
-  }
-  bool DamagePlayerShip(engine::SceneObject& ship, glm::vec2, float intensity) override {
-    calls.push_back("DamagePlayerShip:" + ship.name());
-    return true;
-  }
-  void PlaySound3D(std::string_view clip, glm::vec3, float) override { calls.push_back("Sound:" + std::string(clip)); }
   float BorderScale() override { return borderScale; }
 };
-
-// Class-wide state of the weapons and input managers, cleared between cases.
-inline void ResetGameState() {
-  using Quillon::Weapons::WeaponController;
-  WeaponController::_selectedWeapon = nullptr;
-  WeaponController::_selectedFaction = nullptr;
-  WeaponController::_aiShip.Reset();
-  WeaponController::_controllableShip.Reset();
-  WeaponController::onRemoteWeaponUsedE.Clear();
-  WeaponController::onControllableWeaponUsedE.Clear();
-  WeaponController::onControllableWeaponRemovedE.Clear();
-  WeaponController::onWeaponUsedTrackE.Clear();
-  InputController::startMousePosition = InputController::endMousePosition = glm::vec2(0.0f);
-  InputController::arrowStartMousePosition = InputController::arrowEndMousePosition = glm::vec2(0.0f);
-  InputController::_aimDirectionProvided = false;
-  InputController::InitialFollowZoomReached = false;
-  InputController::pointerOverInterface = nullptr;
-  InputController::interfaceLayoutIsDefault = nullptr;
-  InputController::onAIShipOverridenE.Clear();
-  InputController::onAIShipTrackE.Clear();
-  InputController::shortcutWeapons.clear();
-  CameraControl::SetOrthographicSize(100.0f);
-  engine::Screen::SetSize(1280, 720);
-  CameraControl::moveToTarget = 0.5f;
-  CameraControl::activeSceneIsGame = nullptr;
-}
 
 }  // namespace vctest

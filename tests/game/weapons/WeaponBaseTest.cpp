@@ -17,7 +17,6 @@ struct WeaponBase : ::testing::Test {
   engine::Engine engine;
   TestWorld world;
   WeaponData data;
-  void SetUp() override { vctest::ResetGameState(); }
   Probe* MakeWeapon(glm::vec3 at = glm::vec3(0.0f)) {
     auto* o = engine::SceneObject::Create("Probe");
     o->SetLayer(Layers::Weapon);
@@ -200,11 +199,11 @@ TEST_F(WeaponBase, ContactDispatchOrder) {
   };
   // A ship tag wins over the voxel layer, even on an object that is also a chunk.
   auto* ship = obj("Ship", "Ship", Layers::Voxel);
-  world.ships.insert(ship);
+  world.AddShip(ship);
   world.chunks.insert(ship);
   // A shield hit damages the ship that owns it.
   auto* owner = obj("Owner", "Ship", Layers::Ship);
-  world.ships.insert(owner);
+  world.AddShip(owner);
   auto* shield = obj("Shield", "ShipShield", Layers::Shield);
   shield->transform().SetParent(&owner->transform());
   auto* chunk = obj("Chunk", "Untagged", Layers::Voxel);
@@ -212,6 +211,7 @@ TEST_F(WeaponBase, ContactDispatchOrder) {
   auto* chunkElsewhere = obj("Stray", "Untagged", Layers::Obstacle);  // a chunk off the voxel layer
   world.chunks.insert(chunkElsewhere);
   auto* player = obj("Pilot", "Player", Layers::Ship);
+  world.AddShip(player);
   auto* rock = obj("Rock", "Untagged", 0);
 
   struct Case {
@@ -220,7 +220,7 @@ TEST_F(WeaponBase, ContactDispatchOrder) {
   };
   const Case cases[] = {
       {ship, {"ImpactShip:Ship:9"}},     {shield, {"ImpactShip:Owner:9"}}, {chunk, {"ObjectImpact:Chunk"}},
-      {chunkElsewhere, {}},              {player, {"DamagePlayerShip:Pilot"}}, {rock, {}},
+      {chunkElsewhere, {}},              {player, {"ImpactShip:Pilot:9"}}, {rock, {}},
   };
   for (const Case& c : cases) {
     world.calls.clear();

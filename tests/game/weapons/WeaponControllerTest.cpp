@@ -31,7 +31,6 @@ struct Controller : ::testing::Test {
   std::vector<std::unique_ptr<WeaponTemplate>> templates;
 
   void SetUp() override {
-    vctest::ResetGameState();
     Log().clear();
     controller = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
   }
@@ -110,10 +109,10 @@ TEST_F(Controller, InstanceLimits) {
 
 TEST_F(Controller, AimedWeaponNeedsAnAim) {
   WeaponController::SelectWeapon(Make("Aimed", WeaponType::DEFAULT, -1, true));
-  InputController::_aimDirectionProvided = false;
+  controller->aim.provided = false;
   WeaponController::UseWeapon(At(0, 0));
   EXPECT_EQ(Live("Aimed"), 0);
-  InputController::_aimDirectionProvided = true;
+  controller->aim.provided = true;
   WeaponController::UseWeapon(At(0, 0));
   EXPECT_EQ(Live("Aimed"), 1);
   EXPECT_EQ(Log(), std::vector<std::string>{"Aimed@0"}) << "a default weapon is used right after it is made";

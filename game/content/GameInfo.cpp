@@ -1,5 +1,0 @@
-#include "game/content/GameInfo.h"
-
-namespace Quillon::Core {
-std::string_view GameVersion() { return "0.1.0"; }
-}  // namespace Quillon::Core

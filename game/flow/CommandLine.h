@@ -1,0 +1,26 @@
+#pragma once
+// Options of the voidcarver binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillon::Core {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  int frames = -1;       // -1: run until the window closes (headless: 600)
+  float dt = -1.0f;      // -1: the real clock in a window, 1/60 s headless
+  std::string scenario;  // a scenario JSON file
+  std::string script;    // a scripted input / command timeline
+  std::string report;    // where to write the JSON report at the end
+  std::string screenshot;
+  // "menu" or "game"; empty: the menu, or the game when a scenario or script is given.
+  std::string start;
+  std::vector<std::string> errors;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineHelp();
+
+}  // namespace Quillon::Core

@@ -1,0 +1,152 @@
+#include "game/flow/GameSceneController.h"
+
+#include <exception>
+
+#include "game/audio/AudioController.h"
+#include "game/flow/GameUI.h"
+#include "game/flow/UIButtonSelectScene.h"
+#include "game/flow/UIReset.h"
+#include "game/foundation/ObjectPoolManager.h"
+#include "game/foundation/Service.h"
+#include "game/input/CameraControl.h"
+#include "game/input/InputController.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponController.h"
+
+using Quillon::Utilities::GridRescanner;
+using Quillon::Utilities::Service;
+
+namespace {
+// Runs one step of a scenario change on its own, so a step that fails leaves the others to run.
+template <class F>
+void Step(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine::Log::Error("Scenario change: {} failed: {}", what, e.what());
+  } catch (...) {
+    engine::Log::Error("Scenario change: {} failed", what);
+  }
+}
+}  // namespace
+
+void GameSceneController::Awake() {
+  Singleton::Awake();
+  if (isDuplicate()) return;
+  firstLoad = true;
+  Service<GridRescanner>::Provide(this);
+}
+
+void GameSceneController::OnEnable() {
+  UIReset::onSetSceneE.Add(this, &GameSceneController::SetScene);
+  UIButtonSelectScene::onSetSceneE.Add(this, &GameSceneController::SetScene);
+}
+
+void GameSceneController::OnDisable() {
+  UIReset::onSetSceneE.RemoveOwner(this);
+  UIButtonSelectScene::onSetSceneE.RemoveOwner(this);
+}
+
+void GameSceneController::Start() { ChangeScenario(defaultScene); }
+
+void GameSceneController::OnDestroy() {
+  if (instance() == this) {
+    OnChangeScene.Clear();
+    SelectedScene = nullptr;
+    ActiveScene.Reset();
+    Service<GridRescanner>::Withdraw(this);
+  }
+  Singleton::OnDestroy();
+}
+
+// The review prompt and the gates' configuration join here once they exist.
+void GameSceneController::SetScene(const engine::Template* scene) { ChangeScenario(scene); }
+
+void GameSceneController::ChangeScenario(const engine::Template* scene) {
+  using Quillon::Utilities::ObjectPoolManager;
+  using Quillon::Weapons::Weapon;
+  using Quillon::Weapons::WeaponController;
+  if (!scene) scene = defaultScene;
+  if (!scene) {
+    engine::Log::Error("Scenario change: no scenario to load");
+    return;
+  }
+  Step("clearing the pools", [] {
+    if (ObjectPoolManager::instanceExists()) ObjectPoolManager::instance()->Clear();
+  });
+  Step("announcing the change", [] {
+    if (onSceneChangedE.HasListeners()) onSceneChangedE.Raise();
+  });
+  Step("clearing the active weapons", [] {
+    if (WeaponController::instanceExists()) WeaponController::instance()->ClearActiveWeapons();
+  });
+  Step("destroying the weapons", [] { Weapon::DestroyWeapons(); });
+  SelectedScene = scene;
+  // At once, so nothing of the old scenario is found by the steps below.
+  Step("destroying the old scenario", [] {
+    if (ActiveScene) engine::DestroyImmediate(ActiveScene.get());
+    ActiveScene.Reset();
+  });
+  if (!BuildScenario(*scene) && scene != defaultScene && defaultScene) {
+    engine::Log::Error("Scenario change: '{}' could not be built; opening '{}'", scene->name, defaultScene->name);
+    SelectedScene = defaultScene;
+    BuildScenario(*defaultScene);
+  }
+  const std::string name = ActiveSceneName();
+  Step("telling the scenario listeners", [&name] {
+    if (OnChangeScene.HasListeners()) OnChangeScene.Raise(name);
+  });
+  Step("releasing the sound sources", [] {
+    if (Quillon::Audio::AudioController::instanceExists()) Quillon::Audio::AudioController::instance()->ResetSources();
+  });
+  Step("resetting the camera", [] {
+    if (!CameraControl::instanceExists()) return;
+    if (engine::SceneObject* target = CameraControl::instance()->cameraTarget.get()) {
+      const glm::vec3 p = target->transform().position();
+      target->transform().SetPosition(glm::vec3(0.0f, 0.0f, p.z));
+    }
+    const float size = CameraControl::ZoomCamera(60.0f);
+    if (InputController::instanceExists()) InputController::instance()->orthoSize = size;
+  });
+  Step("showing the scenario's controls", [] {
+    if (GameUI::instanceExists() && ActiveScene)
+      if (auto* info = ActiveScene->GetComponent<ScenarioControls>()) GameUI::instance()->SetUI(info->uiType);
+  });
+  // A rescan still pending from the last scenario would only scan this one early.
+  rescanPending_ = false;
+  RescanGridRealtime(changeRescanDelay);
+}
+
+bool GameSceneController::BuildScenario(const engine::Template& scene) {
+  bool built = false;
+  Step("building the scenario", [&] {
+    engine::SceneObject* copy = engine::Instantiate(scene);
+    if (!copy) return;
+    copy->SetName(scene.name);
+    ActiveScene = copy;
+    built = true;
+  });
+  return built;
+}
+
+void GameSceneController::RescanGridRealtime(float rescanTime) {
+  const double due = engine::Time::timeAsDouble() + static_cast<double>(rescanTime);
+  if (rescanPending_ && due <= rescanDue_) return;
+  rescanDue_ = due;
+  if (rescanPending_) return;
+  rescanPending_ = true;
+  if (!IsRoutineRunning(rescanRoutine_)) rescanRoutine_ = StartRoutine(RescanGrid());
+}
+
+engine::Routine GameSceneController::RescanGrid() {
+  while (rescanPending_) {
+    if (engine::Time::timeAsDouble() >= rescanDue_) {
+      rescanPending_ = false;
+      ++rescansDone_;
+      engine::Log::Debug("Rescanning the navigation grid");
+      // The path-finding kit plugs in here when the scene has one.
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+}

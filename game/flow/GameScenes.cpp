@@ -1,0 +1,179 @@
+#include "game/flow/GameScenes.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EngineInputSource.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiSystem.h"
+#include "game/content/Planets.h"
+#include "game/content/ScenarioList.h"
+#include "game/flow/GameControlsUI.h"
+#include "game/flow/GameSceneController.h"
+#include "game/flow/GameScreenSetup.h"
+#include "game/flow/GameScreenUI.h"
+#include "game/flow/SceneController.h"
+#include "game/flow/UIButtonExit.h"
+#include "game/flow/UIButtonScene.h"
+#include "game/flow/UiBuild.h"
+#include "game/foundation/Layers.h"
+#include "game/foundation/ObjectPoolManager.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/UIMenuItem.h"
+#include "game/ui/UISelectMenuItemOnEnable.h"
+#include "game/ui/UIVersion.h"
+#include "game/voxel/CollisionController.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace Quillon::SceneManagement {
+
+using engine::SceneObject;
+using namespace engine::ui;
+using Core::ColourController;
+using Core::Palette;
+using UI::Label;
+using UI::Node;
+using UI::Panel;
+
+namespace {
+
+// The interface draws after the world through its own system, added once for the game; the
+// colours and the event system belong to each scene.
+void AddInterfaceBasics() {
+  engine::Engine& engine = engine::Engine::Get();
+  if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
+  SceneObject::Create("Colours")->AddComponent<ColourController>();
+  SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
+}
+
+SceneObject* AddMainCamera(float size) {
+  SceneObject* cam = SceneObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition(glm::vec3(0.0f, 0.0f, -100.0f));
+  cam->AddComponent<engine::Camera>()->orthographicSize = size;
+  cam->AddComponent<engine::AudioListener>();
+  return cam;
+}
+
+SceneObject* MakeCanvas(const char* name, int sortingOrder) {
+  SceneObject* o = SceneObject::Create(name);
+  o->SetLayer(Layers::Interface);
+  o->AddComponent<RectTransform>();
+  Canvas* c = o->AddComponent<Canvas>();
+  c->referenceResolution = {1280.0f, 720.0f};
+  c->swapReferenceInPortrait = true;
+  c->minimumScale = 0.75f;
+  c->sortingOrder = sortingOrder;
+  return o;
+}
+
+// A wide menu button: icon, caption, focus ring, and the behaviour `B`.
+template <class B>
+B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view icon, const std::string& caption) {
+  SceneObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, y}, {320.0f, 64.0f});
+  Panel(o, ColourController::DefaultColour(), 20.0f);
+  o->AddComponent<Button>();
+  UI::Icon(o, icon, {-120.0f, -14.0f}, 36.0f, ColourController::DefaultIconColour());
+  Text* t = Label(o, caption, 26.0f, 0.0f, 64.0f);
+  t->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-40.0f, 64.0f};
+  UIMenuItem* focus = UI::FocusRing(o, 20.0f);
+  (void)focus;
+  return o->AddComponent<B>();
+}
+
+// Quitting is the platform's business on phones: there is no Exit there.
+bool PlatformAllowsQuit() {
+  const char* platform = SDL_GetPlatform();
+  return std::strcmp(platform, "iOS") != 0 && std::strcmp(platform, "Android") != 0;
+}
+
+const ScenarioEntry* OpeningScenario(const GameSceneOptions& options) {
+  if (!options.scenarioFile.empty())
+    if (const ScenarioEntry* e = AddScenarioFile(options.scenarioFile)) return e;
+  const auto& shipped = ShippedScenarios();
+  return shipped.empty() ? nullptr : &shipped.front();
+}
+
+}  // namespace
+
+void RegisterGameScenes(engine::Engine& engine, GameSceneOptions options) {
+  engine.scenes().RegisterScene("Menu", [](engine::Scene&) { BuildMenuScene(); });
+  engine.scenes().RegisterScene("Game", [options](engine::Scene&) { BuildGameScene(options); });
+}
+
+SceneObject* AddSceneController(int startIn) {
+  SceneObject* root = MakeCanvas("SceneTransition", 1000);
+  root->DontDestroyOnLoad();
+  SceneObject* cover = Node("TransitionCover", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 1280.0f});
+  Image* image = cover->AddComponent<Image>();
+  image->colour = glm::vec4(0.01f, 0.012f, 0.03f, 1.0f);
+  cover->SetActive(false);
+  auto* controller = root->AddComponent<SceneController>();
+  controller->transitionImage = image;
+  controller->ActiveScene = static_cast<SceneName>(startIn);
+  return root;
+}
+
+void BuildMenuScene() {
+  SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
+  SceneObject* cam = AddMainCamera(70.0f);
+  AddSpaceBackground(*cam);
+  AddInterfaceBasics();
+
+  // A planet turning slowly behind the title.
+  Planets::BodyDesc planet;
+  planet.name = "MenuPlanet";
+  const std::string folder = Planets::GeneratedPlanetFolder() + "/";
+  planet.mapPath = folder + "rocky_256_map.png";
+  planet.colourPath = folder + "rocky_256_colour.png";
+  planet.cracksPath = folder + "rocky_256_cracks.png";
+  planet.position = {0.0f, -8.0f};
+  planet.scale = 0.42f;
+  planet.angularVelocity = 4.0f;
+  Planets::CreateBody(planet);
+
+  SceneObject* canvas = MakeCanvas("MenuUI", 10);
+  canvas->SetActive(false);
+  SceneObject* title = Node("Title", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {900.0f, 120.0f});
+  Text* titleText = Label(title, "VOIDCARVER", 96.0f, 0.0f, 120.0f);
+  titleText->minSize = 48.0f;
+  SceneObject* tagline = Node("Tagline", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -180.0f}, {900.0f, 40.0f});
+  Label(tagline, "Carve worlds. Break fleets.", 24.0f, 0.0f, 40.0f)->colour = Palette::defaultIcon;
+
+  auto* play = MenuButton<UIButtonScene>(canvas, "PlayButton", 10.0f, "play", "Play");
+  play->sceneName = SceneName::Game;
+  play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
+  MenuButton<UI::UIButton>(canvas, "SettingsButton", -66.0f, "settings", "Settings");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(canvas, "ExitButton", -142.0f, "exit", "Exit");
+
+  SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
+  Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);
+  v->alignment = engine::HorizontalAlign::Right;
+  v->colour = Palette::disabledIcon;
+  v->sceneObject().AddComponent<UI::Menu::UIVersion>();
+  canvas->SetActive(true);
+}
+
+void BuildGameScene(const GameSceneOptions& options) {
+  // Managers the others rely on from their first frame come first.
+  SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
+  SceneObject::Create("CollisionController")->AddComponent<CollisionController>();
+  SceneObject* cam = AddMainCamera(60.0f);
+  AddGameScreenManagers(*cam);
+  AddInterfaceBasics();
+
+  UI::GameScreenUI screen = UI::BuildGameScreenUI();
+  const ScenarioEntry* opening = OpeningScenario(options);
+  std::vector<const ScenarioEntry*> list;
+  for (const ScenarioEntry& e : ShippedScenarios()) list.push_back(&e);
+  if (opening && std::find(list.begin(), list.end(), opening) == list.end()) list.insert(list.begin(), opening);
+  BuildGameControls(screen, list, opening);
+
+  auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
+  controller->defaultScene = opening ? &opening->tmpl : nullptr;
+}
+
+}  // namespace Quillon::SceneManagement

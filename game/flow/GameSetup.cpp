@@ -1,0 +1,146 @@
+#include "game/flow/GameSetup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/codec/Json.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/foundation/GameInfo.h"
+#include "game/content/Report.h"
+#include "game/content/ScriptCommands.h"
+#include "game/flow/AudioHookup.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/SceneController.h"
+
+namespace Quillon::Core {
+namespace {
+
+// The log file and the preferences store live in the player's data folder. Headless runs
+// keep their preferences in memory unless a store is named, so scripted runs never touch
+// the player's settings.
+void OpenPlayerFiles(bool headless) {
+  std::error_code ec;
+  const std::filesystem::path data = engine::Paths::UserDataDirectory();
+  std::filesystem::create_directories(data, ec);
+  if (!ec) engine::Log::Initialise((data / "voidcarver.log").string());
+  const bool named = std::getenv("VOIDCARVER_PREFS") != nullptr;
+  engine::Preferences::OpenShared(headless && !named ? engine::Preferences::kInMemory : std::string());
+}
+
+// One script file drives both the pointer and keys (events with a "type", read by the engine's
+// scripted input) and direct damage commands (events with "impact" or "shatter").
+bool LoadScript(const std::string& path, engine::InputSystem& input) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "voidcarver: cannot read the script '%s'\n", path.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = engine::codec::ParseJson(text.str());
+  if (!parsed) {
+    std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), parsed.Error().c_str());
+    return false;
+  }
+  auto commands = ParseScriptCommands(text.str());
+  if (!commands) {
+    std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), commands.Error().c_str());
+    return false;
+  }
+  SetScriptCommands(std::move(commands.Value()));
+
+  nlohmann::json inputEvents = nlohmann::json::array();
+  const nlohmann::json& root = parsed.Value();
+  if (root.is_object() && root.contains("events") && root["events"].is_array())
+    for (const auto& ev : root["events"])
+      if (ev.is_object() && ev.contains("type")) inputEvents.push_back(ev);
+  if (inputEvents.empty()) return true;
+  auto script = std::make_unique<engine::ScriptedInput>();
+  std::string error;
+  if (!script->Parse(nlohmann::json{{"events", inputEvents}}.dump(), error)) {
+    std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  input.SetScript(std::move(script));
+  return true;
+}
+
+// The renderer knows nothing of physics; the game lends it the 2D world for particle
+// collisions and the debug overlay's collider outlines.
+void ConnectRendererToPhysics(engine::Application& app) {
+  engine::Engine& e = app.engine();
+  e.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+  engine::ParticleSystem::SetCollisionQuery(
+      [](glm::vec2 from, glm::vec2 to, float radius, uint32_t mask, engine::ParticleCollisionHit& hit) {
+        const glm::vec2 d = to - from;
+        const float length = glm::length(d);
+        if (length <= 0.0f) return false;
+        engine::RaycastHit2D h = engine::Physics2D::CircleCast(from, radius, d / length, length, static_cast<int>(mask));
+        if (!h) return false;
+        hit.object = h.sceneObject();
+        hit.collider = h.collider.get();
+        hit.point = h.point;
+        hit.normal = h.normal;
+        return true;
+      });
+  app.overlay().shapeSource = [&e](engine::DebugShapes& shapes) {
+    if (auto* world = e.GetSystem<engine::PhysicsWorld2D>()) world->CollectDebugShapes(shapes);
+  };
+}
+
+}  // namespace
+
+int RunGame(const CommandLine& cl) {
+  OpenPlayerFiles(cl.headless);
+  engine::ApplicationOptions options;
+  options.headless = cl.headless;
+  options.frames = cl.frames >= 0 ? cl.frames : (cl.headless ? 600 : -1);
+  options.dt = cl.dt > 0.0f ? cl.dt : (cl.headless ? 1.0f / 60.0f : -1.0f);
+  options.screenshot = cl.screenshot;
+  engine::Application app(options);
+  if (!app.ok()) {
+    std::fprintf(stderr, "voidcarver: %s\n", app.error().c_str());
+    engine::Preferences::CloseShared();
+    return 1;
+  }
+  engine::Engine& engine = app.engine();
+  if (!cl.script.empty() && !LoadScript(cl.script, app.input())) {
+    engine::Preferences::CloseShared();
+    return 1;
+  }
+  ConnectRendererToPhysics(app);
+  Audio::InstallAudio(engine, cl.headless);
+  SceneManagement::RegisterGameScenes(engine, {cl.scenario});
+  // Scripted and scenario runs go straight to the game unless told otherwise.
+  const bool game = cl.start == "game" || (cl.start.empty() && (!cl.scenario.empty() || !cl.script.empty()));
+  const auto first = game ? SceneManagement::SceneName::Game : SceneManagement::SceneName::Menu;
+  SceneManagement::AddSceneController(static_cast<int>(first));
+  engine.scenes().LoadScene(SceneManagement::SceneNameText(first));
+
+  int frame = 0;
+  const int code = app.Run([&](engine::Application&) { ApplyScriptCommands(frame++); });
+  SetScriptCommands({});
+
+  int result = code;
+  if (!cl.report.empty() && !WriteReport(cl.report)) result = 1;
+  std::printf("voidcarver %s: ran %llu frames of '%s' (%.2f s of game time), %zu objects, %zu components\n",
+              std::string(GameVersion()).c_str(), static_cast<unsigned long long>(app.framesRun()),
+              engine.scenes().activeSceneName().c_str(), engine::Time::time(), engine.objectCount(),
+              engine.componentCount());
+  engine::Preferences::CloseShared();
+  return result;
+}
+
+}  // namespace Quillon::Core

@@ -1,0 +1,73 @@
+#include "game/flow/UiBuild.h"
+
+#include "game/foundation/Layers.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/UIIcons.h"
+#include "game/ui/UIMenuItem.h"
+
+namespace Quillon::UI {
+
+using namespace engine::ui;
+using Core::Palette;
+using engine::SceneObject;
+
+SceneObject* Node(const char* name, SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
+                  glm::vec2 size) {
+  SceneObject* o = SceneObject::Create(name);
+  o->SetLayer(Layers::Interface);
+  if (parent) o->transform().SetParent(&parent->transform(), false);
+  o->AddComponent<RectTransform>()->Place(anchor, pivot, pos, size);
+  return o;
+}
+
+Image* Panel(SceneObject* o, glm::vec4 colour, float radius) {
+  Image* img = o->AddComponent<Image>();
+  img->colour = colour;
+  img->cornerRadius = radius;
+  return img;
+}
+
+Image* Icon(SceneObject* parent, std::string_view name, glm::vec2 pos, float size, glm::vec4 colour) {
+  SceneObject* o = Node("Icon", parent, {0.5f, 1.0f}, {0.5f, 1.0f}, pos, glm::vec2(size));
+  Image* img = o->AddComponent<Image>();
+  img->sprite = UIIcons::Shared().Get(name);
+  img->colour = colour;
+  img->raycastTarget = false;
+  return img;
+}
+
+Text* Label(SceneObject* parent, const std::string& text, float fontSize, float bottom, float height) {
+  SceneObject* o = SceneObject::Create("Label");
+  o->SetLayer(Layers::Interface);
+  o->transform().SetParent(&parent->transform(), false);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = {0.0f, 0.0f};
+  rt->anchorMax = {1.0f, 0.0f};
+  rt->pivot = {0.5f, 0.0f};
+  rt->anchoredPosition = {0.0f, bottom};
+  rt->sizeDelta = {-8.0f, height};
+  Text* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->colour = Palette::text;
+  t->autoSize = true;
+  t->minSize = fontSize * 0.75f;
+  return t;
+}
+
+UIMenuItem* FocusRing(SceneObject* owner, float radius) {
+  SceneObject* o = SceneObject::Create("Focus");
+  o->SetLayer(Layers::Interface);
+  o->transform().SetParent(&owner->transform(), false);
+  o->AddComponent<RectTransform>()->Stretch({-4.0f, -4.0f}, {-4.0f, -4.0f});
+  Image* ring = o->AddComponent<Image>();
+  ring->colour = glm::vec4(0.0f);
+  ring->cornerRadius = radius + 4.0f;
+  ring->outlineWidth = 3.0f;
+  ring->raycastTarget = false;
+  UIMenuItem* item = owner->AddComponent<UIMenuItem>();
+  item->_iconBackground = ring;
+  return item;
+}
+
+}  // namespace Quillon::UI

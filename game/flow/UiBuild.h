@@ -1,0 +1,23 @@
+#pragma once
+// Small builders the game's screens share: a rect node, a panel, an icon, a label, a focus ring.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Core.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
+
+class UIMenuItem;
+
+namespace Quillon::UI {
+
+engine::SceneObject* Node(const char* name, engine::SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot,
+                          glm::vec2 pos, glm::vec2 size);
+engine::ui::Image* Panel(engine::SceneObject* o, glm::vec4 colour, float radius);
+engine::ui::Image* Icon(engine::SceneObject* parent, std::string_view name, glm::vec2 pos, float size, glm::vec4 colour);
+// A label along the bottom of `parent`, `height` tall, `bottom` up from its lower edge.
+engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, float fontSize, float bottom, float height);
+// A transparent outline that lights up while the entry has keyboard focus or the pointer.
+UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
+
+}  // namespace Quillon::UI
