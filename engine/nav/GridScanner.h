@@ -57,6 +57,8 @@ class GridScanner {
   void Reset();
 
   uint64_t samplerCalls() const { return samplerCalls_; }
+  // Boxes ever queued, applied or not.
+  uint64_t boxesQueued() const { return nextBoxId_ - 1; }
 
  private:
   struct Box {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/PathSmoothing.h"
-#include "engine/physics/DebugShapes.h"
+#include "engine/core/DebugShapes.h"
 
 namespace engine {
 namespace {

@@ -107,6 +107,7 @@ class NavSystem : public EngineSystem {
   void CollectDebugShapes(DebugShapes& out) const;
 
   const NavSystemConfig& config() const { return config_; }
+  void SetSamplesPerFrame(int samples) { config_.samplesPerFrame = samples; }
   const NavPathPool& pathPool() const { return pool_; }
 
  private:

@@ -7,7 +7,7 @@
 #include "NavFixture.h"
 #include "engine/core/Core.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/DebugShapes.h"
+#include "engine/core/DebugShapes.h"
 
 namespace nav_test {
 namespace {
