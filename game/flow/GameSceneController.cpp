@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/nav/NavSystem.h"
+#include "game/ai/NavigationGrid.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/UIButtonSelectScene.h"
@@ -144,7 +146,7 @@ engine::Routine GameSceneController::RescanGrid() {
       rescanPending_ = false;
       ++rescansDone_;
       engine::Log::Debug("Rescanning the navigation grid");
-      // The path-finding kit plugs in here when the scene has one.
+      if (engine::NavSystem* nav = Quillon::AI::ActiveNavigation()) nav->RescanAsync();
       co_return;
     }
     co_await engine::NextFrame{};
