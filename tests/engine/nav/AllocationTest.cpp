@@ -17,13 +17,14 @@ std::atomic<long> g_allocations{0};
 #define VC_COUNT_ALLOCATIONS 0
 #else
 #define VC_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
+// Not inlined: at -O3 GCC would see malloc() and free() meet operator new and delete and warn.
+__attribute__((noinline)) void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace nav_test {
