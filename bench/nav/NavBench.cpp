@@ -69,10 +69,6 @@ int RunPeers(const std::string& dir, int n, double budgetSeconds) {
   const int count = 200;
   engine::GridSearch search;
   std::vector<engine::GridCell> cells;
-  char lib[64];
-  std::snprintf(lib, sizeof lib, "engine/nav %s", __VERSION__);
-  for (lib[sizeof lib - 1] = 0; char& c : lib)
-    if (c == ' ' && &c > lib + 10) c = '_';
   for (auto mode : {engine::GridSearch::Mode::AStar, engine::GridSearch::Mode::JumpPoints}) {
     auto query = [&](int i) {
       return search.FindPath(graph, {pairs[4 * i], pairs[4 * i + 1]}, {pairs[4 * i + 2], pairs[4 * i + 3]}, cells, mode);
