@@ -13,13 +13,13 @@ GridGraph::GridGraph(const GridGraphConfig& config, bool walkable)
          "grid sides must lie in [0, GridGraph::maxSide]");
   assert(config.cellSize > 0.0f && "a grid needs a positive cell size");
   stride_ = width_ + 2;
-  cells_.assign(size_t(stride_) * size_t(height_ + 2), 0);
+  cells_.assign(size_t(stride_) * size_t(height_ + 2) + 2 * kSlack, 0);
   Fill(walkable);
 }
 
 void GridGraph::Fill(bool walkable) {
   for (int y = 0; y < height_; ++y)
-    std::memset(cells_.data() + Index({0, y}), walkable ? 1 : 0, size_t(width_));
+    std::memset(cells_.data() + kSlack + Index({0, y}), walkable ? 1 : 0, size_t(width_));
 }
 
 int GridGraph::WalkableCount() const {

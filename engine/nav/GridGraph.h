@@ -44,8 +44,8 @@ class GridGraph {
   const GridGraphConfig& config() const { return config_; }
 
   bool Contains(GridCell c) const { return c.x >= 0 && c.y >= 0 && c.x < width_ && c.y < height_; }
-  bool IsWalkable(GridCell c) const { return Contains(c) && cells_[Index(c)] != 0; }
-  void SetWalkable(GridCell c, bool walkable) { cells_[Index(c)] = walkable ? 1 : 0; }
+  bool IsWalkable(GridCell c) const { return Contains(c) && cells_[kSlack + Index(c)] != 0; }
+  void SetWalkable(GridCell c, bool walkable) { cells_[kSlack + Index(c)] = walkable ? 1 : 0; }
   void Fill(bool walkable);
   int WalkableCount() const;
 
@@ -61,8 +61,10 @@ class GridGraph {
     return {int(index % uint32_t(stride_)) - 1, int(index / uint32_t(stride_)) - 1};
   }
   int stride() const { return stride_; }
-  uint32_t paddedSize() const { return uint32_t(cells_.size()); }
-  const uint8_t* data() const { return cells_.data(); }
+  uint32_t paddedSize() const { return uint32_t(cells_.size() - 2 * kSlack); }
+  // Eight readable (blocked) bytes lie before and after, so scans may load whole words.
+  const uint8_t* data() const { return cells_.data() + kSlack; }
+  static constexpr size_t kSlack = 8;
 
   // Copies the cells of a grid of the same shape without reallocating.
   void CopyCellsFrom(const GridGraph& other);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -152,11 +153,27 @@ uint32_t GridSearch::Jump(const uint8_t* cells, int stride, uint32_t from, int d
   const int s = stride;
   int64_t v = from;
   if (dy == 0) {
+    // Eight cells a step: a byte of `stop` is set where the cell is blocked or a side cell
+    // opens up behind it (a forced neighbour). Rows end in blocked border cells, and the grid
+    // keeps readable bytes past both ends, so the loads never leave it.
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const bool goalRow = goal / uint32_t(s) == uint32_t(v) / uint32_t(s);
+    auto load = [cells](int64_t at) {
+      uint64_t w;
+      std::memcpy(&w, cells + at, 8);
+      return w;
+    };
     for (;;) {
-      v += dx;
-      if (!cells[v]) return kNone;
-      if (uint32_t(v) == goal) return uint32_t(v);
-      if ((cells[v + s] && !cells[v + s - dx]) || (cells[v - s] && !cells[v - s - dx])) return uint32_t(v);
+      const int64_t first = dx > 0 ? v + 1 : v - 8;  // the eight cells ahead, lowest address first
+      const uint64_t stop = ((load(first) ^ ones) | (load(first + s) & ~load(first + s - dx)) |
+                             (load(first - s) & ~load(first - s - dx))) & ones;
+      int64_t hit = -1;
+      if (stop) hit = dx > 0 ? first + std::countr_zero(stop) / 8 : first + (63 - std::countl_zero(stop)) / 8;
+      if (goalRow && (dx > 0 ? (int64_t(goal) > v && (hit < 0 || int64_t(goal) <= hit) && int64_t(goal) < first + 8)
+                             : (int64_t(goal) < v && (hit < 0 || int64_t(goal) >= hit) && int64_t(goal) >= first)))
+        return goal;
+      if (hit >= 0) return cells[hit] ? uint32_t(hit) : kNone;
+      v += 8 * dx;
     }
   }
   const int step = dy * s;

@@ -180,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"StartBlocked", 40, 40, 0.1, 11, {1, 1}, {30, 30}, BlockStart, false},
                       GridCase{"CornerTrap", 9, 9, 0.0, 12, {3, 3}, {4, 4}, CornerTrap},
                       GridCase{"DiagonalStaircaseIsAWall", 16, 16, 0.0, 13, {0, 15}, {15, 0}, DiagonalStaircase, false},
-                      GridCase{"Neighbours", 8, 8, 0.0, 14, {3, 3}, {4, 4}}),
+                      GridCase{"Neighbours", 8, 8, 0.0, 14, {3, 3}, {4, 4}},
+                      // Long straight runs, both ways, ending on the goal's row at odd distances.
+                      GridCase{"SameRowRightward", 131, 9, 0.04, 15, {0, 4}, {129, 4}},
+                      GridCase{"SameRowLeftward", 131, 9, 0.04, 16, {127, 4}, {3, 4}},
+                      GridCase{"OpenRowsGoalOffRow", 77, 5, 0.0, 17, {76, 0}, {1, 3}}),
     [](const auto& info) { return info.param.name; });
 
 // Many random pairs on one larger grid through one searcher, so stale stamps or heap
