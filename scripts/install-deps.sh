@@ -15,6 +15,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-graph-dev
   xvfb xdotool xauth
 )
 

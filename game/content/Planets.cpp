@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "game/foundation/ParticleRemoval.h"
 #include "game/voxel/VoxelImage.h"
+#include "game/ai/LocalisedGridObstacle.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/foundation/Layers.h"
@@ -105,6 +106,8 @@ const engine::Template& VoxelChunkTemplate() {
                                     root.AddComponent<engine::Rigidbody2D>()->SetAngularDrag(0.5f);
                                     root.AddComponent<engine::CustomCollider2D>();
                                     auto* chunk = root.AddComponent<VoxelObject>();
+                                    // Used only once the chunk is large enough to matter to the grid.
+                                    root.AddComponent<Quillon::AI::LocalisedGridObstacle>();
                                     chunk->impactEffect = ImpactEffectTemplate();
                                     chunk->impactSound = {"rock_impact", "rock_crunch"};
                                     chunk->shatterWait = 0.0f;

@@ -2,8 +2,9 @@
 
 #include <exception>
 
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Screen.h"
-
+#include "game/ai/NavigationGrid.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/UIButtonSelectScene.h"
@@ -156,7 +157,7 @@ engine::Routine GameSceneController::RescanGrid() {
       rescanPending_ = false;
       ++rescansDone_;
       engine::Log::Debug("Rescanning the navigation grid");
-      // The path-finding kit plugs in here when the scene has one.
+      if (engine::NavSystem* nav = Quillon::AI::ActiveNavigation()) nav->RescanAsync();
       co_return;
     }
     co_await engine::NextFrame{};

@@ -7,6 +7,8 @@
 #include "engine/ui/EngineInputSource.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/NavigationGrid.h"
+#include "game/ai/PathScanner.h"
 #include "game/content/Planets.h"
 #include "game/content/ScenarioList.h"
 #include "game/flow/GameControlsUI.h"
@@ -20,6 +22,7 @@
 #include "game/flow/UiBuild.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/PlayArea.h"
 #include "game/foundation/ObjectPoolManager.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/UIMenuItem.h"
@@ -159,6 +162,11 @@ void BuildGameScene(const GameSceneOptions& options) {
   SceneObject::Create("CollisionController")->AddComponent<CollisionController>();
   SceneObject* cam = AddMainCamera(60.0f);
   AddGameScreenManagers(*cam);
+  // The navigation grid covers the play area; the planets and obstacles block it.
+  AI::SetUpNavigation(engine::Engine::Get(), {PlayArea::kRadius, 2.0f,
+                                              Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece) |
+                                                  Layers::Mask(Layers::Obstacle)});
+  SceneObject::Create("PathScanner")->AddComponent<PathScanner>();
   AddInterfaceBasics();
 
   UI::GameScreenUI screen = UI::BuildGameScreenUI();

@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/PlayArea.h"
 #include "game/input/CameraControl.h"
 #include "game/input/CameraTarget.h"
 #include "game/input/InputController.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kPlayAreaRadius = 250;
 // Half the side of the play field's tap box: beyond the camera's reach at the widest zoom.
 constexpr float kTapFieldHalfSize = 4000.0f;
 // The background quad spans ±6 of its scale (half the camera size): ±3 view heights, enough for
@@ -55,8 +55,8 @@ GameScreenManagers AddGameScreenManagers(engine::SceneObject& camera) {
   anchor->transform().SetPosition(glm::vec3(camPos.x, camPos.y, 0.0f));
   auto* rig = camera.AddComponent<CameraControl>();
   rig->cameraTarget = anchor;
-  // The whole play area, a disc of 250 about the origin, can be panned to.
-  rig->moveRange = kPlayAreaRadius;
+  // The whole play area can be panned to.
+  rig->moveRange = static_cast<int>(PlayArea::kRadius);
   rig->backgroundPlane = AddSpaceBackground(camera);
   m.camera = rig;
 

@@ -221,7 +221,11 @@ TEST_F(VoxelScene, NavigationObstacleScansOnlyAboveAThousandPoints) {
   auto withObstacle = [this](const std::string& name, const VoxelImage& map, glm::vec2 at) {
     VoxelSpawner* s = Body(name, map, at);
     Step();
-    for (VoxelObject* c : Chunks(s)) c->sceneObject().AddComponent<CountingObstacle>();
+    for (VoxelObject* c : Chunks(s)) {
+      // In place of the chunk template's own footprint.
+      if (auto* own = c->GetComponent<Quillon::Utilities::GridObstacle>()) engine::DestroyImmediate(own);
+      c->sceneObject().AddComponent<CountingObstacle>();
+    }
     return s;
   };
   // 1000 cells exactly (a 39 x 24 block has 40 x 25), then 1001 and more.
