@@ -1,11 +1,11 @@
 #include "game/ai/NavigationGrid.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 
 #include "engine/physics/Physics2D.h"
+#include "game/foundation/PhysicsPool.h"
 
 namespace Quillon::AI {
 
@@ -20,9 +20,11 @@ engine::BlockedSampler OverlapSampler(uint32_t layerMask) {
   // edge would read as blocked, and a box update over that collider's bounds would never
   // clear it again. A square a little smaller than the cell counts touching as free.
   constexpr float skinMargin = 0.05f;
-  return [layerMask, hit = std::array<engine::Collider2D*, 1>{}](glm::vec2 centre, float halfSize) mutable {
+  // Sampling runs on the main thread, between the frame's other queries, so the shared buffer serves.
+  return [layerMask](glm::vec2 centre, float halfSize) {
     const float side = std::max(2.0f * halfSize - skinMargin, 0.5f * halfSize);
-    return engine::Physics2D::OverlapBox(centre, glm::vec2(side), 0.0f, hit, int(layerMask)) > 0;
+    return engine::Physics2D::OverlapBox(centre, glm::vec2(side), 0.0f, Utilities::PhysicsPool::singleCollider2D,
+                                         int(layerMask)) > 0;
   };
 }
 
