@@ -11,6 +11,7 @@
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Application.h"
@@ -99,8 +100,10 @@ void ConnectRendererToPhysics(engine::Application& app) {
         hit.normal = h.normal;
         return true;
       });
+  // F3 outlines the colliders, and the navigation grid's walkable cells, pending boxes and paths.
   app.overlay().shapeSource = [&e](engine::DebugShapes& shapes) {
     if (auto* world = e.GetSystem<engine::PhysicsWorld2D>()) world->CollectDebugShapes(shapes);
+    if (auto* nav = e.GetSystem<engine::NavSystem>()) nav->CollectDebugShapes(shapes);
   };
 }
 
