@@ -172,8 +172,10 @@ int Application::Run(const std::function<void(Application&)>& beforeFrame) {
     }
     if (window_) {
       window_->Present();
-      // Without vsync (or with a fixed step) hold the 60 fps target ourselves; headless runs go flat out.
-      if (!window_->vsync() && options_.dt <= 0.0f) {
+      // A frame that ends early is paced to the target rate: without vsync, and where a driver
+      // takes vsync but does not wait (the offscreen one), the loop would spin a core. Fixed-step
+      // and headless runs go flat out.
+      if (options_.dt <= 0.0f) {
         const auto spent = Clock::now() - start;
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
       }
