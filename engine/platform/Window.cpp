@@ -36,10 +36,18 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   }
   auto window = std::unique_ptr<Window>(new Window());
   window->window_ = w;
-  window->context_ = CreateContext(w, false);
-  if (!window->context_) {
-    window->context_ = CreateContext(w, true);
-    window->es_ = true;
+  // Four samples smooth the planets' edges up close; a driver that has none gets a context
+  // without them.
+  for (const int samples : {4, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window->context_ = CreateContext(w, false);
+    window->es_ = false;
+    if (!window->context_) {
+      window->context_ = CreateContext(w, true);
+      window->es_ = true;
+    }
+    if (window->context_) break;
   }
   if (!window->context_) {
     error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
