@@ -135,7 +135,9 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   for (Rigidbody2D* rb : bodies_) {
     rb->body_ = nullptr;
     rb->attached_.clear();
+    rb->pendingIndex_ = -1;
   }
+  pending_.clear();
   for (Joint2D* j : joints_) {
     j->joint_ = nullptr;
     j->registered_ = false;
@@ -156,6 +158,46 @@ b2Body* PhysicsWorld2D::anchorBody() {
     anchorBody_ = world_->CreateBody(&def);
   }
   return anchorBody_;
+}
+
+// ---- proxies ------------------------------------------------------------------------------
+
+// Box2D forgets a removed proxy by scanning its whole move buffer, which holds every proxy
+// created or moved since the last pairing: removing a big chunk's shapes right after its
+// pieces were made would cost removed x created. So bodies switched on (new ones included)
+// get their proxies only when the world is next stepped or queried, in one batch, after
+// whatever was removed in between; the game may make and unmake shapes in either order.
+void PhysicsWorld2D::SetSimulation(Rigidbody2D& rb, bool on) {
+  if (!rb.body_) return;
+  if (!on) {
+    DropPending(rb);
+    rb.body_->SetEnabled(false);
+    return;
+  }
+  if (rb.body_->IsEnabled() || rb.pendingIndex_ >= 0) return;
+  if (!batchBodyEnabling) {
+    rb.body_->SetEnabled(true);
+    return;
+  }
+  rb.pendingIndex_ = static_cast<int>(pending_.size());
+  pending_.push_back(&rb);
+}
+
+void PhysicsWorld2D::DropPending(Rigidbody2D& rb) {
+  if (rb.pendingIndex_ < 0) return;
+  const size_t i = static_cast<size_t>(rb.pendingIndex_);
+  pending_[i] = pending_.back();
+  pending_[i]->pendingIndex_ = static_cast<int>(i);
+  pending_.pop_back();
+  rb.pendingIndex_ = -1;
+}
+
+void PhysicsWorld2D::EnablePending() {
+  for (Rigidbody2D* rb : pending_) {
+    rb->pendingIndex_ = -1;
+    rb->body_->SetEnabled(true);
+  }
+  pending_.clear();
 }
 
 // ---- colliders ----------------------------------------------------------------------------
@@ -459,6 +501,7 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   def.linearVelocity = ToB2(rb.pendingVelocity_);
   def.angularVelocity = rb.pendingAngularVelocity_ * kDegToRad;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  def.enabled = false;  // switched on through SetSimulation
   rb.body_ = world_->CreateBody(&def);
   rb.ApplySettings();
   rb.syncedVersion_ = rb.transform().version();
@@ -487,6 +530,7 @@ void PhysicsWorld2D::DestroyBody(Rigidbody2D& rb) {
     c->rigidbody_ = nullptr;
   }
   rb.attached_.clear();
+  DropPending(rb);
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
   const size_t i = static_cast<size_t>(rb.registryIndex_);
@@ -546,6 +590,7 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
 void PhysicsWorld2D::SyncTransforms() {
   for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
   for (Collider2D* c : colliders_) SyncCollider(*c);
+  EnablePending();
 }
 
 // ---- joints -------------------------------------------------------------------------------

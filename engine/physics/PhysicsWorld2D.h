@@ -64,7 +64,15 @@ class PhysicsWorld2D final : public EngineSystem {
   size_t rigidbodyCount() const { return bodies_.size(); }
   size_t colliderCount() const { return colliders_.size(); }
   size_t touchingPairCount() const { return previous_.size(); }
-  b2World& box2d() { return *world_; }
+  // The Box2D world with every body switched on since the last step in it.
+  b2World& box2d() {
+    if (!pending_.empty()) EnablePending();
+    return *world_;
+  }
+
+  // Gives switched-on bodies their proxies in one batch at the next step or query; off only
+  // for benchmarks that show the difference.
+  bool batchBodyEnabling = true;
 
  private:
   friend class Collider2D;
@@ -86,6 +94,11 @@ class PhysicsWorld2D final : public EngineSystem {
   void RefilterAll();
   Rigidbody2D* FindRigidbodyFor(const Collider2D& c) const;
   void ComputeShapeTransform(const Collider2D& c, glm::mat2& linear, glm::vec2& translation) const;
+
+  // Proxies.
+  void SetSimulation(Rigidbody2D& rb, bool on);
+  void DropPending(Rigidbody2D& rb);
+  void EnablePending();
 
   // Bodies.
   void CreateBody(Rigidbody2D& rb);
@@ -136,6 +149,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
+  std::vector<Rigidbody2D*> pending_;  // switched on, proxies not made yet
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
