@@ -69,6 +69,10 @@ void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& doomed) {
   }
 }
 
+// Box2D updates a contact only while one of its bodies moves: a pair of resting bodies keeps
+// its last manifold, and its stay costs nothing.
+bool Moving(const b2Body* b) { return b->IsAwake() && b->GetType() != b2_staticBody; }
+
 float LocalAngle(const Transform& t) { return PlaneAngle(t.localRotation()); }
 
 }  // namespace
@@ -689,7 +693,8 @@ void PhysicsWorld2D::CollectPairs() {
     if (!a || !b || a == b) continue;
     const bool swapped = a->serial_ > b->serial_;
     if (swapped) std::swap(a, b);
-    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped});
+    const bool resting = !Moving(k->GetFixtureA()->GetBody()) && !Moving(k->GetFixtureB()->GetBody());
+    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped, resting});
   }
   std::sort(raw_.begin(), raw_.end(), [](const RawPair& x, const RawPair& y) {
     return x.key != y.key ? x.key < y.key : x.order < y.order;
@@ -709,11 +714,24 @@ void PhysicsWorld2D::CollectPairs() {
     s.b = first.b->id();
     s.firstContact = first.contact;
     s.firstPoint = static_cast<uint32_t>(pointsA_.size());
+    // A pair at rest that touched last step only stays, and a resting stay is not sent: its
+    // points and velocity (zero while asleep) are not needed.
+    size_t end = i;
+    bool resting = true;
+    for (; end < raw_.size() && raw_[end].key == s.key; ++end) resting = resting && raw_[end].resting;
+    if (resting && std::binary_search(previous_.begin(), previous_.end(), s,
+                                      [](const PairState& x, const PairState& y) { return x.key < y.key; })) {
+      for (; i < end; ++i)
+        s.trigger = s.trigger || raw_[i].contact->GetFixtureA()->IsSensor() || raw_[i].contact->GetFixtureB()->IsSensor();
+      current_.push_back(s);
+      continue;
+    }
+    s.resting = resting;
     const b2Body* ba = first.a->body_;
     const b2Body* bb = first.b->body_;
     s.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
     bool begun = false;
-    for (; i < raw_.size() && raw_[i].key == s.key; ++i) {
+    for (; i < end; ++i) {
       const RawPair& r = raw_[i];
       const bool sensor = r.contact->GetFixtureA()->IsSensor() || r.contact->GetFixtureB()->IsSensor();
       s.trigger = s.trigger || sensor;
@@ -757,7 +775,7 @@ void PhysicsWorld2D::Dispatch() {
       if (current_[i].trigger != previous_[j].trigger) {
         events_.push_back({EventKind::Exit, true, static_cast<uint32_t>(j)});
         events_.push_back({EventKind::Enter, false, static_cast<uint32_t>(i)});
-      } else {
+      } else if (!current_[i].resting) {
         events_.push_back({EventKind::Stay, false, static_cast<uint32_t>(i)});
       }
       ++i;

@@ -14,7 +14,8 @@
 //      a pair whose collider was destroyed or disabled meanwhile is skipped.
 // Contacts are tracked per collider pair, not per Box2D fixture: a compound collider touching
 // with several shapes gives one begin, and replacing its shapes does not end the contact.
-// Stay is sent every step while touching, asleep or not.
+// Stay is sent every step while touching and at least one of the two bodies is awake: a pair
+// at rest (both asleep, or asleep on a static body) says nothing until it moves or parts.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -127,6 +128,7 @@ class PhysicsWorld2D final : public EngineSystem {
     glm::vec2 relativeVelocity{0.0f};  // b's body minus a's
     uint32_t firstPoint = 0, pointCount = 0;
     const b2Contact* firstContact = nullptr;
+    bool resting = true;  // neither body awake: no stay is sent
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   struct Event {
@@ -141,6 +143,7 @@ class PhysicsWorld2D final : public EngineSystem {
     Collider2D* a;
     Collider2D* b;
     bool swapped;
+    bool resting;
   };
 
   std::unique_ptr<b2World> world_;
