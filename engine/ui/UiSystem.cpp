@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -61,6 +62,7 @@ GpuId UiSystem::TextureFor(const Bitmap& bitmap) {
 }
 
 void UiSystem::Draw(OverlayContext& ctx) {
+  const ScopedFramePhase timed(FramePhase::Ui);
   ++frame_;
   lastDrawCalls_ = 0;
   BuildDrawList();

@@ -53,6 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (auto v = value("--report")) c.report = *v;
     } else if (a == "--screenshot") {
       if (auto v = value("--screenshot")) c.screenshot = *v;
+    } else if (a == "--timings") {
+      if (auto v = value("--timings")) c.timings = *v;
     } else {
       c.errors.push_back("unknown option '" + a + "'");
     }
@@ -69,7 +71,8 @@ std::string CommandLineHelp() {
          "  --scenario FILE      open a scenario from a JSON file\n"
          "  --script FILE        feed scripted input and commands from a JSON timeline\n"
          "  --report FILE        write a JSON report of the bodies at the end\n"
-         "  --screenshot PATH    save the last rendered frame as PNG\n";
+         "  --screenshot PATH    save the last rendered frame as PNG\n"
+         "  --timings FILE       write each frame's cost by phase as CSV\n";
 }
 
 }  // namespace Quillon::Core

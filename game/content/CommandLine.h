@@ -15,6 +15,7 @@ struct CommandLine {
   std::string script;    // a scripted input / command timeline
   std::string report;    // where to write the JSON report at the end
   std::string screenshot;
+  std::string timings;   // where to write each frame's cost by phase, as CSV
   std::vector<std::string> errors;
 };
 
