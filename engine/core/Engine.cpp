@@ -116,6 +116,7 @@ void Engine::DestroyImmediate(Component* component) {
 
 void Engine::TearDownComponent(Component* c) {
   c->destroyed_ = true;
+  ++c->owner_->componentsVersion_;
   DisableComponent(c);
   if (c->awoken_) CallHookGuarded(c, "OnDestroy", [&] { c->OnDestroy(); });
   StopRoutinesOf(c->id());

@@ -41,6 +41,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, int order) {
   raw->owner_ = this;
   raw->executionOrder_ = order;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   Engine& e = Engine::Get();
   e.RegisterComponent(raw);
   if (!underConstruction_ && activeInHierarchy_ && !destroyed_) e.WakeAndEnable(raw);

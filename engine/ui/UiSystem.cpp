@@ -9,6 +9,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
 namespace engine::ui {
@@ -35,6 +36,7 @@ void UiSystem::PollInput() {
 }
 
 const DrawList& UiSystem::BuildDrawList() {
+  const RectTransform::LayoutPass pass;
   list_.Clear();
   traversal_.ForEachGraphic([&](Graphic& g, const CanvasGroup::Effect& e) {
     if (e.alpha > 0.0f) g.Populate(list_, e.alpha);
@@ -71,13 +73,20 @@ void UiSystem::Draw(OverlayContext& ctx) {
   const GpuId program = shader ? shader->Gpu() : 0;
   if (!program) return;
   RenderDevice& device = ctx.device();
-  if (!mesh_) mesh_ = device.CreateMesh();
-  vertices_.resize(list_.vertices().size());
-  for (size_t i = 0; i < vertices_.size(); ++i) {
-    const UiVertex& v = list_.vertices()[i];
-    vertices_[i] = Vertex{v.position, v.uv, v.colour};
+  if (!mesh_) {
+    mesh_ = device.CreateMesh();
+    uploaded_ = false;
   }
-  device.UploadMesh(mesh_, vertices_.data(), vertices_.size(), list_.indices().data(), list_.indices().size(), true);
+  // An interface that stands still keeps last frame's mesh on the device.
+  if (!uploaded_ || !list_.sameAsLast()) {
+    vertices_.resize(list_.vertices().size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+      const UiVertex& v = list_.vertices()[i];
+      vertices_[i] = Vertex{v.position, v.uv, v.colour};
+    }
+    device.UploadMesh(mesh_, vertices_.data(), vertices_.size(), list_.indices().data(), list_.indices().size(), true);
+    uploaded_ = true;
+  }
   DrawCommand cmd;
   cmd.program = program;
   cmd.mesh = mesh_;
