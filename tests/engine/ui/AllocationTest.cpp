@@ -70,6 +70,7 @@ TEST(UiAllocation, AWarmFrameAllocatesNothing) {
   for (int i = 0; i < 5; ++i) {
     e.Step(1.0f / 60.0f);
     frame(40.0f + 100.0f * i);
+    frame(40.0f + 100.0f * i);  // and standing still
   }
   // The hook is live: one allocation is seen.
   allocations = 0;
@@ -80,7 +81,12 @@ TEST(UiAllocation, AWarmFrameAllocatesNothing) {
 
   allocations = 0;
   counting = true;
-  for (int i = 0; i < 20; ++i) frame(30.0f + 45.0f * i);
+  for (int i = 0; i < 20; ++i) {
+    frame(30.0f + 45.0f * i);
+    // Idle frames: the same list again, drawn by the engine's own frame too.
+    frame(30.0f + 45.0f * i);
+    e.Step(1.0f / 60.0f);
+  }
   counting = false;
   EXPECT_EQ(allocations, 0u);
   EXPECT_FALSE(ui.drawList().indices().empty());
