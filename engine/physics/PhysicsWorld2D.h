@@ -5,7 +5,8 @@
 //
 // Each fixed step (after every FixedUpdate):
 //   1. transforms that changed since the last step are pushed into their bodies (teleports,
-//      scale and layer changes, colliders moved relative to their body);
+//      scale and layer changes, colliders moved relative to their body), and bodies switched
+//      on since the last step or query get their proxies, in one batch;
 //   2. b2World::Step(dt, 8, 3); nothing of the game runs inside it;
 //   3. body poses are written back into the transforms;
 //   4. joints over their break limits break;
