@@ -26,6 +26,7 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("SetLayer: layer {} of '{}' is outside 0..31", layer, name_);
     return;
   }
+  if (layer_ != layer) ++layerChanges_;
   layer_ = layer;
 }
 

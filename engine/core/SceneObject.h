@@ -29,6 +29,8 @@ class SceneObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
+  // Grows with every layer change of any object.
+  static uint64_t layerChangeCount() { return layerChanges_; }
   void SetLayerRecursively(int layer);
 
   bool activeSelf() const { return activeSelf_; }
@@ -128,7 +130,8 @@ class SceneObject final : public Object {
   static constexpr size_t kLookups = 4;
   mutable Lookup lookups_[kLookups];
   mutable uint8_t nextLookup_ = 0;
-  uint64_t componentsVersion_ = 1;  // grows when a component is added or destroyed
+  uint64_t componentsVersion_ = 1;
+  static inline uint64_t layerChanges_ = 0;  // grows when a component is added or destroyed
   size_t slot_ = 0;  // index in the engine's object list
 };
 

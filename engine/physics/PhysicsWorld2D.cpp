@@ -592,8 +592,16 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
 }
 
 void PhysicsWorld2D::SyncTransforms() {
-  for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  for (Collider2D* c : colliders_) SyncCollider(*c);
+  // Nothing moved, rescaled, re-parented or changed layer since the last look (our own
+  // write-back aside): a world at rest skips the walk over every body and collider.
+  if (Transform::changeCount() != seenTransformChanges_ || SceneObject::layerChangeCount() != seenLayerChanges_ ||
+      !syncedOnce_) {
+    for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
+    for (Collider2D* c : colliders_) SyncCollider(*c);
+    syncedOnce_ = true;
+  }
+  seenTransformChanges_ = Transform::changeCount();
+  seenLayerChanges_ = SceneObject::layerChangeCount();
   EnablePending();
 }
 
@@ -654,6 +662,8 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
   world_->Step(dt, velocityIterations, positionIterations);
   inStep_ = false;
 
+  // Set when a pose written back moves children other than the body's own colliders.
+  bool wroteOthers = Transform::changeCount() != seenTransformChanges_;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
     if (rb->restoreVelocity_) {
@@ -668,7 +678,9 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
     // Our own write is not a teleport; attached colliders moved rigidly with it.
     rb->syncedVersion_ = t.version();
     for (Collider2D* c : rb->attached_) c->syncedVersion_ = c->transform().version();
+    wroteOthers = wroteOthers || t.childCount() > 0;
   }
+  if (!wroteOthers) seenTransformChanges_ = Transform::changeCount();
 
   breakScratch_.clear();
   for (Joint2D* j : joints_) {

@@ -157,6 +157,9 @@ class PhysicsWorld2D final : public EngineSystem {
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
+  // Change counts of every transform and layer when the world last looked at them all.
+  uint64_t seenTransformChanges_ = 0, seenLayerChanges_ = 0;
+  bool syncedOnce_ = false;
 
   // Scratch kept between steps so a step does not allocate once warmed up.
   struct CircleKey {

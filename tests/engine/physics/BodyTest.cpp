@@ -280,3 +280,33 @@ TEST_F(BodyTest, PiecesMadeBeforeTheirParentGoesAreQueriedAndCollideAtOnce) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A world at rest skips its walk over bodies and colliders; a teleport or a layer change
+// must still reach Box2D.
+TEST_F(BodyTest, AWorldAtRestStillSeesTeleportsAndLayerChanges) {
+  auto* sleeper = Circle("sleeper", {0, 0}, 0.5f);
+  auto* rb = Body(sleeper);
+  Circle("probe", {10, 0}, 0.5f, 3);
+  Step(60);
+  ASSERT_TRUE(rb->IsSleeping());
+  rb->transform().SetPosition({5, 0, 0});
+  Step();
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), sleeper);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+  // Onto the probe, on a layer that ignores it: no touch until the layer changes.
+  Physics2D::IgnoreLayerCollision(0, 3, true);
+  rb->transform().SetPosition({10.2f, 0, 0});
+  Step(60);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(world_->touchingPairCount(), 0u);
+  sleeper->sceneObject().SetLayer(1);
+  rb->WakeUp();
+  Step();
+  EXPECT_EQ(world_->touchingPairCount(), 1u);
+}
+
+}  // namespace
+}  // namespace physics_test
