@@ -75,7 +75,8 @@ TEST(UiAllocation, AWarmFrameAllocatesNothing) {
   // The hook is live: one allocation is seen.
   allocations = 0;
   counting = true;
-  delete new int(1);
+  int* volatile probe = new int(1);  // volatile: an optimiser may drop a plain new/delete pair
+  delete probe;
   counting = false;
   ASSERT_EQ(allocations, 1u);
 
