@@ -1,6 +1,7 @@
 // One physics step (sync, Box2D step, write-back, contact dispatch) over crowded scenes, with
 // sleeping on and off; replacing a planet chunk's 2,000 circles; the common queries.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <memory>
 #include <vector>
@@ -111,6 +112,59 @@ void BM_ReplaceChunkCircles(benchmark::State& state) {
   state.SetLabel(names[mode]);
 }
 BENCHMARK(BM_ReplaceChunkCircles)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Every body asleep: 2,000 circles, half of them resting against a partner. Our step against
+// b2World::Step alone on the same scene built straight in Box2D, in one run.
+constexpr int kSleepers = 2000;
+constexpr float kSleeperRadius = 0.5f;
+
+glm::vec2 SleeperAt(int i) {
+  // Partners 0.004 closer than touching: inside Box2D's slop, so they neither part nor push.
+  const int pair = i / 2, side = i % 2;
+  const float x = static_cast<float>(pair % 40) * 4.0f + (side ? 2.0f * kSleeperRadius - 0.004f : 0.0f);
+  return {x, static_cast<float>(pair / 40) * 4.0f};
+}
+
+void BM_StepAllAsleep(benchmark::State& state) {
+  const bool raw = state.range(0) != 0;
+  size_t awake = 0;
+  if (raw) {
+    b2World world(b2Vec2(0.0f, 0.0f));
+    std::vector<b2Body*> bodies;
+    for (int i = 0; i < kSleepers; ++i) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(SleeperAt(i).x, SleeperAt(i).y);
+      b2Body* b = world.CreateBody(&def);
+      b2CircleShape circle;
+      circle.m_radius = kSleeperRadius;
+      b->CreateFixture(&circle, 1.0f);
+      bodies.push_back(b);
+    }
+    for (int i = 0; i < 100; ++i) world.Step(0.02f, 8, 3);
+    for (auto _ : state) world.Step(0.02f, 8, 3);
+    for (b2Body* b : bodies) awake += b->IsAwake() ? 1 : 0;
+    state.counters["contacts"] = world.GetContactCount();
+  } else {
+    engine::Engine engine;
+    auto& world = engine.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+    std::vector<engine::Rigidbody2D*> bodies;
+    for (int i = 0; i < kSleepers; ++i) {
+      auto* o = engine::SceneObject::Create("sleeper");
+      o->transform().SetPosition({SleeperAt(i).x, SleeperAt(i).y, 0});
+      bodies.push_back(o->AddComponent<engine::Rigidbody2D>());
+      o->AddComponent<engine::CircleCollider2D>()->SetRadius(kSleeperRadius);
+    }
+    for (int i = 0; i < 100; ++i) world.PhysicsStep(0.02f);
+    for (auto _ : state) world.PhysicsStep(0.02f);
+    for (auto* b : bodies) awake += b->IsSleeping() ? 0 : 1;
+    state.counters["contacts"] = world.box2d().GetContactCount();
+    state.counters["touching pairs"] = static_cast<double>(world.touchingPairCount());
+  }
+  state.counters["awake"] = static_cast<double>(awake);
+  state.SetLabel(raw ? "b2World::Step alone (yardstick)" : "PhysicsWorld2D::PhysicsStep");
+}
+BENCHMARK(BM_StepAllAsleep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Queries(benchmark::State& state) {
   Scene scene(500, true, true);

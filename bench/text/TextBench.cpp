@@ -1,5 +1,10 @@
 // Cost of text in the UI: shaping changed text, and the per-frame cost of unchanged text.
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+#include <raqm.h>
 
 #include <string>
 #include <vector>
@@ -64,6 +69,51 @@ void BM_ShapeShortLabel(benchmark::State& state) {
   state.SetLabel(std::string("one-word label, ") + sample.language);
 }
 BENCHMARK(BM_ShapeShortLabel)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Yardsticks for the two above, one paragraph or label per call, no wrapping: plain HarfBuzz
+// with a font kept for the face (what shaping costs at best), and libraqm, which makes
+// HarfBuzz fonts afresh on every call (how the text was shaped before).
+const Sample kLabelSamples[] = {{"en", "Play"}, {"ar", "العب"}, {"ja", "開始"}, {"th", "เล่น"}};
+
+const Sample& YardstickSample(int64_t arg) { return arg < 4 ? kSamples[arg] : kLabelSamples[arg - 4]; }
+
+void BM_PlainHarfBuzz(benchmark::State& state) {
+  const Sample& sample = YardstickSample(state.range(0));
+  const engine::FontId face = Fonts().ChainFor(sample.language).Primary();
+  Fonts().SetSize(face, 20 * 64);
+  hb_font_t* font = Fonts().HarfBuzzFont(face);
+  hb_buffer_t* buffer = hb_buffer_create();
+  for (auto _ : state) {
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf8(buffer, sample.text, -1, 0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
+  }
+  hb_buffer_destroy(buffer);
+  state.SetLabel(std::string(state.range(0) < 4 ? "paragraph, " : "label, ") + sample.language);
+}
+BENCHMARK(BM_PlainHarfBuzz)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+void BM_RaqmFreshFonts(benchmark::State& state) {
+  const Sample& sample = YardstickSample(state.range(0));
+  const engine::FontId face = Fonts().ChainFor(sample.language).Primary();
+  Fonts().SetSize(face, 20 * 64);
+  const size_t bytes = std::char_traits<char>::length(sample.text);
+  for (auto _ : state) {
+    raqm_t* rq = raqm_create();
+    raqm_set_text_utf8(rq, sample.text, bytes);
+    raqm_set_par_direction(rq, RAQM_DIRECTION_DEFAULT);
+    raqm_set_language(rq, sample.language, 0, bytes);
+    raqm_set_freetype_load_flags(rq, FT_LOAD_NO_HINTING);
+    raqm_set_freetype_face(rq, Fonts().Face(face));
+    size_t count = 0;
+    if (raqm_layout(rq)) benchmark::DoNotOptimize(raqm_get_glyphs(rq, &count));
+    raqm_destroy(rq);
+  }
+  state.SetLabel(std::string(state.range(0) < 4 ? "paragraph, " : "label, ") + sample.language);
+}
+BENCHMARK(BM_RaqmFreshFonts)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoSize(benchmark::State& state) {
   engine::TextShaper shaper(Fonts());

@@ -116,6 +116,7 @@ void Engine::DestroyImmediate(Component* component) {
 
 void Engine::TearDownComponent(Component* c) {
   c->destroyed_ = true;
+  ++c->owner_->componentsVersion_;
   DisableComponent(c);
   if (c->awoken_) CallHookGuarded(c, "OnDestroy", [&] { c->OnDestroy(); });
   StopRoutinesOf(c->id());
@@ -405,11 +406,17 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   t.time += t.deltaTime;
   t.unscaledTime += raw;
   t.realtime += realDeltaTime < 0.0f ? raw : realDeltaTime;
+  timings_ = FrameTimings{};
+  timings_.frame = t.frameCount;
+  const int64_t frameStartNs = frame_clock::NowNs();
+  phaseStartNs_ = frameStartNs;
+  phase_ = FramePhase::Input;
 
   // 1. input
   for (auto& s : systems_) s->PollInput();
 
   // 2. first-frame hooks, by execution order then creation
+  EnterPhase(FramePhase::Start);
   startScratch_.swap(pendingStart_);
   std::stable_sort(startScratch_.begin(), startScratch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
     const Component* ca = a.get();
@@ -431,9 +438,13 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   for (int step = 0; step < maxSteps && fixedAccumulator_ + 1e-7 >= fixed; ++step) {
     t.inFixedStep = true;
     t.deltaTime = fixed;
+    EnterPhase(FramePhase::FixedUpdate);
     ForEachRunnable([](Component* c) { CallHookGuarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    EnterPhase(FramePhase::Physics);
     for (auto& s : systems_) s->PhysicsStep(fixed);
+    EnterPhase(FramePhase::FixedUpdate);
     ResumeRoutines(WaitKind::FixedStep);
+    ++timings_.fixedSteps;
     t.fixedTime += fixed;
     fixedAccumulator_ -= fixed;
     t.inFixedStep = false;
@@ -442,16 +453,20 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   if (fixedAccumulator_ > fixed) fixedAccumulator_ = 0.0;  // dropped catch-up, not owed later
 
   // 4. per-frame hooks
+  EnterPhase(FramePhase::Update);
   ForEachRunnable([](Component* c) { CallHookGuarded(c, "Update", [&] { c->Update(); }); });
 
   // 5. routines and scheduled calls
+  EnterPhase(FramePhase::Routines);
   ResumeRoutines(WaitKind::NextFrame);
   RunScheduledCalls();
 
   // 6. late per-frame hooks
+  EnterPhase(FramePhase::LateUpdate);
   ForEachRunnable([](Component* c) { CallHookGuarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
 
   // 7. deferred destruction and scene loads
+  EnterPhase(FramePhase::Destroy);
   ProcessDeferredDestroys();
   scenes_.ApplyPendingLoad();
   ProcessDeferredDestroys();
@@ -459,12 +474,41 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   ClearGraveyard();
 
   // 8. rendering
+  EnterPhase(FramePhase::Render);
   for (auto& s : systems_) s->Render();
 
   // 9. end of frame
+  EnterPhase(FramePhase::EndOfFrame);
   ResumeRoutines(WaitKind::EndOfFrame);
   for (auto& s : systems_) s->EndOfFrame();
+  EnterPhase(FramePhase::EndOfFrame);
+  timings_.totalMs = static_cast<double>(phaseStartNs_ - frameStartNs) * 1e-6;
+  lastTimings_ = timings_;
+  if (timingsCsv_) timingsCsv_->Write(lastTimings_);
 }
+
+void Engine::EnterPhase(FramePhase next) {
+  const int64_t now = frame_clock::NowNs();
+  timings_.ms[static_cast<size_t>(phase_)] += static_cast<double>(now - phaseStartNs_) * 1e-6;
+  phaseStartNs_ = now;
+  phase_ = next;
+}
+
+void Engine::MovePhaseTime(FramePhase phase, int64_t ns) {
+  if (!inFrame_ || phase == phase_) return;
+  const double ms = static_cast<double>(ns) * 1e-6;
+  timings_.ms[static_cast<size_t>(phase)] += ms;
+  timings_.ms[static_cast<size_t>(phase_)] -= ms;
+}
+
+bool Engine::WriteTimingsTo(const std::string& path) {
+  auto csv = std::make_unique<FrameTimingsCsv>();
+  if (!csv->Open(path)) return false;
+  timingsCsv_ = std::move(csv);
+  return true;
+}
+
+void Engine::StopWritingTimings() { timingsCsv_.reset(); }
 
 // ---- scenes and lookup ----------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -67,6 +68,14 @@ class Engine {
   // Asks whatever runs the frames to stop after this one (the application's loop).
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+
+  // Wall-clock cost of the last finished frame, phase by phase.
+  const FrameTimings& lastFrameTimings() const { return lastTimings_; }
+  // Appends every following frame's timings to a CSV file (see FrameTimingsCsv).
+  bool WriteTimingsTo(const std::string& path);
+  void StopWritingTimings();
+  // Moves `ns` of the running frame from the current phase to `phase` (ScopedFramePhase).
+  void MovePhaseTime(FramePhase phase, int64_t ns);
 
   SceneManager& scenes() { return scenes_; }
 
@@ -174,7 +183,13 @@ class Engine {
 
   EngineConfig config_;
   SceneManager scenes_;
+  void EnterPhase(FramePhase next);
+
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  FrameTimings timings_, lastTimings_;
+  FramePhase phase_ = FramePhase::Input;
+  int64_t phaseStartNs_ = 0;
+  std::unique_ptr<FrameTimingsCsv> timingsCsv_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   size_t objectHoles_ = 0;
   std::map<int, Bucket> buckets_;

@@ -26,6 +26,7 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("SetLayer: layer {} of '{}' is outside 0..31", layer, name_);
     return;
   }
+  if (layer_ != layer) ++layerChanges_;
   layer_ = layer;
 }
 
@@ -41,6 +42,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, int order) {
   raw->owner_ = this;
   raw->executionOrder_ = order;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   Engine& e = Engine::Get();
   e.RegisterComponent(raw);
   if (!underConstruction_ && activeInHierarchy_ && !destroyed_) e.WakeAndEnable(raw);

@@ -29,6 +29,8 @@ class SceneObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
+  // Grows with every layer change of any object.
+  static uint64_t layerChangeCount() { return layerChanges_; }
   void SetLayerRecursively(int layer);
 
   bool activeSelf() const { return activeSelf_; }
@@ -52,10 +54,22 @@ class SceneObject final : public Object {
     return raw;
   }
 
+  // Remembers its last few answers until a component is added or destroyed: interface layout
+  // and contact dispatch ask the same objects for the same types every frame.
   template <class T> T* GetComponent() const {
+    const void* key = &kComponentKey<T>;
+    for (const Lookup& l : lookups_)
+      if (l.key == key && l.version == componentsVersion_) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(c.get())) {
+        found = t;
+        break;
+      }
+    Lookup& slot = lookups_[nextLookup_];
+    nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+    slot = {key, componentsVersion_, found};
+    return found;
   }
   template <class T> void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
@@ -107,6 +121,17 @@ class SceneObject final : public Object {
   Scene* scene_ = nullptr;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  template <class T> static constexpr char kComponentKey = 0;  // one address per type
+  struct Lookup {
+    const void* key = nullptr;
+    uint64_t version = 0;
+    void* found = nullptr;  // the T*, or null for "none"
+  };
+  static constexpr size_t kLookups = 4;
+  mutable Lookup lookups_[kLookups];
+  mutable uint8_t nextLookup_ = 0;
+  uint64_t componentsVersion_ = 1;
+  static inline uint64_t layerChanges_ = 0;  // grows when a component is added or destroyed
   size_t slot_ = 0;  // index in the engine's object list
 };
 

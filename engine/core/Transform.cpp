@@ -13,6 +13,7 @@ namespace engine {
 void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
+  ++changes_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -77,6 +77,9 @@ class Transform {
 
   // Grows whenever the world pose of this transform may have changed.
   uint64_t version() const { return version_; }
+  // Grows with every change to any transform: a mirror of poses that saw no change since it
+  // last looked can skip its whole walk.
+  static uint64_t changeCount() { return changes_; }
 
  private:
   friend class SceneObject;
@@ -93,6 +96,7 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   uint64_t version_ = 1;
+  static inline uint64_t changes_ = 0;
 };
 
 }  // namespace engine

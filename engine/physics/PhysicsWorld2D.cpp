@@ -69,6 +69,10 @@ void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& doomed) {
   }
 }
 
+// Box2D updates a contact only while one of its bodies moves: a pair of resting bodies keeps
+// its last manifold, and its stay costs nothing.
+bool Moving(const b2Body* b) { return b->IsAwake() && b->GetType() != b2_staticBody; }
+
 float LocalAngle(const Transform& t) { return PlaneAngle(t.localRotation()); }
 
 }  // namespace
@@ -135,7 +139,9 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   for (Rigidbody2D* rb : bodies_) {
     rb->body_ = nullptr;
     rb->attached_.clear();
+    rb->pendingIndex_ = -1;
   }
+  pending_.clear();
   for (Joint2D* j : joints_) {
     j->joint_ = nullptr;
     j->registered_ = false;
@@ -156,6 +162,46 @@ b2Body* PhysicsWorld2D::anchorBody() {
     anchorBody_ = world_->CreateBody(&def);
   }
   return anchorBody_;
+}
+
+// ---- proxies ------------------------------------------------------------------------------
+
+// Box2D forgets a removed proxy by scanning its whole move buffer, which holds every proxy
+// created or moved since the last pairing: removing a big chunk's shapes right after its
+// pieces were made would cost removed x created. So bodies switched on (new ones included)
+// get their proxies only when the world is next stepped or queried, in one batch, after
+// whatever was removed in between; the game may make and unmake shapes in either order.
+void PhysicsWorld2D::SetSimulation(Rigidbody2D& rb, bool on) {
+  if (!rb.body_) return;
+  if (!on) {
+    DropPending(rb);
+    rb.body_->SetEnabled(false);
+    return;
+  }
+  if (rb.body_->IsEnabled() || rb.pendingIndex_ >= 0) return;
+  if (!batchBodyEnabling) {
+    rb.body_->SetEnabled(true);
+    return;
+  }
+  rb.pendingIndex_ = static_cast<int>(pending_.size());
+  pending_.push_back(&rb);
+}
+
+void PhysicsWorld2D::DropPending(Rigidbody2D& rb) {
+  if (rb.pendingIndex_ < 0) return;
+  const size_t i = static_cast<size_t>(rb.pendingIndex_);
+  pending_[i] = pending_.back();
+  pending_[i]->pendingIndex_ = static_cast<int>(i);
+  pending_.pop_back();
+  rb.pendingIndex_ = -1;
+}
+
+void PhysicsWorld2D::EnablePending() {
+  for (Rigidbody2D* rb : pending_) {
+    rb->pendingIndex_ = -1;
+    rb->body_->SetEnabled(true);
+  }
+  pending_.clear();
 }
 
 // ---- colliders ----------------------------------------------------------------------------
@@ -459,6 +505,7 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   def.linearVelocity = ToB2(rb.pendingVelocity_);
   def.angularVelocity = rb.pendingAngularVelocity_ * kDegToRad;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  def.enabled = false;  // switched on through SetSimulation
   rb.body_ = world_->CreateBody(&def);
   rb.ApplySettings();
   rb.syncedVersion_ = rb.transform().version();
@@ -487,6 +534,7 @@ void PhysicsWorld2D::DestroyBody(Rigidbody2D& rb) {
     c->rigidbody_ = nullptr;
   }
   rb.attached_.clear();
+  DropPending(rb);
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
   const size_t i = static_cast<size_t>(rb.registryIndex_);
@@ -544,8 +592,17 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
 }
 
 void PhysicsWorld2D::SyncTransforms() {
-  for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  for (Collider2D* c : colliders_) SyncCollider(*c);
+  // Nothing moved, rescaled, re-parented or changed layer since the last look (our own
+  // write-back aside): a world at rest skips the walk over every body and collider.
+  if (Transform::changeCount() != seenTransformChanges_ || SceneObject::layerChangeCount() != seenLayerChanges_ ||
+      !syncedOnce_) {
+    for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
+    for (Collider2D* c : colliders_) SyncCollider(*c);
+    syncedOnce_ = true;
+  }
+  seenTransformChanges_ = Transform::changeCount();
+  seenLayerChanges_ = SceneObject::layerChangeCount();
+  EnablePending();
 }
 
 // ---- joints -------------------------------------------------------------------------------
@@ -605,6 +662,8 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
   world_->Step(dt, velocityIterations, positionIterations);
   inStep_ = false;
 
+  // Set when a pose written back moves children other than the body's own colliders.
+  bool wroteOthers = Transform::changeCount() != seenTransformChanges_;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
     if (rb->restoreVelocity_) {
@@ -619,7 +678,9 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
     // Our own write is not a teleport; attached colliders moved rigidly with it.
     rb->syncedVersion_ = t.version();
     for (Collider2D* c : rb->attached_) c->syncedVersion_ = c->transform().version();
+    wroteOthers = wroteOthers || t.childCount() > 0;
   }
+  if (!wroteOthers) seenTransformChanges_ = Transform::changeCount();
 
   breakScratch_.clear();
   for (Joint2D* j : joints_) {
@@ -644,7 +705,8 @@ void PhysicsWorld2D::CollectPairs() {
     if (!a || !b || a == b) continue;
     const bool swapped = a->serial_ > b->serial_;
     if (swapped) std::swap(a, b);
-    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped});
+    const bool resting = !Moving(k->GetFixtureA()->GetBody()) && !Moving(k->GetFixtureB()->GetBody());
+    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped, resting});
   }
   std::sort(raw_.begin(), raw_.end(), [](const RawPair& x, const RawPair& y) {
     return x.key != y.key ? x.key < y.key : x.order < y.order;
@@ -663,11 +725,24 @@ void PhysicsWorld2D::CollectPairs() {
     s.a = first.a->id();
     s.b = first.b->id();
     s.firstPoint = static_cast<uint32_t>(pointsA_.size());
+    // A pair at rest that touched last step only stays, and a resting stay is not sent: its
+    // points and velocity (zero while asleep) are not needed.
+    size_t end = i;
+    bool resting = true;
+    for (; end < raw_.size() && raw_[end].key == s.key; ++end) resting = resting && raw_[end].resting;
+    if (resting && std::binary_search(previous_.begin(), previous_.end(), s,
+                                      [](const PairState& x, const PairState& y) { return x.key < y.key; })) {
+      for (; i < end; ++i)
+        s.trigger = s.trigger || raw_[i].contact->GetFixtureA()->IsSensor() || raw_[i].contact->GetFixtureB()->IsSensor();
+      current_.push_back(s);
+      continue;
+    }
+    s.resting = resting;
     const b2Body* ba = first.a->body_;
     const b2Body* bb = first.b->body_;
     s.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
     bool begun = false;
-    for (; i < raw_.size() && raw_[i].key == s.key; ++i) {
+    for (; i < end; ++i) {
       const RawPair& r = raw_[i];
       const bool sensor = r.contact->GetFixtureA()->IsSensor() || r.contact->GetFixtureB()->IsSensor();
       s.trigger = s.trigger || sensor;
@@ -711,7 +786,7 @@ void PhysicsWorld2D::Dispatch() {
       if (current_[i].trigger != previous_[j].trigger) {
         events_.push_back({EventKind::Exit, true, static_cast<uint32_t>(j)});
         events_.push_back({EventKind::Enter, false, static_cast<uint32_t>(i)});
-      } else {
+      } else if (!current_[i].resting) {
         events_.push_back({EventKind::Stay, false, static_cast<uint32_t>(i)});
       }
       ++i;

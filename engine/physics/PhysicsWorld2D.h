@@ -5,7 +5,8 @@
 //
 // Each fixed step (after every FixedUpdate):
 //   1. transforms that changed since the last step are pushed into their bodies (teleports,
-//      scale and layer changes, colliders moved relative to their body);
+//      scale and layer changes, colliders moved relative to their body), and bodies switched
+//      on since the last step or query get their proxies, in one batch;
 //   2. b2World::Step(dt, 8, 3); nothing of the game runs inside it;
 //   3. body poses are written back into the transforms;
 //   4. joints over their break limits break;
@@ -14,7 +15,8 @@
 //      a pair whose collider was destroyed or disabled meanwhile is skipped.
 // Contacts are tracked per collider pair, not per Box2D fixture: a compound collider touching
 // with several shapes gives one begin, and replacing its shapes does not end the contact.
-// Stay is sent every step while touching, asleep or not.
+// Stay is sent every step while touching and at least one of the two bodies is awake: a pair
+// at rest (both asleep, or asleep on a static body) says nothing until it moves or parts.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -64,7 +66,15 @@ class PhysicsWorld2D final : public EngineSystem {
   size_t rigidbodyCount() const { return bodies_.size(); }
   size_t colliderCount() const { return colliders_.size(); }
   size_t touchingPairCount() const { return previous_.size(); }
-  b2World& box2d() { return *world_; }
+  // The Box2D world with every body switched on since the last step in it.
+  b2World& box2d() {
+    if (!pending_.empty()) EnablePending();
+    return *world_;
+  }
+
+  // Gives switched-on bodies their proxies in one batch at the next step or query; off only
+  // for benchmarks that show the difference.
+  bool batchBodyEnabling = true;
 
  private:
   friend class Collider2D;
@@ -86,6 +96,11 @@ class PhysicsWorld2D final : public EngineSystem {
   void RefilterAll();
   Rigidbody2D* FindRigidbodyFor(const Collider2D& c) const;
   void ComputeShapeTransform(const Collider2D& c, glm::mat2& linear, glm::vec2& translation) const;
+
+  // Proxies.
+  void SetSimulation(Rigidbody2D& rb, bool on);
+  void DropPending(Rigidbody2D& rb);
+  void EnablePending();
 
   // Bodies.
   void CreateBody(Rigidbody2D& rb);
@@ -113,6 +128,7 @@ class PhysicsWorld2D final : public EngineSystem {
     bool trigger = false;
     glm::vec2 relativeVelocity{0.0f};  // b's body minus a's
     uint32_t firstPoint = 0, pointCount = 0;
+    bool resting = true;  // neither body awake: no stay is sent
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit };
   struct Event {
@@ -127,6 +143,7 @@ class PhysicsWorld2D final : public EngineSystem {
     Collider2D* a;
     Collider2D* b;
     bool swapped;
+    bool resting;
   };
 
   std::unique_ptr<b2World> world_;
@@ -135,9 +152,13 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
+  std::vector<Rigidbody2D*> pending_;  // switched on, proxies not made yet
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
+  // Change counts of every transform and layer when the world last looked at them all.
+  uint64_t seenTransformChanges_ = 0, seenLayerChanges_ = 0;
+  bool syncedOnce_ = false;
 
   // Scratch kept between steps so a step does not allocate once warmed up.
   struct CircleKey {

@@ -35,13 +35,14 @@ void Rigidbody2D::OnEnable() {
   if (!body_) w->CreateBody(*this);
   // The pose may have changed while the body was switched off.
   w->SyncBody(*this);
-  body_->SetEnabled(simulated_);
+  w->SetSimulation(*this, simulated_);
   w->AdoptColliders(*this);
 }
 
 void Rigidbody2D::OnDisable() {
   enabledHook_ = false;
-  if (body_) body_->SetEnabled(false);
+  if (body_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->SetSimulation(*this, false);
 }
 
 void Rigidbody2D::OnDestroy() {
@@ -222,7 +223,7 @@ void Rigidbody2D::SetAllowSleep(bool allow) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
   simulated_ = simulated;
-  if (body_ && enabledHook_) body_->SetEnabled(simulated);
+  if (body_ && enabledHook_) PhysicsWorld2D::Current()->SetSimulation(*this, simulated);
 }
 
 bool Rigidbody2D::IsSleeping() const { return body_ ? !body_->IsAwake() : false; }

@@ -123,6 +123,7 @@ class Rigidbody2D final : public Component {
   std::vector<Collider2D*> attached_;
   uint64_t syncedVersion_ = 0;
   int registryIndex_ = -1;
+  int pendingIndex_ = -1;  // in the world's list of bodies waiting for their proxies
   bool hasMovePosition_ = false, hasMoveRotation_ = false;
   glm::vec2 movePosition_{0.0f};
   float moveRotation_ = 0.0f;

@@ -29,7 +29,7 @@ DebugOverlay::DebugOverlay(RenderSystem& system) : system_(system) {
   pass_ = system_.AddOverlayPass(1000, [this](OverlayContext& ctx) {
     if (visible) Draw(ctx);
   });
-  text_.reserve(256);
+  text_.reserve(512);
 }
 
 DebugOverlay::~DebugOverlay() { system_.RemoveOverlayPass(pass_); }
@@ -110,6 +110,16 @@ void DebugOverlay::Draw(OverlayContext& ctx) {
   std::snprintf(buf, sizeof buf, "FRAME %.2f MS\nFPS %.0f\nOBJECTS %zu\nCOMPONENTS %zu\nDRAWS %u ITEMS %u", smoothedMs_,
                 smoothedMs_ > 0.0f ? 1000.0f / smoothedMs_ : 0.0f, objects, components, stats.drawCalls, stats.items);
   text_.assign(buf);
+  if (Engine::Exists()) {
+    // The last finished frame, phase by phase (this one is still being drawn).
+    const FrameTimings& t = Engine::Get().lastFrameTimings();
+    std::snprintf(buf, sizeof buf,
+                  "\nINPUT %.2f\nPHYSICS %.2f (%d STEPS)\nFIXED %.2f UPDATE %.2f\nLATE %.2f DESTROY %.2f\nRENDER %.2f UI %.2f",
+                  t[FramePhase::Input], t[FramePhase::Physics], t.fixedSteps, t[FramePhase::FixedUpdate],
+                  t[FramePhase::Update] + t[FramePhase::Routines], t[FramePhase::LateUpdate], t[FramePhase::Destroy],
+                  t[FramePhase::Render], t[FramePhase::Ui]);
+    text_ += buf;
+  }
   if (extraText) {
     text_ += '\n';
     extraText(text_);

@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +83,8 @@ struct FontLibrary::Impl {
     FT_Face face = nullptr;
     std::string family;
     uint32_t size26_6 = 0;
+    hb_font_t* hb = nullptr;
+    uint32_t hbSize26_6 = 0;  // the size hb last read from the face
   };
 
   FT_Library library = nullptr;
@@ -117,7 +121,10 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& e : impl_->faces) FT_Done_Face(e.face);
+  for (auto& e : impl_->faces) {
+    if (e.hb) hb_font_destroy(e.hb);
+    FT_Done_Face(e.face);
+  }
   if (impl_->library) FT_Done_FreeType(impl_->library);
   if (impl_->fontconfigReady && --gLibraries == 0) FcFini();
 }
@@ -290,6 +297,21 @@ bool FontLibrary::SetSize(FontId id, uint32_t size26_6) {
   }
   e.size26_6 = size26_6;
   return true;
+}
+
+hb_font_t* FontLibrary::HarfBuzzFont(FontId id) {
+  if (id >= impl_->faces.size()) return nullptr;
+  Impl::Entry& e = impl_->faces[id];
+  if (!e.hb) {
+    e.hb = hb_ft_font_create_referenced(e.face);
+    // Unhinted advances scale linearly with size, which keeps auto size monotonic.
+    hb_ft_font_set_load_flags(e.hb, FT_LOAD_NO_HINTING);
+    e.hbSize26_6 = e.size26_6;
+  } else if (e.hbSize26_6 != e.size26_6) {
+    hb_ft_font_changed(e.hb);
+    e.hbSize26_6 = e.size26_6;
+  }
+  return e.hb;
 }
 
 size_t FontLibrary::FaceCount() const { return impl_->faces.size(); }

@@ -11,6 +11,8 @@
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
 
+struct hb_font_t;
+
 namespace engine {
 
 using FontId = uint16_t;
@@ -64,6 +66,9 @@ class FontLibrary {
   // Sets the face's nominal pixel size (26.6 fixed point); skips FreeType when unchanged.
   // Faces are shared by the shaper and the atlas, so both call this before use.
   bool SetSize(FontId id, uint32_t size26_6);
+  // The face's HarfBuzz font, made once and kept for the face's life (building one costs far
+  // more than shaping a label), following the face's current size; null for an unknown id.
+  hb_font_t* HarfBuzzFont(FontId id);
   size_t FaceCount() const;
 
  private:

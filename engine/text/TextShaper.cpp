@@ -3,7 +3,7 @@
 #include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <raqm.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,9 @@ constexpr float kFitSlack = 0.01f;
 
 }  // namespace
 
-TextShaper::TextShaper(FontLibrary& fonts) : fonts_(fonts) {}
+TextShaper::TextShaper(FontLibrary& fonts) : fonts_(fonts), buffer_(hb_buffer_create()) {}
+
+TextShaper::~TextShaper() { hb_buffer_destroy(buffer_); }
 
 bool TextShaper::Prepare(std::string_view utf8, const TextStyle& style) {
   text_.clear();
@@ -77,41 +79,100 @@ bool TextShaper::ResolveRightToLeft(size_t c0, size_t c1) const {
   return languageRightToLeft_;
 }
 
+// Bidi levels from FriBidi, runs of one level, script and face, put in visual order, each
+// shaped by HarfBuzz with the face's kept font; the range is the shaping context.
 void TextShaper::ShapeRange(size_t c0, size_t c1, bool rightToLeft, std::vector<RawGlyph>& out) {
   out.clear();
   if (c0 >= c1) return;
   const uint32_t b0 = chars_[c0].byte;
   const uint32_t b1 = c1 < chars_.size() ? chars_[c1].byte : static_cast<uint32_t>(text_.size());
-  raqm_t* rq = raqm_create();
-  if (!rq) return;
-  bool ok = raqm_set_text_utf8(rq, text_.data() + b0, b1 - b0) &&
-            raqm_set_par_direction(rq, rightToLeft ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
-            raqm_set_language(rq, language_.c_str(), 0, b1 - b0) &&
-            // Unhinted advances scale linearly with size, which keeps auto size monotonic.
-            raqm_set_freetype_load_flags(rq, FT_LOAD_NO_HINTING);
-  for (size_t i = c0; ok && i < c1;) {
+  const size_t n = c1 - c0;
+  codepoints_.resize(n);
+  bidiTypes_.resize(n);
+  bracketTypes_.resize(n);
+  levels_.resize(n);
+  scripts_.resize(n);
+  for (size_t i = 0; i < n; ++i) codepoints_[i] = static_cast<uint32_t>(chars_[c0 + i].cp);
+  const auto* cps = reinterpret_cast<const FriBidiChar*>(codepoints_.data());
+  auto* types = reinterpret_cast<FriBidiCharType*>(bidiTypes_.data());
+  auto* brackets = reinterpret_cast<FriBidiBracketType*>(bracketTypes_.data());
+  auto* levels = reinterpret_cast<FriBidiLevel*>(levels_.data());
+  fribidi_get_bidi_types(cps, static_cast<FriBidiStrIndex>(n), types);
+  fribidi_get_bracket_types(cps, static_cast<FriBidiStrIndex>(n), types, brackets);
+  FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types, brackets, static_cast<FriBidiStrIndex>(n), &base, levels) == 0)
+    for (size_t i = 0; i < n; ++i) levels_[i] = rightToLeft ? 1 : 0;
+
+  // Common and inherited characters (spaces, digits, punctuation, marks) take the script
+  // around them: the one before, or at the start the first one after.
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  hb_script_t last = HB_SCRIPT_INVALID;
+  for (size_t i = 0; i < n; ++i) {
+    hb_script_t sc = hb_unicode_script(unicode, codepoints_[i]);
+    if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN) sc = last;
+    scripts_[i] = static_cast<uint32_t>(sc);
+    if (sc != HB_SCRIPT_INVALID) last = sc;
+  }
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (size_t i = n; i-- > 0;) {
+    if (scripts_[i] == static_cast<uint32_t>(HB_SCRIPT_INVALID))
+      scripts_[i] = static_cast<uint32_t>(next);
+    else
+      next = static_cast<hb_script_t>(scripts_[i]);
+  }
+
+  runs_.clear();
+  for (size_t i = 0; i < n;) {
     size_t j = i + 1;
-    while (j < c1 && chars_[j].font == chars_[i].font) ++j;
-    const uint32_t rs = chars_[i].byte;
-    const uint32_t re = j < chars_.size() ? chars_[j].byte : static_cast<uint32_t>(text_.size());
-    ok = raqm_set_freetype_face_range(rq, fonts_.Face(chars_[i].font), rs - b0, re - rs);
+    while (j < n && levels_[j] == levels_[i] && scripts_[j] == scripts_[i] && chars_[c0 + j].font == chars_[c0 + i].font) ++j;
+    runs_.push_back({i, j, levels_[i]});
     i = j;
   }
-  size_t count = 0;
-  raqm_glyph_t* glyphs = ok && raqm_layout(rq) ? raqm_get_glyphs(rq, &count) : nullptr;
-  if (!glyphs) {
-    Log::Warn("text: shaping failed for {} bytes", b1 - b0);
-    count = 0;
+  // Visual order: from the highest level down to the lowest odd one, reverse every stretch
+  // of runs at that level or above.
+  int highest = 0, lowestOdd = 127;
+  for (const Run& r : runs_) {
+    highest = std::max(highest, r.level);
+    if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
   }
-  for (size_t g = 0; g < count; ++g) {
-    const raqm_glyph_t& rg = glyphs[g];
-    FontId font = kNoFont;
-    for (FontId id : *chain_)
-      if (fonts_.Face(id) == rg.ftface) font = id;
-    out.push_back({font, rg.index, static_cast<float>(rg.x_advance) / 64.0f, static_cast<float>(rg.x_offset) / 64.0f,
-                   static_cast<float>(rg.y_offset) / 64.0f, rg.cluster + b0});
+  for (int level = highest; level >= lowestOdd; --level)
+    for (size_t i = 0; i < runs_.size();) {
+      if (runs_[i].level < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < runs_.size() && runs_[j].level >= level) ++j;
+      std::reverse(runs_.begin() + static_cast<std::ptrdiff_t>(i), runs_.begin() + static_cast<std::ptrdiff_t>(j));
+      i = j;
+    }
+
+  const hb_language_t language = hb_language_from_string(language_.c_str(), -1);
+  for (const Run& r : runs_) {
+    FontId font = chars_[c0 + r.c0].font;
+    hb_font_t* hb = fonts_.HarfBuzzFont(font);
+    if (!hb && chain_->count > 0) hb = fonts_.HarfBuzzFont(font = chain_->Primary());
+    if (!hb) {
+      Log::Warn("text: no face to shape {} bytes with", b1 - b0);
+      continue;
+    }
+    const uint32_t rs = chars_[c0 + r.c0].byte;
+    const uint32_t re = c0 + r.c1 < chars_.size() ? chars_[c0 + r.c1].byte : static_cast<uint32_t>(text_.size());
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, text_.data() + b0, static_cast<int>(b1 - b0), static_cast<unsigned>(rs - b0),
+                       static_cast<int>(re - rs));
+    hb_buffer_set_direction(buffer_, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer_, static_cast<hb_script_t>(scripts_[r.c0]));
+    hb_buffer_set_language(buffer_, language);
+    hb_shape(hb, buffer_, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+    for (unsigned g = 0; g < count; ++g)
+      out.push_back({font, info[g].codepoint, static_cast<float>(pos[g].x_advance) / 64.0f,
+                     static_cast<float>(pos[g].x_offset) / 64.0f, static_cast<float>(pos[g].y_offset) / 64.0f,
+                     info[g].cluster + b0});
   }
-  raqm_destroy(rq);
 }
 
 size_t TextShaper::CharAtByte(uint32_t byte, size_t c0, size_t c1) const {

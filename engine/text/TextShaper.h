@@ -9,11 +9,16 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
 
+struct hb_buffer_t;
+
 namespace engine {
 
 class TextShaper {
  public:
   explicit TextShaper(FontLibrary& fonts);
+  ~TextShaper();
+  TextShaper(const TextShaper&) = delete;
+  TextShaper& operator=(const TextShaper&) = delete;
 
   // Lays `utf8` out into `out`, reusing its buffers. '\n' starts a paragraph, each with
   // its own base direction under TextDirection::Auto. Malformed bytes show as U+FFFD,
@@ -74,6 +79,16 @@ class TextShaper {
   std::vector<RawGlyph> lineGlyphs_;
   std::vector<LineRange> breaks_;  // the current paragraph's lines
   TextLayout probe_;
+  // Itemisation scratch: one entry per character of the range being shaped.
+  std::vector<uint32_t> bidiTypes_, bracketTypes_, codepoints_;
+  std::vector<int8_t> levels_;
+  std::vector<uint32_t> scripts_;
+  struct Run {
+    size_t c0, c1;
+    int level;
+  };
+  std::vector<Run> runs_;
+  hb_buffer_t* buffer_ = nullptr;
   const FontChain* chain_ = nullptr;
   std::string language_;
   bool languageRightToLeft_ = false;

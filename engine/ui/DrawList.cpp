@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::ui {
 
@@ -37,15 +38,37 @@ void DrawList::AddQuad(const glm::vec2 corners[4], const Rect& uv, glm::vec4 col
     cornerUv[2] = {uv.max.x, uv.min.y};
     cornerUv[3] = {uv.min.x, uv.min.y};
   }
-  for (int i = 0; i < 4; ++i) vertices_.push_back({glm::vec3(corners[i], z), cornerUv[i], colour});
+  vertices_.resize(base + 4);
+  UiVertex* v = vertices_.data() + base;
+  for (int i = 0; i < 4; ++i) v[i] = {glm::vec3(corners[i], z), cornerUv[i], colour};
   quadBitmaps_.push_back(bitmap);
-  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+  const size_t first = indices_.size();
+  indices_.resize(first + 6);
+  uint32_t* idx = indices_.data() + first;
+  idx[0] = base;
+  idx[1] = base + 1;
+  idx[2] = base + 2;
+  idx[3] = base;
+  idx[4] = base + 2;
+  idx[5] = base + 3;
   batches_.back().indexCount += 6;
 }
 
 void DrawList::OptimiseBatches() {
   const size_t n = quadBitmaps_.size();
+  sameAsLast_ = false;
   if (n < 2) return;
+  // Ordering is quadratic in the quads; an idle interface populates the same list every frame.
+  if (haveLast_ && quadBitmaps_ == lastInputBitmaps_ && vertices_.size() == lastInput_.size() &&
+      std::memcmp(vertices_.data(), lastInput_.data(), vertices_.size() * sizeof(UiVertex)) == 0) {
+    vertices_.assign(lastVertices_.begin(), lastVertices_.end());
+    quadBitmaps_.assign(lastBitmaps_.begin(), lastBitmaps_.end());
+    batches_.assign(lastBatches_.begin(), lastBatches_.end());
+    sameAsLast_ = true;
+    return;
+  }
+  lastInput_.assign(vertices_.begin(), vertices_.end());
+  lastInputBitmaps_.assign(quadBitmaps_.begin(), quadBitmaps_.end());
   order_.resize(n);
   for (size_t q = 0; q < n; ++q) {
     Rect b{glm::vec2(vertices_[q * 4].position), glm::vec2(vertices_[q * 4].position)};
@@ -92,6 +115,10 @@ void DrawList::OptimiseBatches() {
       batches_.back().bitmap = bitmap;
     batches_.back().indexCount += 6;
   }
+  lastVertices_.assign(vertices_.begin(), vertices_.end());
+  lastBitmaps_.assign(quadBitmaps_.begin(), quadBitmaps_.end());
+  lastBatches_.assign(batches_.begin(), batches_.end());
+  haveLast_ = true;
 }
 
 }  // namespace engine::ui

@@ -54,6 +54,8 @@ class DrawList {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<UiBatch>& batches() const { return batches_; }
+  // The last OptimiseBatches found the list exactly as the time before.
+  bool sameAsLast() const { return sameAsLast_; }
 
  private:
   std::vector<UiVertex> vertices_;
@@ -70,6 +72,12 @@ class DrawList {
   std::vector<QuadOrder> order_;
   std::vector<UiVertex> sortedVertices_;
   std::vector<const Bitmap*> sortedBitmaps_;
+  // Last list as populated and as ordered: an interface that stands still is not re-ordered.
+  std::vector<UiVertex> lastInput_, lastVertices_;
+  std::vector<const Bitmap*> lastInputBitmaps_, lastBitmaps_;
+  std::vector<UiBatch> lastBatches_;
+  bool haveLast_ = false;
+  bool sameAsLast_ = false;
 };
 
 }  // namespace engine::ui

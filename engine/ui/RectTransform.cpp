@@ -41,7 +41,31 @@ Canvas* RectTransform::rootCanvas() const {
   return found;
 }
 
+RectTransform::LayoutPass::LayoutPass() {
+  ++pass_;
+  inPass_ = true;
+}
+RectTransform::LayoutPass::~LayoutPass() { inPass_ = false; }
+
 Rect RectTransform::rect() const {
+  if (!inPass_) return ComputeRect();
+  if (rectPass_ != pass_) {
+    rectMemo_ = ComputeRect();
+    rectPass_ = pass_;
+  }
+  return rectMemo_;
+}
+
+glm::mat3 RectTransform::localToScreen() const {
+  if (!inPass_) return ComputeLocalToScreen();
+  if (screenPass_ != pass_) {
+    screenMemo_ = ComputeLocalToScreen();
+    screenPass_ = pass_;
+  }
+  return screenMemo_;
+}
+
+Rect RectTransform::ComputeRect() const {
   if (const Canvas* c = GetComponent<Canvas>()) return {glm::vec2(0.0f), c->canvasSize()};
   const RectTransform* parent = parentRect();
   const Rect p = parent ? parent->rect() : Rect{};
@@ -61,7 +85,7 @@ glm::mat3 RectTransform::localToParent(const Rect& p) const {
   return m * Scale2D({s.x, s.y});
 }
 
-glm::mat3 RectTransform::localToScreen() const {
+glm::mat3 RectTransform::ComputeLocalToScreen() const {
   if (const Canvas* c = GetComponent<Canvas>()) return Scale2D(glm::vec2(c->scaleFactor()));
   const RectTransform* parent = parentRect();
   if (!parent) return localToParent(Rect{});

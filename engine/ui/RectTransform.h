@@ -56,8 +56,26 @@ class RectTransform : public Component {
   // Anchors and pivots at one point of the parent, size and offset in canvas units.
   void Place(glm::vec2 anchor, glm::vec2 pivotAt, glm::vec2 position, glm::vec2 elementSize);
 
+  // While one is open nothing may change a rect transform's fields or the hierarchy: each
+  // element's rect and screen matrix is then worked out once, not once per descendant.
+  class LayoutPass {
+   public:
+    LayoutPass();
+    ~LayoutPass();
+    LayoutPass(const LayoutPass&) = delete;
+    LayoutPass& operator=(const LayoutPass&) = delete;
+  };
+
  private:
   glm::mat3 localToParent(const Rect& parent) const;
+  Rect ComputeRect() const;
+  glm::mat3 ComputeLocalToScreen() const;
+
+  static inline uint64_t pass_ = 0;
+  static inline bool inPass_ = false;
+  mutable uint64_t rectPass_ = 0, screenPass_ = 0;
+  mutable Rect rectMemo_{};
+  mutable glm::mat3 screenMemo_{1.0f};
 };
 
 // Affine helpers for 2D homogeneous matrices.

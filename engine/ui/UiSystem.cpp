@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
 namespace engine::ui {
@@ -34,6 +36,7 @@ void UiSystem::PollInput() {
 }
 
 const DrawList& UiSystem::BuildDrawList() {
+  const RectTransform::LayoutPass pass;
   list_.Clear();
   traversal_.ForEachGraphic([&](Graphic& g, const CanvasGroup::Effect& e) {
     if (e.alpha > 0.0f) g.Populate(list_, e.alpha);
@@ -61,6 +64,7 @@ TextureId UiSystem::TextureFor(const Bitmap& bitmap) {
 }
 
 void UiSystem::Draw(OverlayContext& ctx) {
+  const ScopedFramePhase timed(FramePhase::Ui);
   ++frame_;
   lastDrawCalls_ = 0;
   BuildDrawList();
@@ -69,13 +73,20 @@ void UiSystem::Draw(OverlayContext& ctx) {
   const ProgramId program = shader ? shader->Gpu() : ProgramId();
   if (!program) return;
   RenderDevice& device = ctx.device();
-  if (!mesh_) mesh_ = device.CreateMesh();
-  vertices_.resize(list_.vertices().size());
-  for (size_t i = 0; i < vertices_.size(); ++i) {
-    const UiVertex& v = list_.vertices()[i];
-    vertices_[i] = Vertex{v.position, v.uv, v.colour};
+  if (!mesh_) {
+    mesh_ = device.CreateMesh();
+    uploaded_ = false;
   }
-  device.UploadMesh(mesh_, vertices_.data(), vertices_.size(), list_.indices().data(), list_.indices().size(), true);
+  // An interface that stands still keeps last frame's mesh on the device.
+  if (!uploaded_ || !list_.sameAsLast()) {
+    vertices_.resize(list_.vertices().size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+      const UiVertex& v = list_.vertices()[i];
+      vertices_[i] = Vertex{v.position, v.uv, v.colour};
+    }
+    device.UploadMesh(mesh_, vertices_.data(), vertices_.size(), list_.indices().data(), list_.indices().size(), true);
+    uploaded_ = true;
+  }
   DrawCommand cmd;
   cmd.program = program;
   cmd.mesh = mesh_;

@@ -47,6 +47,7 @@ class UiSystem final : public EngineSystem {
   std::vector<Vertex> vertices_;
   std::vector<CachedTexture> textures_;
   MeshId mesh_;
+  bool uploaded_ = false;  // mesh_ holds the last list
   uint32_t lastDrawCalls_ = 0;
   uint64_t frame_ = 0;
   uint32_t deviceGeneration_ = 0;

@@ -76,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--screenshot") {
       if (auto v = value("--screenshot")) c.screenshot = *v;
+    } else if (a == "--timings") {
+      if (auto v = value("--timings")) c.timings = *v;
     } else if (a == "--no-vsync") {
       c.vsync = false;
     } else if (a == "--fullscreen") {
@@ -111,6 +113,7 @@ std::string CommandLineHelp() {
          "  --input FILE         the same as --script\n"
          "  --no-vsync           do not wait for the display between frames\n"
          "  --fullscreen         fill the screen\n"
+         "  --timings FILE       write each frame's cost by phase as CSV\n"
          "  --width W --height H the window's size in points (default 1280 x 720)\n"
          "\n"
          "Controls: drag to look around, the wheel or a pinch to zoom, a number key or a tap on\n"

@@ -20,6 +20,7 @@ struct CommandLine {
   bool fullscreen = false;
   // "menu" or "game"; empty: the menu, or the game when a scenario or script is given.
   std::string start;
+  std::string timings;   // where to write each frame's cost by phase, as CSV
   std::vector<std::string> errors;
 };
 

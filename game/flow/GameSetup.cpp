@@ -132,6 +132,10 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
   engine::Engine& engine = app.engine();
+  if (!cl.timings.empty() && !engine.WriteTimingsTo(cl.timings)) {
+    engine::Preferences::CloseShared();
+    return 1;
+  }
   if (!cl.script.empty() && !LoadScript(cl.script, app.input())) {
     engine::Preferences::CloseShared();
     return 1;

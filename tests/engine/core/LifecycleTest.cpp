@@ -17,6 +17,43 @@ TEST(Lifecycle, AddComponentOnActiveObjectWakesAndEnablesAtOnce) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
 }
 
+struct Other : engine::Component {};
+
+// GetComponent remembers its answers; adding or destroying a component must change them.
+TEST(Lifecycle, GetComponentFollowsComponentsAddedAndDestroyed) {
+  engine::Engine e;
+  auto* o = SceneObject::Create("o");
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Other>(), nullptr);
+  auto* first = o->AddComponent<Recorder>();
+  EXPECT_EQ(o->GetComponent<Recorder>(), first);
+  EXPECT_EQ(o->GetComponent<engine::Component>(), first);
+  EXPECT_EQ(o->GetComponent<Other>(), nullptr);
+  auto* other = o->AddComponent<Other>();
+  auto* second = o->AddComponent<Recorder>();
+  EXPECT_EQ(o->GetComponent<Other>(), other);
+  EXPECT_EQ(o->GetComponent<Recorder>(), first);
+  engine::Destroy(first);  // deferred: still there until the end of the frame
+  EXPECT_EQ(o->GetComponent<Recorder>(), first);
+  e.Step(0.02f);
+  EXPECT_EQ(o->GetComponent<Recorder>(), second);
+  engine::DestroyImmediate(second);
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<engine::Component>(), other);
+  // More types asked than the object remembers: every answer still right.
+  struct A : engine::Component {};
+  struct B : engine::Component {};
+  struct C : engine::Component {};
+  auto* a = o->AddComponent<A>();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(o->GetComponent<A>(), a);
+    EXPECT_EQ(o->GetComponent<B>(), nullptr);
+    EXPECT_EQ(o->GetComponent<C>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Other>(), other);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  }
+}
+
 TEST(Lifecycle, ActivationHooksFollowEffectiveActivity) {
   engine::Engine e;
   auto* parent = SceneObject::Create("parent");

@@ -34,9 +34,16 @@ TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
   for (int i = 0; i < 30; ++i) circles.push_back({{static_cast<float>(i) * 0.5f, 0}, 0.7f});
   chunk->SetCircles(circles);
   Box("wall", {5, 12}, {30, 1});
+  // Switched off and on every step: its proxies wait in the batch made at the next step.
+  engine::Rigidbody2D* blinking = Body(Circle("blinking", {-3, -3}, 0.5f));
+  // Resting on a static box from the start: its pair is carried over without its points.
+  Body(Circle("resting", {20, 0}, 0.5f));
+  Box("shelf", {20, -0.9f}, {4, 1});
+  int tick = 0;
   std::array<engine::RaycastHit2D, 16> hits;
   std::array<engine::Collider2D*, 16> found{};
   auto work = [&] {
+    blinking->SetSimulated(++tick % 2 == 0);
     world_->PhysicsStep(0.02f);
     engine::Physics2D::Raycast({-5, 3}, {1, 0}, hits);
     engine::Physics2D::CircleCast({-5, 3}, 0.5f, {1, 0.1f}, hits);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -241,6 +242,70 @@ TEST_F(BodyTest, ABigConcaveOutlineBecomesPiecesBox2DAccepts) {
   auto* rb = Body(poly);
   rb->SetUseAutoMass(true);
   EXPECT_GT(rb->mass(), 4.0f * 3.14159f);  // more than the scaled inner disc
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A shatter: the pieces' bodies are made first and the parent removed after them, all between
+// two steps. The pieces must be in queries at once and collide in the very next step, and a
+// piece switched off again before that step must stay out of it.
+TEST_F(BodyTest, PiecesMadeBeforeTheirParentGoesAreQueriedAndCollideAtOnce) {
+  std::vector<CustomCollider2D::Circle> whole;
+  for (int x = 0; x < 40; ++x) whole.push_back({{static_cast<float>(x), 0.0f}, 0.45f});
+  auto makeBody = [&](const char* name, std::span<const CustomCollider2D::Circle> circles) {
+    auto* o = Make(name, {0, 0});
+    o->AddComponent<Rigidbody2D>();
+    o->AddComponent<CustomCollider2D>()->SetCircles(circles);
+    return o;
+  };
+  engine::SceneObject* parent = makeBody("parent", whole);
+  Box("floor", {20, -0.9f}, {50, 1});  // static, under every circle
+  Step();
+  ASSERT_EQ(world_->touchingPairCount(), 1u);
+
+  engine::SceneObject* left = makeBody("left", std::span(whole).first(20));
+  engine::SceneObject* right = makeBody("right", std::span(whole).subspan(20));
+  engine::SceneObject* spare = makeBody("spare", std::span(whole).first(5));
+  engine::DestroyImmediate(parent);
+  spare->GetComponent<Rigidbody2D>()->SetSimulated(false);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), left->GetComponent<CustomCollider2D>());
+  EXPECT_EQ(Physics2D::OverlapPoint({33, 0}), right->GetComponent<CustomCollider2D>());
+  Step();
+  EXPECT_EQ(world_->touchingPairCount(), 2u);  // left and right on the floor, not the spare
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A world at rest skips its walk over bodies and colliders; a teleport or a layer change
+// must still reach Box2D.
+TEST_F(BodyTest, AWorldAtRestStillSeesTeleportsAndLayerChanges) {
+  auto* sleeper = Circle("sleeper", {0, 0}, 0.5f);
+  auto* rb = Body(sleeper);
+  Circle("probe", {10, 0}, 0.5f, 3);
+  Step(60);
+  ASSERT_TRUE(rb->IsSleeping());
+  rb->transform().SetPosition({5, 0, 0});
+  Step();
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), sleeper);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+  // Onto the probe, on a layer that ignores it: no touch until the layer changes.
+  Physics2D::IgnoreLayerCollision(0, 3, true);
+  rb->transform().SetPosition({10.2f, 0, 0});
+  Step(60);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(world_->touchingPairCount(), 0u);
+  sleeper->sceneObject().SetLayer(1);
+  rb->WakeUp();
+  Step();
+  EXPECT_EQ(world_->touchingPairCount(), 1u);
 }
 
 }  // namespace

@@ -73,6 +73,30 @@ TEST_F(ContactTest, BeginStayEndAcrossStepsWithTheRelativeVelocityOfTheImpact) {
   EXPECT_TRUE(Take().empty());
 }
 
+// A pair at rest says nothing while it rests, without ending; it stays again once woken and
+// ends once, when it parts.
+TEST_F(ContactTest, APairAtRestSendsNoStayUntilItMovesAgain) {
+  BallAndWall(0.0f);
+  ball_->transform().SetPosition({2.0f - 0.002f, 0, 0});  // resting against the wall's face
+  Record(ball_);
+  Record(wall_);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:enter:wall", "wall:enter:ball"}));
+  Step(60);  // Box2D puts a still body to sleep after half a second
+  ASSERT_TRUE(ballBody_->IsSleeping());
+  Take();
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+  ballBody_->WakeUp();
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:stay:wall", "wall:stay:ball"}));
+  ballBody_->SetVelocity({-20.0f, 0});
+  Step(3);
+  const Log got = Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), "ball:exit:wall"), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), "ball:enter:wall"), 0);
+}
+
 TEST_F(ContactTest, TriggersReportEnterStayExit) {
   auto* zone = Circle("zone", {0, 0}, 2.0f);
   zone->SetIsTrigger(true);

@@ -190,4 +190,21 @@ TEST(TextShaper, AdvancesScaleWithPixelSize) {
   EXPECT_EQ(large.pixelSize, 32.0f);
 }
 
+// Each face keeps one HarfBuzz font; the atlas resizes the same faces between two shapings,
+// and the kept font must follow whatever size the face was last given.
+TEST(TextShaper, KeptFontsFollowTheFaceSizeWhoeverSetIt) {
+  VC_REQUIRE_FONT("Noto Sans");
+  TextShaper shaper(SharedFonts());
+  for (const char* language : {"en", "ja", "ar"}) {
+    const char* text = language[0] == 'e' ? "Carve the void" : language[0] == 'j' ? "惑星の地殻" : "احفر الأنفاق";
+    TextLayout first, again;
+    shaper.Shape(text, Style(language, 16), first);
+    for (FontId id : SharedFonts().ChainFor(language)) SharedFonts().SetSize(id, 40 * 64);
+    shaper.Shape(text, Style(language, 16), again);
+    EXPECT_EQ(again.width, first.width) << language;
+    ASSERT_EQ(again.glyphs.size(), first.glyphs.size()) << language;
+    for (size_t i = 0; i < first.glyphs.size(); ++i) EXPECT_EQ(again.glyphs[i].x, first.glyphs[i].x) << language;
+  }
+}
+
 }  // namespace engine

@@ -50,9 +50,15 @@ TEST(UiAllocation, AWarmFrameAllocatesNothing) {
   for (int i = 0; i < 5; ++i) {
     e.Step(1.0f / 60.0f);
     frame(40.0f + 100.0f * i);
+    frame(40.0f + 100.0f * i);  // and standing still
   }
   vc::test::AllocationCounter allocations;
-  for (int i = 0; i < 20; ++i) frame(30.0f + 45.0f * i);
+  for (int i = 0; i < 20; ++i) {
+    frame(30.0f + 45.0f * i);
+    // Idle frames: the same list again, drawn by the engine's own frame too.
+    frame(30.0f + 45.0f * i);
+    e.Step(1.0f / 60.0f);
+  }
   EXPECT_EQ(allocations.Count(), 0);
   EXPECT_FALSE(ui.drawList().indices().empty());
 }

@@ -108,4 +108,30 @@ TEST_F(UiFixture, RotationAndScaleFromTheTransform) {
   EXPECT_NEAR(c.y, 360.0f, 1e-3f);
 }
 
+// A layout pass works each element out once; the next pass must see what changed between.
+TEST_F(UiFixture, ALayoutPassGivesTheAnswersOfNoPassAndForgetsThemAfter) {
+  auto* panel = Element("panel", nullptr, {100, 50}, {200, 100});
+  auto* row = Element("row", panel, {10, 10}, {0, 20});
+  auto* rowRect = row->GetComponent<RectTransform>();
+  rowRect->SetAnchors({0, 0}, {1, 0});  // as wide as the panel
+  auto* dot = Element("dot", row, {5, 5}, {4, 4})->GetComponent<RectTransform>();
+  const glm::vec2 before = dot->LocalToScreenPoint({0, 0});
+  const glm::vec2 width = rowRect->size();
+  {
+    const RectTransform::LayoutPass pass;
+    EXPECT_EQ(dot->LocalToScreenPoint({0, 0}), before);
+    EXPECT_EQ(rowRect->size(), width);
+    EXPECT_EQ(dot->LocalToScreenPoint({0, 0}), before);
+  }
+  auto* panelRect = panel->GetComponent<RectTransform>();
+  panelRect->anchoredPosition += glm::vec2(30, 0);
+  panelRect->sizeDelta.x += 50;
+  {
+    const RectTransform::LayoutPass pass;
+    EXPECT_EQ(rowRect->size().x, width.x + 50);
+    const glm::vec2 moved = dot->LocalToScreenPoint({0, 0});
+    EXPECT_NEAR(moved.x - before.x, 30.0f * panelRect->screenScale(), 1e-3f);
+  }
+}
+
 }  // namespace

@@ -78,6 +78,39 @@ TEST(UiDrawList, ReorderingKeepsWhatCoversWhat) {
   EXPECT_EQ(list.batches().size(), 2u);
 }
 
+// An idle interface populates the same list every frame: the order worked out before comes
+// back for it, and any change in a quad is ordered afresh.
+TEST(UiDrawList, AListAsBeforeGetsTheSameOrderAndAChangedOneIsOrderedAgain) {
+  DrawList list;
+  auto a = std::make_shared<Bitmap>();
+  auto b = std::make_shared<Bitmap>();
+  auto fill = [&](float panelX) {
+    list.Clear();
+    auto quad = [&](glm::vec2 min, glm::vec2 max, const Bitmap* bm, float tag) {
+      const glm::vec2 c[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+      list.AddQuad(c, Rect{}, glm::vec4(tag, 0, 0, 1), bm, bm ? ShapeMode::Textured : ShapeMode::Solid);
+    };
+    quad({0, 0}, {10, 10}, a.get(), 1);
+    quad({0, 12}, {10, 20}, b.get(), 2);
+    quad({panelX, 5}, {panelX + 10, 15}, nullptr, 3);
+    quad({30, 0}, {40, 10}, a.get(), 4);
+    list.OptimiseBatches();
+    std::vector<float> order;
+    for (size_t i = 0; i < list.vertices().size(); i += 4) order.push_back(list.vertices()[i].colour.r);
+    return order;
+  };
+  const auto over = std::vector<float>{1, 4, 2, 3};   // the panel covers icon 1: after it
+  const auto apart = std::vector<float>{3, 1, 4, 2};  // the panel alone: first, as the earliest
+  EXPECT_EQ(fill(5), over);
+  EXPECT_FALSE(list.sameAsLast());
+  EXPECT_EQ(fill(5), over);
+  EXPECT_TRUE(list.sameAsLast());
+  EXPECT_EQ(list.batches().size(), 2u);  // the panel draws in the label's run
+  EXPECT_EQ(fill(60), apart);
+  EXPECT_FALSE(list.sameAsLast());
+  EXPECT_EQ(fill(5), over);
+}
+
 // Reads one pixel of the back buffer as 0..255 RGBA.
 std::array<int, 4> Pixel(RenderHarness& h, int x, int y) {
   std::array<uint8_t, 4> px{};

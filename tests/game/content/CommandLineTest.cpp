@@ -11,7 +11,7 @@ using Quillon::Core::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
   auto c = ParseCommandLine({"--headless", "--frames", "100", "--dt", "0.02", "--scenario", "a.json", "--script",
-                             "s.json", "--report", "r.json", "--screenshot", "out.png"});
+                             "s.json", "--report", "r.json", "--screenshot", "out.png", "--timings", "t.csv"});
   EXPECT_TRUE(c.errors.empty());
   EXPECT_TRUE(c.headless);
   EXPECT_EQ(c.frames, 100);
@@ -20,6 +20,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(c.script, "s.json");
   EXPECT_EQ(c.report, "r.json");
   EXPECT_EQ(c.screenshot, "out.png");
+  EXPECT_EQ(c.timings, "t.csv");
 }
 
 TEST(CommandLine, WindowAndStartOptions) {
@@ -41,7 +42,7 @@ TEST(CommandLine, WindowAndStartOptions) {
 
 TEST(CommandLine, RejectsBadValues) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--bogus"},
+           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--timings"}, {"--bogus"},
            // Steps the engine would clamp or never advance with, and ones past the float range.
            {"--dt", "0.34"}, {"--dt", "1"}, {"--dt", "1e-40"}, {"--dt", "1e-50"}, {"--dt", "-0.02"},
            {"--dt", "1e300"}, {"--dt", "inf"}}) {
