@@ -1,12 +1,14 @@
 #include "game/flow/GameScenes.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
-#include "engine/ui/EngineInputSource.h"
 #include "engine/ui/Ui.h"
-#include "engine/ui/UiSystem.h"
 #include "game/ai/NavigationGrid.h"
 #include "game/ai/PathScanner.h"
 #include "game/content/Planets.h"
@@ -16,23 +18,18 @@
 #include "game/flow/GameScreenSetup.h"
 #include "game/flow/GameScreenUI.h"
 #include "game/flow/SceneController.h"
+#include "game/flow/SettingsPanel.h"
 #include "game/flow/UIButtonExit.h"
 #include "game/flow/UIButtonScene.h"
-#include "game/flow/SettingsPanel.h"
 #include "game/flow/UiBuild.h"
-#include "game/ui/UIButtonPanel.h"
 #include "game/foundation/Layers.h"
-#include "game/foundation/PlayArea.h"
 #include "game/foundation/ObjectPoolManager.h"
+#include "game/foundation/PlayArea.h"
 #include "game/settings/ColourController.h"
-#include "game/ui/UIMenuItem.h"
+#include "game/ui/UIButtonPanel.h"
 #include "game/ui/UISelectMenuItemOnEnable.h"
 #include "game/ui/UIVersion.h"
 #include "game/voxel/CollisionController.h"
-
-#include <SDL.h>
-
-#include <cstring>
 
 namespace Quillon::SceneManagement {
 
@@ -59,7 +56,6 @@ SceneObject* AddMainCamera(float size) {
   return cam;
 }
 
-
 // A wide menu button: icon, caption, focus ring, and the behaviour `B`.
 template <class B>
 B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view icon, const std::string& caption) {
@@ -69,8 +65,7 @@ B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view i
   UI::Icon(o, icon, {-120.0f, -14.0f}, 36.0f, ColourController::DefaultIconColour());
   Text* t = Label(o, caption, 26.0f, 0.0f, 64.0f);
   t->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-40.0f, 64.0f};
-  UIMenuItem* focus = UI::FocusRing(o, 20.0f);
-  (void)focus;
+  UI::FocusRing(o, 20.0f);
   return o->AddComponent<B>();
 }
 
