@@ -1,9 +1,8 @@
 #include "game/content/ScenarioList.h"
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/platform/Paths.h"
 
@@ -31,11 +30,9 @@ ScenarioEntry MakeEntry(ScenarioData data) {
 void LoadShipped() {
   const std::filesystem::path folder = engine::Paths::AssetsDirectory() / "scenarios";
   const std::filesystem::path listPath = folder / "scenarios.json";
-  std::ifstream in(listPath, std::ios::binary);
   std::vector<std::string> files;
-  if (in) {
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = engine::codec::ParseJson(text);
+  if (auto text = engine::codec::ReadFileText(listPath, engine::codec::kMaxDataFileBytes)) {
+    auto parsed = engine::codec::ParseJson(text.Value());
     if (parsed && parsed.Value().is_object() && parsed.Value().contains("scenarios") &&
         parsed.Value()["scenarios"].is_array())
       for (const auto& f : parsed.Value()["scenarios"])

@@ -1,8 +1,6 @@
 #include "game/flow/GameControlsUI.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Png.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/Ui.h"
@@ -49,10 +47,9 @@ constexpr float kPreviewWidth = 112.0f;
 // The scenario's picture, rendered after the build (tools/scenariopreview); null without one.
 std::shared_ptr<Bitmap> LoadPreview(const std::string& name) {
   const auto path = engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "previews" / (name + ".png");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto image = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.data(), bytes.size()));
+  auto bytes = engine::codec::ReadFileBytes(path, engine::codec::kMaxMediaFileBytes);
+  if (!bytes) return nullptr;
+  auto image = engine::codec::PngDecode(engine::codec::ByteSpan(bytes.Value().data(), bytes.Value().size()));
   if (!image.IsOk()) return nullptr;
   auto bitmap = std::make_shared<Bitmap>();
   bitmap->width = static_cast<int>(image.Value().width);
