@@ -168,9 +168,15 @@ void InputController::CameraZoom() {
     orthoSize += (glm::length((p1 - d1) - (p2 - d2)) - glm::length(p1 - p2)) / 15.0f;
   }
   // A notch is a notch whatever the frame rate: the step is taken over one fixed time step.
+  const float before = orthoSize;
   if (pointer.scrollWheel != 0.0f)
     orthoSize += pointer.scrollWheel * -100.0f * CameraControl::OrthographicSize() * engine::Time::fixedDeltaTime();
   orthoSize = CameraControl::ZoomCamera(orthoSize);
+  // The wheel zooms towards the pointer: the point under it stays where it is on screen.
+  if (pointer.scrollWheel != 0.0f && before > 0.0f) {
+    const glm::vec2 centre(CameraControl::View().position);
+    CameraControl::DragCamera((PointerWorld() - centre) * (1.0f - orthoSize / before));
+  }
   UpdateLowPass(orthoSize);
 }
 

@@ -196,6 +196,25 @@ TEST_F(InputOnGameScreen, NumberKeysSelectAndEscapeClears) {
   EXPECT_EQ(WeaponController::_selectedWeapon, nullptr);
 }
 
+TEST_F(InputOnGameScreen, TheWheelZoomsTowardsThePointer) {
+  struct Case {
+    float axis;
+    float anchorX;  // where the camera heads for, the pointer being 100 units right of centre
+  };
+  // In by a fifth: the view's centre moves a fifth of the way to the pointer; out, away from it.
+  for (const Case c : {Case{0.1f, 20.0f}, Case{-0.1f, -20.0f}, Case{0.0f, 0.0f}}) {
+    CameraControl::SetOrthographicSize(100.0f);
+    input->orthoSize = 100.0f;
+    anchor->transform().SetPosition(glm::vec3(0.0f));
+    cameraObject->transform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+    PointerFrame notch;
+    notch.scrollWheel = c.axis;
+    notch.position = Centre() + glm::vec2(100.0f * PixelsPerUnit(), 0.0f);
+    Frame(notch);
+    EXPECT_NEAR(anchor->transform().position().x, c.anchorX, 0.5f) << c.axis;
+  }
+}
+
 TEST_F(InputOnGameScreen, AWheelNotchZoomsAsFarAtAnyFrameRate) {
   float reached[2] = {};
   const float steps[2] = {1.0f / 20.0f, 1.0f / 144.0f};
