@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "game/audio/AudioController.h"
@@ -32,12 +33,33 @@ void CameraControl::OnEnable() {
   using Quillon::Weapons::WeaponController;
   WeaponController::onWeaponUsedTrackE.Add(this, &CameraControl::FollowPilotedWeapon);
   WeaponController::onControllableWeaponRemovedE.Add(this, &CameraControl::ReleaseFollow);
+  Quillon::Weapons::Weapon::onWeaponImpactE.Add(this, &CameraControl::Shake);
 }
 
 void CameraControl::OnDisable() {
   using Quillon::Weapons::WeaponController;
   WeaponController::onWeaponUsedTrackE.RemoveOwner(this);
   WeaponController::onControllableWeaponRemovedE.RemoveOwner(this);
+  Quillon::Weapons::Weapon::onWeaponImpactE.RemoveOwner(this);
+}
+
+void CameraControl::Shake(glm::vec3 at, float strength) {
+  if (!_camera || engine::Preferences::Shared().GetInt(kReducedMotionKey, 0) == 1) return;
+  // Only what the player can see shakes the view.
+  const CameraView v = View();
+  const glm::vec2 offset = glm::vec2(at) - glm::vec2(v.position);
+  if (std::fabs(offset.x) > v.orthographicSize * v.aspect() || std::fabs(offset.y) > v.orthographicSize) return;
+  shakeAmplitude_ = std::max(shakeAmplitude_ * (shakeLeft_ / kShakeSeconds), strength * kShakeScale);
+  shakeLeft_ = kShakeSeconds;
+}
+
+void CameraControl::ApplyShake(engine::Transform& cam) {
+  cam.SetPosition(cam.position() - shakeOffset_);
+  shakeOffset_ = glm::vec3(0.0f);
+  if (shakeLeft_ <= 0.0f) return;
+  shakeLeft_ = std::max(0.0f, shakeLeft_ - engine::Time::unscaledDeltaTime());
+  const float a = shakeAmplitude_ * (shakeLeft_ / kShakeSeconds);
+  shakeOffset_ = glm::vec3(engine::Random::insideUnitCircle() * a, 0.0f);
 }
 
 void CameraControl::FollowPilotedWeapon(Quillon::Weapons::Weapon* weapon) {
@@ -80,6 +102,7 @@ void CameraControl::FixedUpdate() {
 void CameraControl::LateUpdate() {
   if (_camera) {
     engine::Transform& cam = _camera->transform();
+    ApplyShake(cam);
     if (!follow && !target && cameraTarget) {
       const glm::vec3 a = cameraTarget->transform().position();
       cam.SetPosition(Lerp(cam.position(), glm::vec3(a.x, a.y, cameraPositionZ), engine::Time::deltaTime() * 10.0f));
@@ -88,6 +111,7 @@ void CameraControl::LateUpdate() {
       cam.SetPosition(Lerp(cam.position(), glm::vec3(t.x, t.y, cameraPositionZ), engine::Time::fixedDeltaTime() * 7.0f));
       moveToTarget -= engine::Time::deltaTime();
     }
+    cam.SetPosition(cam.position() + shakeOffset_);
   }
   ParallaxBackground();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Moves and zooms the game's orthographic camera: it eases towards the dragged anchor or a
 // followed ship, eases its size towards the zoom asked for, and feeds the background shader.
+#include <string_view>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Core.h"
@@ -22,6 +24,13 @@ class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
   bool follow = false;
 
   static inline float moveToTarget = 0.5f;
+
+  // A nearby impact shakes the view briefly, unless the player asked for reduced motion.
+  static constexpr std::string_view kReducedMotionKey = "ReducedMotion";
+  static constexpr float kShakeSeconds = 0.35f;
+  // The offset is this share of the blast's radius, fading over the shake.
+  static constexpr float kShakeScale = 0.12f;
+  void Shake(glm::vec3 at, float strength);
   // The scene's main camera, taken at creation (a camera is added to the rig when the scene
   // has none).
   static inline engine::Ref<engine::Camera> _camera;
@@ -49,6 +58,12 @@ class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
 
  private:
   void FollowPilotedWeapon(Quillon::Weapons::Weapon* weapon);
+  // Takes the shake out of the camera's position before it eases, and puts this frame's back.
+  void ApplyShake(engine::Transform& cam);
+
+  glm::vec3 shakeOffset_{0.0f};
+  float shakeAmplitude_ = 0.0f;
+  float shakeLeft_ = 0.0f;
   void ReleaseFollow();
   static inline float s_size = 100.0f;
 };

@@ -56,6 +56,7 @@ void Meteor::OnExitWeapon() {
   isActive = false;
   randomDir = false;
   const glm::vec3 p = transform().position();
+  if (onWeaponImpactE.HasListeners()) onWeaponImpactE.Raise(p, Data().Radius);
   WeaponWorld& world = WeaponWorld::Get();
 
   if (Data().ImpactEffect) {

@@ -40,6 +40,9 @@ class Weapon : public engine::Behaviour {
   float timeToWaitForRemoval = 2.0f;
   engine::WaitForSeconds waitForSeconds{2.0f};
 
+  // A weapon struck at a world position; `strength` is its blast radius in world units.
+  static inline engine::Event<glm::vec3, float> onWeaponImpactE;
+
   // --- registry ----------------------------------------------------------------------
   static Weapon* Get(const engine::SceneObject* object);
   static void DestroyWeapons();

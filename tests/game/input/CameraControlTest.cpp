@@ -1,4 +1,5 @@
 #include "InputFixture.h"
+#include "engine/platform/Preferences.h"
 
 namespace {
 
@@ -79,5 +80,30 @@ TEST_F(CameraOnGameScreen, CameraEasesToTheAnchorOrTheFollowedShip) {
   EXPECT_NEAR(cameraObject->transform().position().x, where.x, 1e-3f);
 }
 
+
+TEST_F(CameraOnGameScreen, AnImpactInViewShakesTheCameraBrieflyUnlessMotionIsReduced) {
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  struct Case {
+    glm::vec3 at;
+    int reducedMotion;
+    bool shakes;
+  };
+  for (const Case c : {Case{{10, 0, 0}, 0, true}, Case{{10, 0, 0}, 1, false}, Case{{900, 0, 0}, 0, false}}) {
+    engine::Preferences::Shared().SetInt(CameraControl::kReducedMotionKey, c.reducedMotion);
+    anchor->transform().SetPosition(glm::vec3(0.0f));
+    cameraObject->transform().SetPosition(glm::vec3(0.0f, 0.0f, CameraControl::cameraPositionZ));
+    for (int i = 0; i < 30; ++i) Frame({});  // settled and still
+    Quillon::Weapons::Weapon::onWeaponImpactE.Raise(c.at, 20.0f);
+    float moved = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+      Frame({});
+      moved = std::max(moved, glm::length(glm::vec2(cameraObject->transform().position())));
+    }
+    EXPECT_EQ(moved > 0.1f, c.shakes) << c.at.x << " reduced " << c.reducedMotion;
+    for (int i = 0; i < 30; ++i) Frame({});
+    EXPECT_NEAR(glm::length(glm::vec2(cameraObject->transform().position())), 0.0f, 1e-3f) << "settles where it was";
+  }
+  engine::Preferences::Shared().DeleteKey(CameraControl::kReducedMotionKey);
+}
 
 }  // namespace
