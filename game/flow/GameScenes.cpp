@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/content/Planets.h"
 #include "game/content/ScenarioList.h"
+#include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScreenSetup.h"
@@ -107,6 +108,7 @@ SceneObject* AddSceneController(int startIn) {
 
 void BuildMenuScene() {
   SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
+  UI::AddPlatformServiceManagers();
   constexpr float kMenuView = 70.0f;
   SceneObject* cam = AddMainCamera(kMenuView);
   cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
@@ -131,7 +133,7 @@ void BuildMenuScene() {
   SceneObject* canvas = MakeCanvas("MenuUI", 10);
   canvas->SetActive(false);
   // One centred column, so the title never runs into the buttons on a small screen.
-  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {640.0f, 420.0f});
+  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 500.0f});
   SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 110.0f});
   Text* titleText = Label(title, "VOIDCARVER", 92.0f, 0.0f, 110.0f);
   titleText->minSize = 48.0f;
@@ -143,7 +145,9 @@ void BuildMenuScene() {
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
   auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -286.0f, "settings", "Settings");
   settings->panel = UI::BuildSettingsPanel(*canvas);
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -362.0f, "exit", "Exit");
+  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -362.0f, "star", "Extras");
+  extras->panel = UI::BuildExtrasPanel(*canvas);
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -438.0f, "exit", "Exit");
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
   Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);
@@ -168,6 +172,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   if (opening && std::find(list.begin(), list.end(), opening) == list.end()) list.insert(list.begin(), opening);
   BuildGameControls(screen, list, opening);
 
+  UI::AddPlatformServiceManagers();
+  UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));
   auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
   controller->defaultScene = opening ? &opening->tmpl : nullptr;
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "game/services/PlatformServices.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/GameInfo.h"
@@ -129,6 +130,8 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
   engine::Engine& engine = app.engine();
+  // Headless runs and CI have no store, account or browser to speak to.
+  Services::PlatformServices::Install(cl.headless ? Services::PlatformServices::Null() : Services::PlatformServices::Desktop());
   if (!cl.script.empty() && !LoadScript(cl.script, app.input())) {
     engine::Preferences::CloseShared();
     return 1;
