@@ -28,6 +28,8 @@ using Utilities::Service;
 namespace {
 
 constexpr float kPanelWidth = 560.0f;
+// Darker than the buttons, so they stand out; opaque, as these open over other screens.
+constexpr glm::vec4 kPanelColour{0.045f, 0.06f, 0.105f, 1.0f};
 
 SceneObject* ButtonNode(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                         const std::string& caption, std::string_view icon = {}) {
@@ -70,17 +72,17 @@ std::string DateOf(std::int64_t seconds) {
 
 SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
   const auto all = Cloud::AllAchievements();
-  constexpr float kRow = 50.0f;
-  const float height = 80.0f + kRow * static_cast<float>(all.size()) + 80.0f;
+  constexpr float kRow = 48.0f;
+  const float height = 72.0f + kRow * static_cast<float>(all.size()) + 80.0f;
   SceneObject* host = Node("AchievementsHost", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   SceneObject* window = Node("AchievementsWindow", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, height});
   window->SetActive(false);
-  Panel(window, Palette::defaultPanel, 24.0f);
+  Panel(window, kPanelColour, 24.0f);
   SceneObject* title = Node("Title", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {640.0f, 48.0f});
   Label(title, "Achievements", 30.0f, 0.0f, 48.0f);
   auto* view = host->AddComponent<AchievementsWindowView>();
   view->window = window;
-  float y = -72.0f;
+  float y = -66.0f;
   for (const Cloud::AchievementDef& a : all) {
     SceneObject* row = Node("Achievement", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {592.0f, kRow});
     SceneObject* name = Node("Name", row, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {400.0f, 26.0f});
@@ -143,7 +145,7 @@ SceneObject* BuildExtrasPanel(SceneObject& canvas) {
 
   SceneObject* panel = Node("ExtrasPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPanelWidth, height});
   panel->SetActive(false);
-  Panel(panel, Palette::defaultPanel, 24.0f);
+  Panel(panel, kPanelColour, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kPanelWidth, 48.0f});
   Label(title, "Extras", 30.0f, 0.0f, 48.0f);
 
@@ -200,8 +202,8 @@ SceneObject* BuildReviewDialog(SceneObject& canvas) {
   SceneObject* dialog = Node("ReviewDialog", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 300.0f});
   dialog->SetActive(false);
   view->dialog = dialog;
-  Panel(dialog, Palette::defaultPanel, 24.0f);
-  Icon(dialog, "star", {0.0f, 100.0f}, 52.0f, Palette::neutral);
+  Panel(dialog, kPanelColour, 24.0f);
+  Icon(dialog, "star", {0.0f, -20.0f}, 48.0f, Palette::neutral);
   SceneObject* title = Node("Title", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -76.0f}, {520.0f, 40.0f});
   Label(title, "Enjoying Voidcarver?", 28.0f, 0.0f, 40.0f);
   SceneObject* line = Node("Sentence", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -120.0f}, {460.0f, 56.0f});

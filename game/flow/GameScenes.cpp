@@ -144,10 +144,11 @@ void BuildMenuScene() {
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
   auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -286.0f, "settings", "Settings");
-  settings->panel = UI::BuildSettingsPanel(*canvas);
   auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -362.0f, "star", "Extras");
-  extras->panel = UI::BuildExtrasPanel(*canvas);
   if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -438.0f, "exit", "Exit");
+  // Panels after every button, so they draw over the column.
+  settings->panel = UI::BuildSettingsPanel(*canvas);
+  extras->panel = UI::BuildExtrasPanel(*canvas);
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
   Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);

@@ -13,7 +13,8 @@ namespace Quillon::Services {
 using Quillon::Utilities::Service;
 
 void DesktopReviewService::RequestFlow(RequestDone done) {
-  if (shown_ || !Service<ReviewPrompt>::Get()) {
+  // Without a page to send the player to, there is nothing to ask.
+  if (shown_ || !Service<ReviewPrompt>::Get() || External::LinkTable::Shared().ReviewAddress().empty()) {
     done(false, {});
     return;
   }

@@ -29,7 +29,8 @@ class AchievementsWindow {
 
 // "Leave a review" opens the review page and completes the flow; "No thanks" completes it too,
 // so the game never asks again; "Later" fails it, so it stays due. The dialog shows at most
-// once a run: later requests fail without showing anything, as a store's quota would.
+// once a run: later requests fail without showing anything, as a store's quota would. With no
+// review page configured it never shows.
 class DesktopReviewService final : public ReviewService {
  public:
   void RequestFlow(RequestDone done) override;

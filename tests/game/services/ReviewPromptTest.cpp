@@ -217,6 +217,14 @@ TEST_F(DesktopReview, TheDialogShowsAtMostOnceARun) {
   EXPECT_TRUE(review->shownThisRun());
 }
 
+TEST_F(DesktopReview, WithNoPageToReviewOnTheDialogNeverShows) {
+  Quillon::External::LinkTable::SetShared({});
+  RatingController::instance()->RequestRating();
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_FALSE(RatingController::instance()->flowRunning());
+  EXPECT_FALSE(RatingController::ReviewLeft());
+}
+
 TEST_F(DesktopReview, ADialogLeftUnansweredWhenItsSceneGoesCountsAsLater) {
   RatingController::instance()->RequestRating();
   ASSERT_TRUE(DialogOpen());
