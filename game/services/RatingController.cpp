@@ -30,16 +30,19 @@ void RatingController::RequestRating() {
 void RatingController::StartFlow() {
   flowRunning_ = true;
   ++flowsStarted_;
-  // The service lives for the run; the controller may not, so its callbacks hold a handle.
+  // The controller may go before the flow ends, so the callbacks hold a handle; and the
+  // service keeps the callback until it answers, so the callback holds the service weakly.
   std::shared_ptr<Services::ReviewService> service = Services::PlatformServices::Current().review;
+  std::weak_ptr<Services::ReviewService> weakService = service;
   engine::Ref<RatingController> self(this);
-  service->RequestFlow([self, service](bool ok, Services::ReviewService::FlowInfo info) {
-    if (!ok) {
+  service->RequestFlow([self, weakService](bool ok, Services::ReviewService::FlowInfo info) {
+    std::shared_ptr<Services::ReviewService> live = weakService.lock();
+    if (!ok || !live) {
       if (self) self->FlowEnded(false);
       return;
     }
     if (!self) return;
-    service->LaunchFlow(info, [self](bool launched) {
+    live->LaunchFlow(info, [self](bool launched) {
       if (self) self->FlowEnded(launched);
     });
   });
