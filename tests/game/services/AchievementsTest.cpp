@@ -90,6 +90,25 @@ TEST_F(Achievements, ReadingTheStateStartsNoSignInAndOnlyOneIsEverInFlight) {
   EXPECT_EQ(cloud->signInAttempts(), 2) << "no attempt once signed in";
 }
 
+// After a failed sign-in the player may ask again from the extras panel; the button goes once
+// signed in.
+TEST_F(Achievements, TheSignInButtonIsThePlayersRequest) {
+  CloudController* cloud = Cloud();
+  Frames();
+  games->AnswerSignIn(false);
+  engine::SceneObject* panel = Quillon::UI::BuildExtrasPanel(*canvas);
+  panel->SetActive(true);
+  engine::SceneObject* signIn = Find(canvas, "SignInButton");
+  ASSERT_NE(signIn, nullptr);
+  EXPECT_TRUE(Visible(signIn->GetComponent<engine::ui::CanvasGroup>()));
+  signIn->GetComponent<Quillon::Cloud::UIButtonSignIn>()->OnButtonPressed();
+  signIn->GetComponent<Quillon::Cloud::UIButtonSignIn>()->OnButtonPressed();
+  EXPECT_EQ(cloud->signInAttempts(), 2) << "the start's attempt and one from the button";
+  games->AnswerSignIn(true);
+  EXPECT_FALSE(Visible(signIn->GetComponent<engine::ui::CanvasGroup>()));
+  EXPECT_TRUE(Visible(Find(canvas, "AchievementsButton")->GetComponent<engine::ui::CanvasGroup>()));
+}
+
 TEST_F(Achievements, ShowingWhileSignedOutOpensNothingAndStartsNoSignIn) {
   Cloud();
   Frames();
