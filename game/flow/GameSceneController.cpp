@@ -13,6 +13,8 @@
 #include "game/foundation/Service.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
+#include "game/services/AchievementTracker.h"
+#include "game/services/RatingController.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponController.h"
 
@@ -72,8 +74,15 @@ void GameSceneController::OnDestroy() {
   Singleton::OnDestroy();
 }
 
-// The review prompt and the gates' configuration join here once they exist.
-void GameSceneController::SetScene(const engine::Template* scene) { ChangeScenario(scene); }
+// Only changes the player makes offer the review prompt; the opening load does not. The gates'
+// configuration joins here once gates exist.
+void GameSceneController::SetScene(const engine::Template* scene) {
+  using Quillon::Ratings::RatingController;
+  Step("offering the review prompt", [] {
+    if (RatingController::instanceExists() && !RatingController::ReviewLeft()) RatingController::instance()->RequestRating();
+  });
+  ChangeScenario(scene);
+}
 
 void GameSceneController::ChangeScenario(const engine::Template* scene) {
   using Quillon::Utilities::ObjectPoolManager;
@@ -108,6 +117,7 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
   const std::string name = ActiveSceneName();
   Step("telling the scenario listeners", [&name] {
     if (OnChangeScene.HasListeners()) OnChangeScene.Raise(name);
+    Quillon::Cloud::AchievementTracker::ScenarioOpened(name);
   });
   Step("releasing the sound sources", [] {
     if (Quillon::Audio::AudioController::instanceExists()) Quillon::Audio::AudioController::instance()->ResetSources();

@@ -13,6 +13,7 @@
 #include "game/ai/PathScanner.h"
 #include "game/content/Planets.h"
 #include "game/content/ScenarioList.h"
+#include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScreenSetup.h"
@@ -105,6 +106,7 @@ SceneObject* AddSceneController(int startIn) {
 
 void BuildMenuScene() {
   SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
+  UI::AddPlatformServiceManagers();
   constexpr float kMenuView = 70.0f;
   SceneObject* cam = AddMainCamera(kMenuView);
   cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
@@ -129,7 +131,7 @@ void BuildMenuScene() {
   SceneObject* canvas = MakeCanvas("MenuUI", 10);
   canvas->SetActive(false);
   // One centred column, so the title never runs into the buttons on a small screen.
-  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {640.0f, 420.0f});
+  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 500.0f});
   SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 110.0f});
   Text* titleText = Label(title, "VOIDCARVER", 92.0f, 0.0f, 110.0f);
   titleText->minSize = 48.0f;
@@ -140,8 +142,11 @@ void BuildMenuScene() {
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
   auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -286.0f, "settings", "Settings");
+  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -362.0f, "star", "Extras");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -438.0f, "exit", "Exit");
+  // Panels after every button, so they draw over the column.
   settings->panel = UI::BuildSettingsPanel(*canvas);
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -362.0f, "exit", "Exit");
+  extras->panel = UI::BuildExtrasPanel(*canvas);
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
   Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);
@@ -171,6 +176,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   if (opening && std::find(list.begin(), list.end(), opening) == list.end()) list.insert(list.begin(), opening);
   BuildGameControls(screen, list, opening);
 
+  UI::AddPlatformServiceManagers();
+  UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));
   auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
   controller->defaultScene = opening ? &opening->tmpl : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "game/services/PlatformServices.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/GameInfo.h"
@@ -136,6 +137,8 @@ int RunGame(const CommandLine& cl) {
     engine::Preferences::CloseShared();
     return 1;
   }
+  // Headless runs and CI have no store, account or browser to speak to.
+  Services::PlatformServices::Install(cl.headless ? Services::PlatformServices::Null() : Services::PlatformServices::Desktop());
   if (!cl.script.empty() && !LoadScript(cl.script, app.input())) {
     engine::Preferences::CloseShared();
     return 1;

@@ -109,6 +109,7 @@ void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity,
                                const VoxelImage* texture) {
   if (!ClampImpact(position, range, intensity)) return;
   if (!spawner || core_.destroyRequested) return;
+  if (onImpactE.HasListeners()) onImpactE.Raise();
   const glm::vec3 bodyScale = spawner->transform().localScale();
   const float s = bodyScale.x;
   const float R = range / s;
@@ -153,6 +154,7 @@ void VoxelObject::Orbit() {
 void VoxelObject::ShatterPlanet() {
   if (shatter) return;
   shatter = true;
+  if (onShatterE.HasListeners()) onShatterE.Raise();
   StartRoutine(ShatterRoutine());
 }
 

@@ -29,6 +29,9 @@ class VoxelObject : public engine::Behaviour {
   engine::Template planetKillerBlast;
   std::vector<std::string> impactSound;  // clip names
   bool ReadyForScan = false;
+  // Any chunk struck, and any planet starting to shatter: for listeners above the bodies.
+  static inline engine::Event<> onImpactE;
+  static inline engine::Event<> onShatterE;
 
   std::shared_ptr<engine::Mesh> mesh;
   engine::Ref<engine::MeshFilter> meshFilter;

@@ -163,7 +163,9 @@ void WeaponController::InitialiseWeapon(const RaycastHit& hit) {
 }
 
 void WeaponController::UseWeapon() {
-  if (_instantiatedWeapon) _instantiatedWeapon->OnUseWeapon();
+  if (!_instantiatedWeapon) return;
+  _instantiatedWeapon->OnUseWeapon();
+  if (onWeaponFiredE.HasListeners() && _instantiatedWeapon) onWeaponFiredE.Raise(_instantiatedWeapon->type);
 }
 
 void WeaponController::StopUsingWeaponImpl() {

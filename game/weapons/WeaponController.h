@@ -22,6 +22,8 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   static inline engine::Event<> onControllableWeaponUsedE;
   static inline engine::Event<Weapon*> onWeaponUsedTrackE;
   static inline engine::Event<> onControllableWeaponRemovedE;
+  // Each time a placed weapon is set going, with its kind.
+  static inline engine::Event<WeaponType> onWeaponFiredE;
   // A use refused because that many of the weapon are already out.
   static inline engine::Event<const WeaponTemplate*, int> onWeaponRefusedE;
   static inline const WeaponTemplate* _selectedWeapon = nullptr;

@@ -258,6 +258,62 @@ float SoundOff(vec2 p) {
   return Union(d, Capsule(p, {0.2f, 0.25f}, {0.65f, -0.25f}, 0.07f));
 }
 
+// Extras: achievements, the review prompt and the outside links.
+float Star(vec2 p) {
+  std::vector<vec2> v;
+  for (int i = 0; i < 10; ++i) {
+    const float r = i % 2 == 0 ? 0.78f : 0.32f;
+    v.push_back(Rotate({0.0f, r}, -i * kPi / 5.0f));
+  }
+  return Polygon(p, v);
+}
+
+float Trophy(vec2 p) {
+  float cup = Intersect(Circle(p, {0.0f, 0.3f}, 0.48f), Box(p, {0.0f, 0.35f}, {0.5f, 0.4f}));
+  cup = Union(cup, Arc(p, {-0.48f, 0.38f}, 0.2f, kPi * 0.5f, kPi * 1.5f, 0.05f));
+  cup = Union(cup, Arc(p, {0.48f, 0.38f}, 0.2f, -kPi * 0.5f, kPi * 0.5f, 0.05f));
+  cup = Union(cup, Box(p, {0.0f, -0.3f}, {0.07f, 0.2f}));
+  return Union(cup, Box(p, {0.0f, -0.6f}, {0.36f, 0.1f}, 0.04f));
+}
+
+float Store(vec2 p) {
+  float bag = Box(p, {0.0f, -0.2f}, {0.55f, 0.45f}, 0.08f);
+  bag = Union(bag, Arc(p, {0.0f, 0.25f}, 0.28f, 0.0f, kPi, 0.06f));
+  return Subtract(bag, Polygon(p, {{-0.15f, -0.4f}, {-0.15f, 0.05f}, {0.22f, -0.17f}}));
+}
+
+float Chat(vec2 p) {
+  float d = Box(p, {0.0f, 0.12f}, {0.7f, 0.45f}, 0.22f);
+  d = Union(d, Polygon(p, {{-0.35f, -0.25f}, {-0.05f, -0.25f}, {-0.45f, -0.62f}}));
+  for (int i = -1; i <= 1; ++i) d = Subtract(d, Circle(p, {i * 0.3f, 0.12f}, 0.08f));
+  return d;
+}
+
+float Privacy(vec2 p) {
+  float shield = Polygon(p, {{-0.55f, 0.55f}, {0.0f, 0.75f}, {0.55f, 0.55f}, {0.45f, -0.15f}, {0.0f, -0.75f},
+                             {-0.45f, -0.15f}});
+  float lock = Union(Box(p, {0.0f, -0.1f}, {0.2f, 0.16f}, 0.03f), Arc(p, {0.0f, 0.08f}, 0.13f, 0.0f, kPi, 0.04f));
+  return Subtract(shield, lock);
+}
+
+float Social(vec2 p) {
+  float d = Ring(p, {0.0f, 0.0f}, 0.62f, 0.07f);
+  d = Union(d, Circle(p, {-0.2f, 0.18f}, 0.1f));
+  d = Union(d, Circle(p, {0.2f, 0.18f}, 0.1f));
+  return Union(d, Arc(p, {0.0f, -0.02f}, 0.32f, kPi * 1.15f, kPi * 1.85f, 0.06f));
+}
+
+float Video(vec2 p) {
+  float d = Box(p, {0.0f, 0.0f}, {0.72f, 0.5f}, 0.18f);
+  return Subtract(d, Polygon(p, {{-0.18f, -0.26f}, {-0.18f, 0.26f}, {0.26f, 0.0f}}));
+}
+
+float Credits(vec2 p) {
+  float page = Box(p, {0.0f, 0.0f}, {0.5f, 0.7f}, 0.06f);
+  for (int i = 0; i < 4; ++i) page = Subtract(page, Box(p, {0.0f, 0.4f - i * 0.26f}, {0.32f, 0.05f}));
+  return page;
+}
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -293,6 +349,14 @@ const std::vector<IconShape>& AllIcons() {
       {"exit", Exit},
       {"sound_on", SoundOn},
       {"sound_off", SoundOff},
+      {"star", Star},
+      {"trophy", Trophy},
+      {"store", Store},
+      {"chat", Chat},
+      {"privacy", Privacy},
+      {"social", Social},
+      {"video", Video},
+      {"credits", Credits},
   };
   return icons;
 }
