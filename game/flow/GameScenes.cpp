@@ -131,19 +131,19 @@ void BuildMenuScene() {
   SceneObject* canvas = MakeCanvas("MenuUI", 10);
   canvas->SetActive(false);
   // One centred column, so the title never runs into the buttons on a small screen.
-  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 50.0f}, {640.0f, 500.0f});
-  SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 110.0f});
-  Text* titleText = Label(title, "VOIDCARVER", 92.0f, 0.0f, 110.0f);
+  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 420.0f});
+  SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 96.0f});
+  Text* titleText = Label(title, "VOIDCARVER", 84.0f, 0.0f, 96.0f);
   titleText->minSize = 48.0f;
-  SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f}, {640.0f, 36.0f});
-  Label(tagline, "Carve worlds. Break fleets.", 24.0f, 0.0f, 36.0f)->colour = Palette::defaultIcon;
+  SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {640.0f, 32.0f});
+  Label(tagline, "Carve worlds. Break fleets.", 22.0f, 0.0f, 32.0f)->colour = Palette::defaultIcon;
 
-  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -210.0f, "play", "Play");
+  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -172.0f, "play", "Play");
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
-  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -286.0f, "settings", "Settings");
-  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -362.0f, "star", "Extras");
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -438.0f, "exit", "Exit");
+  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -244.0f, "settings", "Settings");
+  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -316.0f, "star", "Extras");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -388.0f, "exit", "Exit");
   // Panels after every button, so they draw over the column.
   settings->panel = UI::BuildSettingsPanel(*canvas);
   extras->panel = UI::BuildExtrasPanel(*canvas);
