@@ -87,7 +87,7 @@ SceneObject* MakeCanvas(const char* name, int sortingOrder) {
   Canvas* c = o->AddComponent<Canvas>();
   c->referenceResolution = {1280.0f, 720.0f};
   c->swapReferenceInPortrait = true;
-  c->minimumScale = 0.75f;
+  c->minimumScale = 0.62f;
   c->sortingOrder = sortingOrder;
   return o;
 }

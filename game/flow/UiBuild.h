@@ -23,8 +23,8 @@ UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
 // What every screen needs once: the interface's system on the engine (added when missing, as
 // it outlives scenes), and the scene's colours and event system.
 void AddInterfaceBasics();
-// A screen canvas laid out for 1280 x 720 (720 x 1280 upright) that keeps labels readable down
-// to 640 x 360.
+// A screen canvas laid out for 1280 x 720 (720 x 1280 upright). In small windows it shrinks to
+// 0.62 at most, where labels still read, so the menu leaves more of the play area clear.
 engine::SceneObject* MakeCanvas(const char* name, int sortingOrder);
 
 }  // namespace Quillon::UI
