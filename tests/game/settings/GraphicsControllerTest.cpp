@@ -26,10 +26,12 @@ class GraphicsTest : public ::testing::Test {
     engine::Preferences::Shared().DeleteAll();
   }
   void TearDown() override { engine_.reset(); }
-  void Start(int maximum = 3) {
+  void Start(int maximum = 3, bool halfFloatTargets = true) {
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>();
-    render_ = &engine_->AddSystem(std::make_unique<engine::RenderSystem>(std::make_unique<engine::NullDevice>(1280, 720)));
+    auto device = std::make_unique<engine::NullDevice>(1280, 720);
+    device->halfFloatTargetsAvailable = halfFloatTargets;
+    render_ = &engine_->AddSystem(std::make_unique<engine::RenderSystem>(std::move(device)));
     SceneObject* o = SceneObject::Create("Graphics");
     o->SetActive(false);
     controller_ = o->AddComponent<GraphicsController>();
@@ -130,6 +132,21 @@ TEST_F(GraphicsTest, LevelsAboveTheTableKeepTheScaleAndDrawInHdr) {
   button_->OnButtonPressed();
   button_->OnButtonPressed();
   EXPECT_EQ(GraphicsController::graphicsLevel(), 0);
+}
+
+TEST_F(GraphicsTest, WithoutHalfFloatTargetsTheLevelsKeepTheirScaleAndDrawWithoutHdr) {
+  Start(3, false);
+  EXPECT_EQ(GraphicsController::graphicsLevel(), 3);
+  EXPECT_EQ(render_->renderScale(), 1.0f);
+  EXPECT_FALSE(render_->hdr());
+  button_->OnButtonPressed();
+  button_->OnButtonPressed();
+  button_->OnButtonPressed();
+  EXPECT_EQ(render_->renderScale(), 0.75f);
+  EXPECT_FALSE(render_->hdr());
+  // The player's choice is still what is stored and shown.
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(LitPips(), 3);
 }
 
 TEST_F(GraphicsTest, TheLevelOutlivesARestart) {
