@@ -115,7 +115,10 @@ void MusicController::PlayMusic() {
   StopMusic();
 }
 
-void MusicController::FadeInMusic() { StartFade(kMusicParameter, _fadeTimer, SaveGame::GetMusicVolume()); }
+void MusicController::FadeInMusic() {
+  StartFade(kMusicParameter, _fadeTimer, SaveGame::GetMusicVolume());
+  fade_.toStoredVolume = true;
+}
 
 void MusicController::FadeOutMusic() { StartFade(kMusicParameter, _fadeTimer, 0.0f); }
 
@@ -125,6 +128,7 @@ void MusicController::StartFade(std::string exposedParam, float duration, float 
   float level = 0.0f;
   if (!mixer || !mixer->GetFloat(exposedParam, level)) return;
   fade_.active = true;
+  fade_.toStoredVolume = false;
   fade_.parameter = std::move(exposedParam);
   fade_.duration = std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f;
   fade_.startRealtime = engine::Time::realtimeAsDouble();
@@ -142,6 +146,8 @@ void MusicController::StepFade() {
     fade_.active = false;
     return;
   }
+  if (fade_.toStoredVolume)
+    fade_.targetVolume = std::max(SaveGame::GetMusicVolume(), AudioController::kMinimumVolume);
   const double elapsed = engine::Time::realtimeAsDouble() - fade_.startRealtime;
   const float t = fade_.duration > 0.0f ? std::clamp(static_cast<float>(elapsed / fade_.duration), 0.0f, 1.0f) : 1.0f;
   // The last step writes the target itself, not a sum that may miss it by a rounding.

@@ -86,6 +86,8 @@ class MusicController : public Utilities::Singleton<MusicController> {
     double startRealtime = 0.0;
     float startVolume = 0.0f;
     float targetVolume = 0.0f;
+    // A fade-in keeps aiming at the stored volume, so a slider moved meanwhile is where it ends.
+    bool toStoredVolume = false;
   };
 
   engine::AudioSource* Source() const;

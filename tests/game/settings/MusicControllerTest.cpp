@@ -171,6 +171,18 @@ TEST_F(MusicTest, FadesUseTheSlidersConversionAndRealTime) {
   EXPECT_NEAR(AudioController::DecibelsToVolume(Level()), 0.25f, 0.02f);
 }
 
+TEST_F(MusicTest, ASliderMovedDuringAFadeInIsWhereItEnds) {
+  Build();
+  SaveGame::SetMusicVolume(0.5f);
+  music_->FadeOutMusic();
+  RunUntil([&] { return !music_->fading(); }, 2.0, 0.02f);
+  music_->FadeInMusic();
+  RunUntil([] { return false; }, 0.4, 0.02f);
+  AudioController::instance()->SetMusicVolume(0.2f);
+  RunUntil([&] { return !music_->fading(); }, 2.0, 0.02f);
+  EXPECT_EQ(Level(), AudioController::VolumeToDecibels(0.2f));
+}
+
 TEST_F(MusicTest, ANewFadeTakesOverFromWhereTheRunningOneIs) {
   Build();
   SaveGame::SetMusicVolume(1.0f);
