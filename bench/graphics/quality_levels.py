@@ -2,7 +2,7 @@
 """Frame cost of each graphics quality level on the busiest shipped scenario.
 
 Runs the game in a real GL window (SDL's offscreen driver with Mesa when there is no display)
-at 1280 x 720 without vsync, once per level with the level stored in a fresh preferences
+at 1280 x 720 without vsync or frame limiter (a fixed step), once per level with the level stored in a fresh preferences
 store. Each measurement is the difference between a long and a short run, so start-up and
 content loading cancel out; levels are taken in a different order every round. Prints the
 median milliseconds per frame of each level and its ratio to level 3.
@@ -36,7 +36,9 @@ def run(game, scenario, frames, level, width, height):
         env = dict(os.environ, VOIDCARVER_PREFS=store, SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         start = time.perf_counter()
-        subprocess.run([game, "--scenario", scenario, "--frames", str(frames), "--no-vsync", "--width", str(width),
+        # A fixed step without vsync runs flat out: no frame limiter hides the cost.
+        subprocess.run([game, "--scenario", scenario, "--frames", str(frames), "--no-vsync", "--dt", "0.0166667",
+                        "--width", str(width),
                         "--height", str(height)], env=env, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         return time.perf_counter() - start
