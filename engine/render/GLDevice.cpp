@@ -69,6 +69,9 @@ GLDevice::GLDevice(int backBufferWidth, int backBufferHeight) {
   backBufferWidth_ = backBufferWidth;
   backBufferHeight_ = backBufferHeight;
   es_ = !epoxy_is_desktop_gl();
+  // Core from GLES 3.2; before that only with one of the two extensions.
+  halfFloatTargets_ = !es_ || epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_EXT_color_buffer_half_float") ||
+                      epoxy_has_gl_extension("GL_EXT_color_buffer_float");
   preamble_ = es_ ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
   glGenTextures(1, &whiteTexture_);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);

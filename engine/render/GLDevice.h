@@ -16,6 +16,7 @@ class GLDevice final : public RenderDevice {
   bool isNull() const override { return false; }
   std::string_view name() const override { return "gl"; }
   bool es() const { return es_; }
+  bool halfFloatTargets() const override { return halfFloatTargets_; }
 
   TextureId CreateTexture() override;
   void UploadTexture(TextureId texture, int width, int height, TextureFormat format, const void* pixels) override;
@@ -102,6 +103,7 @@ class GLDevice final : public RenderDevice {
   int mainTexId_ = -1;
   int colourId_ = -1;
   bool es_ = false;
+  bool halfFloatTargets_ = true;
   // Uploads rebind textures on the active unit, so the next draw must rebind its own.
   bool bindingsDirty_ = true;
 };

@@ -13,6 +13,9 @@ class NullDevice final : public RenderDevice {
   NullDevice(int backBufferWidth = 1280, int backBufferHeight = 720);
 
   bool isNull() const override { return true; }
+  bool halfFloatTargets() const override { return halfFloatTargetsAvailable; }
+  // Tests turn this off to stand for a GLES 3.0 device without half-float targets.
+  bool halfFloatTargetsAvailable = true;
   std::string_view name() const override { return "null"; }
 
   TextureId CreateTexture() override { return TextureId(++nextTexture_); }

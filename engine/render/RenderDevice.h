@@ -47,6 +47,8 @@ class RenderDevice {
   static uint32_t CurrentGeneration() { return generation_; }
 
   virtual bool isNull() const = 0;
+  // Whether a half-float colour target can be drawn into (GLES 3.0 needs an extension).
+  virtual bool halfFloatTargets() const { return true; }
   virtual std::string_view name() const = 0;
 
   virtual TextureId CreateTexture() = 0;

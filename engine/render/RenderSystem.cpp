@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/HookGuard.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -33,6 +34,17 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::
 RenderSystem::~RenderSystem() {
   if (worldTarget_) device_->DestroyRenderTarget(worldTarget_);
   device_->DestroyMesh(streamMesh_);
+}
+
+void RenderSystem::SetHDR(bool on) {
+  if (on && !device_->halfFloatTargets()) {
+    if (!hdrRefusalLogged_)
+      Log::Warn("The {} device cannot draw into half-float targets; the world is drawn in 8 bits without HDR",
+                device_->name());
+    hdrRefusalLogged_ = true;
+    on = false;
+  }
+  hdr_ = on;
 }
 
 void RenderSystem::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 2.0f); }

@@ -54,8 +54,8 @@ class RenderSystem final : public EngineSystem {
   // Fraction of the screen resolution the world is drawn at (0.25..2); the UI stays sharp.
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
-  // Draws the world into a half-float target.
-  void SetHDR(bool on) { hdr_ = on; }
+  // Draws the world into a half-float target; on a device without them it stays off and logs.
+  void SetHDR(bool on);
   bool hdr() const { return hdr_; }
 
   using OverlayPass = std::function<void(OverlayContext&)>;
@@ -103,6 +103,7 @@ class RenderSystem final : public EngineSystem {
   bool worldHdr_ = false;
   float renderScale_ = 1.0f;
   bool hdr_ = false;
+  bool hdrRefusalLogged_ = false;
   int nextOverlayId_ = 1;
   FrameStats frame_;
   FrameStats last_;

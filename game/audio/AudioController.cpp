@@ -25,6 +25,11 @@ float AudioController::VolumeToDecibels(float volume) {
   return 20.0f * std::log(std::clamp(volume, kMinimumVolume, 1.0f));
 }
 
+float AudioController::DecibelsToVolume(float level) {
+  if (!(level == level)) return kMinimumVolume;
+  return std::clamp(std::exp(level / 20.0f), kMinimumVolume, 1.0f);
+}
+
 engine::AudioMixer* AudioController::mixer() const {
   engine::AudioSystem* s = engine::AudioSystem::Current();
   return s ? &s->mixer() : nullptr;

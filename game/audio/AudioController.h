@@ -90,6 +90,8 @@ class AudioController : public Quillon::Utilities::Singleton<AudioController> {
   // 20 × ln(volume), volume clamped to [kMinimumVolume, 1]; a value that is not a number
   // counts as silence.
   static float VolumeToDecibels(float volume);
+  // Its inverse, e^(level / 20), within [kMinimumVolume, 1].
+  static float DecibelsToVolume(float level);
 
   engine::AudioMixer* mixer() const;
   engine::MixerGroupId sfxGroup() const { return sfxGroup_; }

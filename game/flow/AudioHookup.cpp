@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "game/audio/AudioController.h"
 #include "game/audio/AudioLibrary.h"
+#include "game/flow/SceneController.h"
 #include "game/ui/UIButtonSound.h"
 
 namespace Quillon::Audio {
@@ -15,7 +16,43 @@ engine::SceneObject* InstallAudio(engine::Engine& engine, bool silent) {
   audio->AddComponent<AudioLibrary>();
   audio->AddComponent<AudioController>();
   audio->AddComponent<UI::UIButtonSound>();
+  auto* music = audio->AddComponent<MusicController>();
+  MusicPlayLists lists = ShippedMusicPlayLists();
+  music->_mainMenuMusics = std::move(lists.menu);
+  music->_gameMusics = std::move(lists.game);
+  audio->AddComponent<MusicSceneLink>();
   return audio;
 }
+
+namespace {
+MusicScene ToMusicScene(SceneManagement::SceneName name) {
+  switch (name) {
+    case SceneManagement::SceneName::Menu: return MusicScene::Menu;
+    case SceneManagement::SceneName::Game: return MusicScene::Game;
+  }
+  return MusicScene::Other;
+}
+}  // namespace
+
+void MusicSceneLink::OnEnable() {
+  using SceneManagement::SceneController;
+  SceneController::onLoadingSceneHandlerE.Add(
+      [this](SceneManagement::SceneName name) {
+        if (auto* m = GetComponent<MusicController>()) m->OnSceneLoading(ToMusicScene(name));
+      },
+      this);
+  SceneController::onActiveSceneHandlerE.Add(
+      [this](SceneManagement::SceneName name) {
+        if (auto* m = GetComponent<MusicController>()) m->OnSceneLoaded(ToMusicScene(name));
+      },
+      this);
+}
+
+void MusicSceneLink::OnDisable() {
+  SceneManagement::SceneController::onLoadingSceneHandlerE.RemoveOwner(this);
+  SceneManagement::SceneController::onActiveSceneHandlerE.RemoveOwner(this);
+}
+
+void MusicSceneLink::OnDestroy() { OnDisable(); }
 
 }  // namespace Quillon::Audio

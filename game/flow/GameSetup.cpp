@@ -21,9 +21,11 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/GameInfo.h"
+#include "game/settings/GraphicsController.h"
 #include "game/content/Report.h"
 #include "game/content/ScriptCommands.h"
 #include "game/flow/AudioHookup.h"
+#include "game/settings/GraphicsController.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
 
@@ -145,6 +147,7 @@ int RunGame(const CommandLine& cl) {
   }
   ConnectRendererToPhysics(app);
   Audio::InstallAudio(engine, cl.headless);
+  engine::SceneObject::Create("Graphics")->AddComponent<Graphics::GraphicsController>();
   SceneManagement::RegisterGameScenes(engine, {cl.scenario});
   // Scripted and scenario runs go straight to the game unless told otherwise.
   const bool game = cl.start == "game" || (cl.start.empty() && (!cl.scenario.empty() || !cl.script.empty()));

@@ -4,6 +4,7 @@
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/EscapeKeyTriggerEvent.h"
+#include "game/ui/UIButtonGraphics.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIIcons.h"
 #include "game/ui/UISliderBase.h"
@@ -20,12 +21,17 @@ namespace {
 constexpr float kWidth = 520.0f;
 constexpr float kRow = 72.0f;
 
-template <class S>
-void VolumeRow(SceneObject* panel, const char* name, const std::string& caption, float y) {
-  SceneObject* row = Node(name, panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
+SceneObject* Caption(SceneObject* row, const std::string& caption) {
   SceneObject* label = Node("Caption", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, kRow});
   Text* t = Label(label, caption, 22.0f, 0.0f, kRow);
   t->alignment = engine::HorizontalAlign::Left;
+  return label;
+}
+
+template <class S>
+void VolumeRow(SceneObject* panel, const char* name, const std::string& caption, float y) {
+  SceneObject* row = Node(name, panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
+  Caption(row, caption);
 
   // Track, fill and handle.
   SceneObject* track = Node("Slider", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {130.0f, 0.0f}, {250.0f, 14.0f});
@@ -53,16 +59,37 @@ void VolumeRow(SceneObject* panel, const char* name, const std::string& caption,
   volume->_audioOff = UIIcons::Shared().Get("sound_off");
 }
 
+// One wide button with an icon and, to its right, one pip per quality level.
+void GraphicsRow(SceneObject* panel, float y) {
+  SceneObject* row = Node("Graphics", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
+  Caption(row, "Graphics");
+  SceneObject* button = Node("GraphicsButton", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {326.0f, 56.0f});
+  Panel(button, ColourController::DefaultColour(), 14.0f);
+  button->AddComponent<Button>();
+  FocusRing(button, 14.0f);
+  SceneObject* iconNode = Node("IconSlot", button, {0.0f, 0.5f}, {0.0f, 0.5f}, {8.0f, 0.0f}, {48.0f, 48.0f});
+  Icon(iconNode, "graphics", {0.0f, -6.0f}, 36.0f, ColourController::DefaultIconColour());
+  auto* graphics = button->AddComponent<UIButtonGraphics>();
+  graphics->graphicsOn = UIIcons::Shared().Get("pip_on");
+  graphics->graphicsOff = UIIcons::Shared().Get("pip_off");
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* slot = Node("Pip", button, {0.0f, 0.5f}, {0.0f, 0.5f}, {80.0f + 58.0f * static_cast<float>(i), 0.0f},
+                             {40.0f, 40.0f});
+    graphics->graphicsPip.emplace_back(Icon(slot, "pip_off", {0.0f, -6.0f}, 28.0f, Palette::text));
+  }
+}
+
 }  // namespace
 
 SceneObject* BuildSettingsPanel(SceneObject& canvas) {
-  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 330.0f});
+  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 410.0f});
   panel->SetActive(false);
   Panel(panel, Palette::defaultPanel, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kWidth, 48.0f});
   Label(title, "Settings", 30.0f, 0.0f, 48.0f);
   VolumeRow<UISliderSoundEffect>(panel, "Effects", "Effects", -80.0f);
   VolumeRow<UISliderMusic>(panel, "Music", "Music", -160.0f);
+  GraphicsRow(panel, -240.0f);
 
   SceneObject* close = Node("CloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
   Panel(close, ColourController::DefaultColour(), 18.0f);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel the menu's Settings button opens: the sound-effect and music volumes
-// with their mute buttons, and Close (Escape closes it too).
+// with their mute buttons, the graphics quality with its pips, and Close
+// (Escape closes it too).
 namespace engine {
 class SceneObject;
 }

@@ -314,6 +314,20 @@ float Credits(vec2 p) {
   return page;
 }
 
+// A screen on a stand with a sparkle: picture quality.
+float Graphics(vec2 p) {
+  float d = Subtract(Box(p, {0.0f, 0.12f}, {0.72f, 0.5f}, 0.08f), Box(p, {0.0f, 0.12f}, {0.6f, 0.38f}, 0.02f));
+  d = Union(d, Box(p, {0.0f, -0.5f}, {0.08f, 0.14f}));
+  d = Union(d, Box(p, {0.0f, -0.66f}, {0.34f, 0.05f}, 0.04f));
+  const float star = Polygon(p, {{0.0f, 0.42f}, {0.08f, 0.2f}, {0.3f, 0.12f}, {0.08f, 0.04f}, {0.0f, -0.18f},
+                                 {-0.08f, 0.04f}, {-0.3f, 0.12f}, {-0.08f, 0.2f}});
+  return Union(d, star);
+}
+
+float PipOn(vec2 p) { return Circle(p, {0.0f, 0.0f}, 0.6f); }
+
+float PipOff(vec2 p) { return Ring(p, {0.0f, 0.0f}, 0.52f, 0.09f); }
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -357,6 +371,9 @@ const std::vector<IconShape>& AllIcons() {
       {"social", Social},
       {"video", Video},
       {"credits", Credits},
+      {"graphics", Graphics},
+      {"pip_on", PipOn},
+      {"pip_off", PipOff},
   };
   return icons;
 }

@@ -1,0 +1,97 @@
+#include "game/audio/MusicTrack.h"
+
+#include <map>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/codec/FileRead.h"
+#include "engine/codec/Json.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+
+namespace Quillon::Audio {
+namespace {
+
+struct Library {
+  std::filesystem::path directory;
+  bool directorySet = false;
+  std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> provided;
+};
+
+Library& State() {
+  static Library library;
+  return library;
+}
+
+void ReadList(const engine::codec::Json& doc, const char* key, const std::string& file, std::vector<MusicTrack>& out) {
+  if (!doc.contains(key)) return;
+  const engine::codec::Json& list = doc[key];
+  if (!list.is_array()) {
+    engine::Log::Warn("Music list '{}': \"{}\" is not an array", file, key);
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const engine::codec::Json& e = list[i];
+    if (!e.is_object() || !e.contains("trackName") || !e["trackName"].is_string() ||
+        e["trackName"].get<std::string>().empty()) {
+      engine::Log::Warn("Music list '{}': \"{}\"[{}] has no trackName; left out", file, key, i);
+      continue;
+    }
+    out.push_back(MusicTrack{e["trackName"].get<std::string>()});
+  }
+}
+
+}  // namespace
+
+MusicPlayLists LoadMusicPlayLists(const std::filesystem::path& file) {
+  MusicPlayLists lists;
+  auto text = engine::codec::ReadFileText(file, engine::codec::kMaxDataFileBytes);
+  if (!text) {
+    engine::Log::Warn("The music list could not be read ({}); the game plays without music", text.Error());
+    return lists;
+  }
+  auto parsed = engine::codec::ParseJson(text.Value());
+  if (!parsed || !parsed.Value().is_object()) {
+    engine::Log::Error("The music list '{}' is damaged: {}", file.string(),
+                       parsed ? std::string("not an object") : parsed.Error());
+    return lists;
+  }
+  ReadList(parsed.Value(), "menu", file.string(), lists.menu);
+  ReadList(parsed.Value(), "game", file.string(), lists.game);
+  return lists;
+}
+
+MusicPlayLists ShippedMusicPlayLists() {
+  return LoadMusicPlayLists(engine::Paths::AssetsDirectory() / "audio" / "music.json");
+}
+
+std::shared_ptr<engine::AudioClip> MusicLibrary::Load(std::string_view trackName) {
+  Library& l = State();
+  if (auto it = l.provided.find(trackName); it != l.provided.end()) return it->second;
+  if (trackName.empty() || trackName.find('/') != std::string_view::npos ||
+      trackName.find('\\') != std::string_view::npos || trackName.find("..") != std::string_view::npos)
+    return nullptr;
+  if (!l.directorySet) l.directory = engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "music";
+  const std::filesystem::path path = l.directory / (std::string(trackName) + ".ogg");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  return engine::AudioClip::LoadFile(path.string());
+}
+
+void MusicLibrary::SetDirectory(std::filesystem::path directory) {
+  State().directory = std::move(directory);
+  State().directorySet = true;
+}
+
+void MusicLibrary::Provide(std::string trackName, std::shared_ptr<engine::AudioClip> clip) {
+  if (clip)
+    State().provided[std::move(trackName)] = std::move(clip);
+  else
+    State().provided.erase(trackName);
+}
+
+void MusicLibrary::Reset() {
+  State().provided.clear();
+  State().directorySet = false;
+}
+
+}  // namespace Quillon::Audio
