@@ -29,7 +29,6 @@ namespace {
 
 constexpr float kPanelWidth = 560.0f;
 // Darker than the buttons, so they stand out; opaque, as these open over other screens.
-constexpr glm::vec4 kPanelColour{0.045f, 0.06f, 0.105f, 1.0f};
 
 SceneObject* ButtonNode(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                         const std::string& caption, std::string_view icon = {}) {
@@ -77,7 +76,7 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
   SceneObject* host = Node("AchievementsHost", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   SceneObject* window = Node("AchievementsWindow", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, height});
   window->SetActive(false);
-  Panel(window, kPanelColour, 24.0f);
+  Panel(window, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {640.0f, 48.0f});
   Label(title, "Achievements", 30.0f, 0.0f, 48.0f);
   auto* view = host->AddComponent<AchievementsWindowView>();
@@ -145,7 +144,7 @@ SceneObject* BuildExtrasPanel(SceneObject& canvas) {
 
   SceneObject* panel = Node("ExtrasPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPanelWidth, height});
   panel->SetActive(false);
-  Panel(panel, kPanelColour, 24.0f);
+  Panel(panel, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kPanelWidth, 48.0f});
   Label(title, "Extras", 30.0f, 0.0f, 48.0f);
 
@@ -202,7 +201,7 @@ SceneObject* BuildReviewDialog(SceneObject& canvas) {
   SceneObject* dialog = Node("ReviewDialog", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 300.0f});
   dialog->SetActive(false);
   view->dialog = dialog;
-  Panel(dialog, kPanelColour, 24.0f);
+  Panel(dialog, Palette::modalPanel, 24.0f);
   Icon(dialog, "star", {0.0f, -20.0f}, 48.0f, Palette::neutral);
   SceneObject* title = Node("Title", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -76.0f}, {520.0f, 40.0f});
   Label(title, "Enjoying Voidcarver?", 28.0f, 0.0f, 40.0f);

@@ -144,7 +144,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   pause->GetComponent<RectTransform>()->Stretch();
   Panel(pause, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 0.0f);
   SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 250.0f});
-  Panel(box, Palette::defaultPanel, 24.0f);
+  Panel(box, Palette::modalPanel, 24.0f);
   Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {360.0f, 48.0f}), "Paused", 30.0f, 0.0f, 48.0f);
   auto pauseButton = [&](const char* name, const char* caption, float y) {
     SceneObject* b = Node(name, box, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {260.0f, 56.0f});

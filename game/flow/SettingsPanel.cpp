@@ -82,9 +82,9 @@ void GraphicsRow(SceneObject* panel, float y) {
 }  // namespace
 
 SceneObject* BuildSettingsPanel(SceneObject& canvas) {
-  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 410.0f});
+  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 440.0f});
   panel->SetActive(false);
-  Panel(panel, Palette::defaultPanel, 24.0f);
+  Panel(panel, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kWidth, 48.0f});
   Label(title, "Settings", 30.0f, 0.0f, 48.0f);
   VolumeRow<UISliderSoundEffect>(panel, "Effects", "Effects", -80.0f);

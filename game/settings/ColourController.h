@@ -29,6 +29,8 @@ struct Palette {
   static constexpr Colour invisibleArrow{1.0f, 1.0f, 1.0f, 0.0f};
   // Not state colours, but shared by every panel the game builds.
   static constexpr Colour backdrop{0.05f, 0.07f, 0.12f, 0.85f};
+  // Panels that open over a screen: opaque, and darker than the buttons on them.
+  static constexpr Colour modalPanel{0.045f, 0.06f, 0.105f, 1.0f};
   static constexpr Colour text{0.93f, 0.96f, 1.0f, 1.0f};
   static constexpr Colour disabledIcon{0.45f, 0.50f, 0.60f, 0.55f};
   static constexpr Colour warning{1.0f, 0.42f, 0.30f, 1.0f};
