@@ -112,6 +112,17 @@ void ConnectRendererToPhysics(engine::Application& app) {
 
 }  // namespace
 
+void StartGame(engine::Application& app, const SceneManagement::GameSceneOptions& scenes,
+               SceneManagement::SceneName first) {
+  engine::Engine& engine = app.engine();
+  ConnectRendererToPhysics(app);
+  Audio::InstallAudio(engine, app.options().headless);
+  engine::SceneObject::Create("Graphics")->AddComponent<Graphics::GraphicsController>();
+  SceneManagement::RegisterGameScenes(engine, scenes);
+  SceneManagement::AddSceneController(static_cast<int>(first));
+  engine.scenes().LoadScene(SceneManagement::SceneNameText(first));
+}
+
 int RunGame(const CommandLine& cl) {
   OpenPlayerFiles(cl.headless);
   engine::ApplicationOptions options;
@@ -145,15 +156,9 @@ int RunGame(const CommandLine& cl) {
     engine::Preferences::CloseShared();
     return 1;
   }
-  ConnectRendererToPhysics(app);
-  Audio::InstallAudio(engine, cl.headless);
-  engine::SceneObject::Create("Graphics")->AddComponent<Graphics::GraphicsController>();
-  SceneManagement::RegisterGameScenes(engine, {cl.scenario});
   // Scripted and scenario runs go straight to the game unless told otherwise.
   const bool game = cl.start == "game" || (cl.start.empty() && (!cl.scenario.empty() || !cl.script.empty()));
-  const auto first = game ? SceneManagement::SceneName::Game : SceneManagement::SceneName::Menu;
-  SceneManagement::AddSceneController(static_cast<int>(first));
-  engine.scenes().LoadScene(SceneManagement::SceneNameText(first));
+  StartGame(app, {cl.scenario}, game ? SceneManagement::SceneName::Game : SceneManagement::SceneName::Menu);
 
   int frame = 0;
   const int code = app.Run([&](engine::Application&) { ApplyScriptCommands(frame++); });

@@ -13,7 +13,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/ScenarioList.h"
-#include "game/flow/AudioHookup.h"
+#include "game/flow/GameSetup.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
@@ -36,13 +36,8 @@ struct Session : ::testing::Test {
     o.dt = 1.0f / 60.0f;
     app = std::make_unique<engine::Application>(o);
     ASSERT_TRUE(app->ok()) << app->error();
-    engine::Engine& e = app->engine();
-    e.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
-    Quillon::Audio::InstallAudio(e, true);
-    RegisterGameScenes(e, {});
-    AddSceneController(static_cast<int>(SceneName::Menu));
     SceneController::onActiveSceneHandlerE.Add(this, &Session::Active);
-    e.scenes().LoadScene("Menu");
+    Quillon::Core::StartGame(*app, {}, SceneName::Menu);
   }
   void TearDown() override { SceneController::onActiveSceneHandlerE.RemoveOwner(this); }
   void Active(SceneName s) { scenes.push_back(SceneNameText(s)); }

@@ -19,6 +19,7 @@
 #include "game/audio/AudioController.h"
 #include "game/flow/AudioHookup.h"
 #include "game/flow/GameScenes.h"
+#include "game/flow/GameSetup.h"
 #include "game/flow/SceneController.h"
 #include "game/settings/GraphicsController.h"
 #include "game/settings/SaveGame.h"
@@ -48,13 +49,7 @@ struct SettingsSession : ::testing::Test {
     o.dt = 1.0f / 60.0f;
     app = std::make_unique<engine::Application>(o);
     ASSERT_TRUE(app->ok()) << app->error();
-    engine::Engine& e = app->engine();
-    e.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
-    Quillon::Audio::InstallAudio(e, true);
-    SceneObject::Create("Graphics")->AddComponent<Quillon::Graphics::GraphicsController>();
-    RegisterGameScenes(e, {});
-    AddSceneController(static_cast<int>(SceneName::Menu));
-    e.scenes().LoadScene("Menu");
+    Quillon::Core::StartGame(*app, {}, SceneName::Menu);
     Frames(60);
     Click(Find("SettingsButton"));
     ASSERT_NE(Find("SettingsPanel"), nullptr);
