@@ -6,10 +6,6 @@
 using namespace Quillon::Damage;
 
 bool CollisionController::CheckCollisionObject(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount) {
-  return Dispatch(objectHit, pointHit, damageAmount);
-}
-
-bool CollisionController::Dispatch(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount) {
   const int layer = objectHit.layer();
   if (layer == Layers::Shield)
     if (auto* shield = objectHit.GetComponent<ShieldSurface>()) {

@@ -25,8 +25,6 @@ class CollisionController : public engine::Behaviour {
 
   // True when some component took the hit.
   bool CheckCollisionObject(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount);
-  // The same rules without a controller in the scene (the masks above only configure queries).
-  static bool Dispatch(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount);
 
  protected:
   void Start() override { instance_ = this; }
