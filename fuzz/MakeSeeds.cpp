@@ -1,7 +1,5 @@
 // Writes a small starting corpus for each fuzz target: a few valid inputs of every kind,
 // so the fuzzers begin past the headers instead of guessing magic numbers.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "VorbisEncode.h"
 #include "engine/audio/WavFile.h"
 #include "engine/codec/Base64.h"
 #include "engine/codec/Gzip.h"
@@ -37,55 +36,14 @@ Bytes Png(std::uint32_t w, std::uint32_t h) {
   return engine::codec::PngEncode(image, 9).Value();
 }
 
-// A short mono sine, as small as libvorbis makes a stream.
+// A short sine, as small as libvorbis makes a stream.
 Bytes Ogg(int channels, int rate, int frames) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  vorbis_encode_init_vbr(&vi, channels, rate, 0.0f);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1);
-  Bytes out;
-  ogg_page og;
-  ogg_packet op;
-  auto flush = [&](bool all) {
-    while (all ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
-      out.insert(out.end(), og.header, og.header + og.header_len);
-      out.insert(out.end(), og.body, og.body + og.body_len);
-    }
-  };
-  ogg_packet h, hc, hcode;
-  vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-  ogg_stream_packetin(&os, &h);
-  ogg_stream_packetin(&os, &hc);
-  ogg_stream_packetin(&os, &hcode);
-  flush(true);
-  float** buf = vorbis_analysis_buffer(&vd, frames);
+  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      buf[c][i] = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * static_cast<float>(i) / static_cast<float>(rate));
-  vorbis_analysis_wrote(&vd, frames);
-  vorbis_analysis_wrote(&vd, 0);
-  while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-    vorbis_analysis(&vb, nullptr);
-    vorbis_bitrate_addblock(&vb);
-    while (vorbis_bitrate_flushpacket(&vd, &op)) {
-      ogg_stream_packetin(&os, &op);
-      flush(false);
-    }
-  }
-  flush(true);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+      samples[static_cast<size_t>(i * channels + c)] =
+          0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * static_cast<float>(i) / static_cast<float>(rate));
+  return vorbisenc::EncodeOggVorbis(samples, channels, rate, 0.0f, 1);
 }
 
 }  // namespace
