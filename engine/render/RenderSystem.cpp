@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -29,11 +30,19 @@ void OverlayContext::Flush(const glm::mat4& viewProjection) { system_.Submit(lis
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {
   streamMesh_ = device_->CreateMesh();
+  presentQuad_ = device_->CreateMesh();
+  const Vertex quad[4] = {{{-1.0f, -1.0f, 0.0f}, {0.0f, 0.0f}, colours::white},
+                          {{1.0f, -1.0f, 0.0f}, {1.0f, 0.0f}, colours::white},
+                          {{1.0f, 1.0f, 0.0f}, {1.0f, 1.0f}, colours::white},
+                          {{-1.0f, 1.0f, 0.0f}, {0.0f, 1.0f}, colours::white}};
+  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  device_->UploadMesh(presentQuad_, quad, 4, indices, 6, false);
 }
 
 RenderSystem::~RenderSystem() {
   if (worldTarget_) device_->DestroyRenderTarget(worldTarget_);
   device_->DestroyMesh(streamMesh_);
+  device_->DestroyMesh(presentQuad_);
 }
 
 void RenderSystem::SetHDR(bool on) {
@@ -101,7 +110,7 @@ void RenderSystem::Render() {
   device_->BeginPass({}, screen, true, colours::black);
 
   for (Camera* c : cameras_) RenderCamera(*c);
-  if (offscreen) device_->Blit(worldTarget_, {}, screen);
+  if (offscreen) PresentWorld(screen);
 
   if (!overlays_.empty()) {
     device_->BeginPass({}, screen, false, colours::black);
@@ -117,6 +126,24 @@ void RenderSystem::Render() {
     overlaySnapshot_.clear();
   }
   last_ = frame_;
+}
+
+void RenderSystem::PresentWorld(const PixelRect& screen) {
+  // A scaled 8-bit world is only upscaled; an HDR one goes through the tone curve, not a clamp.
+  if (worldHdr_) {
+    if (!presentShader_) presentShader_ = Shader::Find("present");
+    if (const ProgramId program = presentShader_->Gpu()) {
+      device_->BeginPass({}, screen, false, colours::black);
+      DrawCommand c;
+      c.program = program;
+      c.mesh = presentQuad_;
+      c.mainTexture = device_->RenderTargetTexture(worldTarget_);
+      c.blend = BlendMode::Opaque;
+      device_->Draw(c);
+      return;
+    }
+  }
+  device_->Blit(worldTarget_, {}, screen);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer as an engine system. In the render phase it draws every enabled camera by
 // depth (each into its target, or the screen), upscales the world when the render scale or
-// HDR needs an intermediate target, then runs the overlay passes (UI, debug overlay) on the
+// HDR needs an intermediate target (an HDR world through a tone curve), then runs the overlay passes (UI, debug overlay) on the
 // back buffer at full resolution.
 #include <functional>
 #include <memory>
@@ -17,6 +17,7 @@ namespace engine {
 
 class Camera;
 class RenderSystem;
+class Shader;
 
 // Handed to overlay passes: a draw list in screen pixels (origin bottom-left) that is
 // drawn after the pass returns, plus Flush for geometry in another space.
@@ -84,6 +85,7 @@ class RenderSystem final : public EngineSystem {
   };
   bool UsesWorldTarget() const { return renderScale_ != 1.0f || hdr_; }
   void EnsureWorldTarget();
+  void PresentWorld(const PixelRect& screen);
 
   std::unique_ptr<RenderDevice> device_;
   engine::DrawList list_;
@@ -97,6 +99,8 @@ class RenderSystem final : public EngineSystem {
   std::vector<std::shared_ptr<Overlay>> overlays_;
   std::vector<std::shared_ptr<Overlay>> overlaySnapshot_;
   MeshId streamMesh_;
+  MeshId presentQuad_;
+  std::shared_ptr<Shader> presentShader_;
   size_t streamQuadCapacity_ = 0;
   RenderTargetId worldTarget_;
   glm::ivec2 worldSize_{0};

@@ -186,6 +186,37 @@ TEST_P(GLRenderBoth, HdrTargetKeepsValuesAboveOneAndRenderScaleShrinksTheWorld) 
   EXPECT_EQ(h.render->worldTargetSize(), glm::ivec2(0, 0));
 }
 
+TEST_P(GLRenderBoth, HdrWorldReachesTheScreenThroughTheToneCurve) {
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, 32, 32, GetParam());
+  MakeCamera(1.0f, nullptr, engine::colours::black);
+  auto material = engine::Material::Create("unlit");
+  auto* o = engine::SceneObject::Create("mesh");
+  o->AddComponent<engine::MeshFilter>()->mesh = Quad();
+  o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  h.render->SetHDR(true);
+  if (!h.render->hdr()) GTEST_SKIP() << "no half-float targets on this device";
+  auto screenPixel = [&] {
+    uint8_t px[4] = {};
+    h.render->device().ReadPixels({}, {16, 16, 1, 1}, engine::TextureFormat::RGBA8, px);
+    return glm::ivec3(px[0], px[1], px[2]);
+  };
+  // Below the knee nothing changes, so HDR on and off look alike.
+  material->SetColour(Colour(0.6f, 0.3f, 0.0f, 1.0f));
+  h.engine->Step(0.016f);
+  const glm::ivec3 dim = screenPixel();
+  EXPECT_NEAR(dim.r, 153, 2);
+  EXPECT_NEAR(dim.g, 77, 2);
+  // Above it the brightest channel rolls off below 1 and the others keep their share: a clamp
+  // would give (255, 255, 0) here, a washed-out yellow.
+  material->SetColour(Colour(4.0f, 2.0f, 0.0f, 1.0f));
+  h.engine->Step(0.016f);
+  const glm::ivec3 hot = screenPixel();
+  EXPECT_GE(hot.r, 250);
+  EXPECT_NEAR(hot.g, hot.r / 2, 3);
+  EXPECT_EQ(hot.b, 0);
+}
+
 TEST_P(GLRenderBoth, ScaledWorldIsUpscaledToTheScreen) {
   RenderHarness h;
   VC_OPEN_GL_OR_SKIP(h, 32, 32, GetParam());
@@ -284,7 +315,7 @@ TEST(GLRender, ShadersCompileAsGlsl330AndAsGlslEs300) {
     VC_OPEN_GL_OR_SKIP(h, 16, 16, es);
     auto& device = static_cast<engine::GLDevice&>(h.render->device());
     ASSERT_EQ(device.es(), es);
-    for (const char* name : {"unlit", "sprite", "line", "particle", "blit"}) {
+    for (const char* name : {"unlit", "sprite", "line", "particle", "present"}) {
       // A fresh shader per context: the registry's copies belong to the first device.
       auto found = engine::Shader::Find(name);
       EXPECT_EQ(found->name(), name) << "missing shader files for " << name;

@@ -1,7 +1,0 @@
-uniform sampler2D _MainTex;
-in vec2 v_UV;
-in vec4 v_Colour;
-out vec4 o_Colour;
-void main() {
-  o_Colour = texture(_MainTex, v_UV) * v_Colour;
-}
