@@ -17,7 +17,7 @@ struct Library {
   std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> provided;
 };
 
-Library& State() {
+Library& Shared() {
   static Library library;
   return library;
 }
@@ -65,7 +65,7 @@ MusicPlayLists ShippedMusicPlayLists() {
 }
 
 std::shared_ptr<engine::AudioClip> MusicLibrary::Load(std::string_view trackName) {
-  Library& l = State();
+  Library& l = Shared();
   if (auto it = l.provided.find(trackName); it != l.provided.end()) return it->second;
   if (trackName.empty() || trackName.find('/') != std::string_view::npos ||
       trackName.find('\\') != std::string_view::npos || trackName.find("..") != std::string_view::npos)
@@ -78,20 +78,20 @@ std::shared_ptr<engine::AudioClip> MusicLibrary::Load(std::string_view trackName
 }
 
 void MusicLibrary::SetDirectory(std::filesystem::path directory) {
-  State().directory = std::move(directory);
-  State().directorySet = true;
+  Shared().directory = std::move(directory);
+  Shared().directorySet = true;
 }
 
 void MusicLibrary::Provide(std::string trackName, std::shared_ptr<engine::AudioClip> clip) {
   if (clip)
-    State().provided[std::move(trackName)] = std::move(clip);
+    Shared().provided[std::move(trackName)] = std::move(clip);
   else
-    State().provided.erase(trackName);
+    Shared().provided.erase(trackName);
 }
 
 void MusicLibrary::Reset() {
-  State().provided.clear();
-  State().directorySet = false;
+  Shared().provided.clear();
+  Shared().directorySet = false;
 }
 
 }  // namespace Quillon::Audio

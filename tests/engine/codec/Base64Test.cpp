@@ -5,11 +5,12 @@
 #include <random>
 #include <string>
 
+#include "tests/engine/codec/TextBytes.h"
+
 using namespace engine::codec;
+using vc::test::FromText;
 
 namespace {
-
-Bytes FromText(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
 

@@ -20,7 +20,7 @@ using Quillon::UI::GameScreenUI;
 
 namespace {
 
-Quillon::Weapons::WeaponTemplate& Meteor() {
+Quillon::Weapons::WeaponTemplate& MeteorTemplate() {
   static Quillon::Weapons::WeaponTemplate w = [] {
     Quillon::Weapons::WeaponTemplate t;
     t.tmpl.name = "Meteor";
@@ -31,7 +31,7 @@ Quillon::Weapons::WeaponTemplate& Meteor() {
 
 GameScreenUI Build() {
   Quillon::UI::GameScreenOptions o;
-  o.available = {&Meteor()};
+  o.available = {&MeteorTemplate()};
   Quillon::UI::AddInterfaceBasics();
   return BuildGameScreenUI(o);
 }

@@ -13,7 +13,7 @@ std::vector<std::string>& Log() {
 }
 
 // Places itself at the tapped point; logs its uses with the game time.
-struct Probe : Weapon {
+struct ControllerProbe : Weapon {
   int uses = 0;
   void OnInitialiseWeapon(const RaycastHit& hit) override { transform().SetPosition(hit.point); }
   void OnUseWeapon() override {
@@ -44,7 +44,7 @@ struct WeaponControllerRules : ::testing::Test {
     t->data = d;
     t->tmpl.name = name;
     t->tmpl.build = [type, d](engine::SceneObject& root) {
-      auto* w = root.AddComponent<Probe>();
+      auto* w = root.AddComponent<ControllerProbe>();
       w->type = type;
       w->data = d;
     };
@@ -75,10 +75,10 @@ struct WeaponControllerRules : ::testing::Test {
     }
   }
   int Live(const std::string& name) {
-    std::vector<Probe*> all;
+    std::vector<ControllerProbe*> all;
     engine.FindObjectsOfType(all);
     int n = 0;
-    for (Probe* p : all) n += p->name() == name && !p->sceneObject().pendingDestroy();
+    for (ControllerProbe* p : all) n += p->name() == name && !p->sceneObject().pendingDestroy();
     return n;
   }
 };
@@ -122,7 +122,7 @@ TEST_F(WeaponControllerRules, HoldToFireReusesOneInstance) {
   WeaponController::SelectWeapon(Make("Beam", WeaponType::HOLD_TO_FIRE, 1));
   for (int frame = 0; frame < 30; ++frame) WeaponController::UseWeapon(At(frame, 0));
   EXPECT_EQ(Live("Beam"), 1);
-  Probe* beam = static_cast<Probe*>(controller->_instantiatedWeapon.get());
+  ControllerProbe* beam = static_cast<ControllerProbe*>(controller->_instantiatedWeapon.get());
   EXPECT_EQ(beam->uses, 30);
   EXPECT_EQ(beam->transform().position().x, 29.0f) << "every frame of the hold re-places it";
   EXPECT_TRUE(controller->_isFiring);
