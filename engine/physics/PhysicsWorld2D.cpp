@@ -89,6 +89,8 @@ class PhysicsWorld2D::Listener final : public b2ContactListener, public b2Contac
     const b2Body* b = c->GetFixtureB()->GetBody();
     w_.begins_.push_back({c, ToGlm(b->GetLinearVelocity() - a->GetLinearVelocity())});
   }
+  // Also called outside the step, when a touching contact's fixture or body is destroyed.
+  void EndContact(b2Contact*) override { w_.touchingChanged_ = true; }
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     const Collider2D* a = ColliderOf(fa);
@@ -466,6 +468,7 @@ bool PhysicsWorld2D::MatchCircles(Collider2D& c) {
 }
 
 void PhysicsWorld2D::RefreshFixtureFlags(Collider2D& c) {
+  touchingChanged_ = true;  // a trigger flag that flips changes the kind of its pairs
   for (b2Fixture* f : c.fixtures_) {
     f->SetSensor(c.isTrigger_);
     f->SetFriction(c.material_.friction);
@@ -511,6 +514,7 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   rb.syncedVersion_ = rb.transform().version();
   rb.registryIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(&rb);
+  if (rb.hasMovePosition_ || rb.hasMoveRotation_) movers_.push_back(&rb);
   rb.UpdateMassData();
 }
 
@@ -535,6 +539,7 @@ void PhysicsWorld2D::DestroyBody(Rigidbody2D& rb) {
   }
   rb.attached_.clear();
   DropPending(rb);
+  if (rb.hasMovePosition_ || rb.hasMoveRotation_) std::erase(movers_, &rb);
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
   const size_t i = static_cast<size_t>(rb.registryIndex_);
@@ -639,8 +644,7 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
     if (!j->joint_ && !j->broken_) j->TryCreate();
 
   const float inv = dt > 0.0f ? 1.0f / dt : 0.0f;
-  for (Rigidbody2D* rb : bodies_) {
-    if (!rb->hasMovePosition_ && !rb->hasMoveRotation_) continue;
+  for (Rigidbody2D* rb : movers_) {
     b2Body* b = rb->body_;
     const b2Vec2 target = rb->hasMovePosition_ ? ToB2(rb->movePosition_) : b->GetPosition();
     const float angle = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : b->GetAngle();
@@ -664,14 +668,20 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
 
   // Set when a pose written back moves children other than the body's own colliders.
   bool wroteOthers = Transform::changeCount() != seenTransformChanges_;
-  for (Rigidbody2D* rb : bodies_) {
-    b2Body* b = rb->body_;
-    if (rb->restoreVelocity_) {
-      b->SetLinearVelocity(ToB2(rb->savedVelocity_));
-      b->SetAngularVelocity(rb->savedAngularVelocity_);
-      rb->restoreVelocity_ = false;
-    }
+  for (Rigidbody2D* rb : movers_) {
+    if (!rb->restoreVelocity_) continue;
+    rb->body_->SetLinearVelocity(ToB2(rb->savedVelocity_));
+    rb->body_->SetAngularVelocity(rb->savedAngularVelocity_);
+    rb->restoreVelocity_ = false;
+  }
+  movers_.clear();
+  bool anyMoving = false;
+  // Box2D's own list: a sleeping body is skipped without touching its component.
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+    anyMoving = true;
+    // Bodies that are not static are always a Rigidbody2D's (lone colliders get static ones).
+    Rigidbody2D* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
     Transform& t = rb->transform();
     const b2Vec2& p = b->GetPosition();
     t.SetPositionAndRotation(glm::vec3(p.x, p.y, t.position().z), PlaneRotation(b->GetAngle()));
@@ -691,6 +701,11 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
   }
   for (Joint2D* j : breakScratch_) j->Break();
 
+  // Box2D updates no contact between two bodies at rest. With every body at rest and no contact
+  // begun or ended, the touching pairs and their kinds are last step's, and pairs at rest send
+  // no stays: a sleeping world costs nothing here.
+  if (!anyMoving && begins_.empty() && !touchingChanged_) return;
+  touchingChanged_ = false;
   CollectPairs();
   Dispatch();
 }

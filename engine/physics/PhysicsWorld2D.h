@@ -150,6 +150,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::unique_ptr<Listener> listener_;
   b2Body* anchorBody_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
+  std::vector<Rigidbody2D*> movers_;  // bodies with a MovePosition or MoveRotation for the next step
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody2D*> pending_;  // switched on, proxies not made yet
@@ -170,6 +171,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<uint8_t> oldUsed_, newPlaced_;
   std::vector<b2Fixture*> removeScratch_;
   std::vector<BeginRecord> begins_;
+  bool touchingChanged_ = true;  // a touching contact ended, or a trigger flag changed
   std::vector<RawPair> raw_;
   std::vector<PairState> current_, previous_;
   std::vector<ContactPoint2D> pointsA_, pointsB_;

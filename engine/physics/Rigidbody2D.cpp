@@ -118,12 +118,19 @@ void Rigidbody2D::SetRotation(float degrees) {
 
 void Rigidbody2D::MovePosition(const glm::vec2& p) {
   movePosition_ = p;
+  QueueMove();
   hasMovePosition_ = true;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
   moveRotation_ = degrees;
+  QueueMove();
   hasMoveRotation_ = true;
+}
+
+void Rigidbody2D::QueueMove() {
+  if (hasMovePosition_ || hasMoveRotation_ || !body_) return;
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->movers_.push_back(this);
 }
 
 // ---- velocity -----------------------------------------------------------------------------

@@ -100,6 +100,7 @@ class Rigidbody2D final : public Component {
   friend class Joint2D;
   void UpdateMassData();
   void ApplySettings();
+  void QueueMove();  // puts the body on the world's list for its next step
   bool moving() const { return bodyType_ != RigidbodyType2D::Static; }
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

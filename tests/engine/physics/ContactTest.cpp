@@ -97,6 +97,27 @@ TEST_F(ContactTest, APairAtRestSendsNoStayUntilItMovesAgain) {
   EXPECT_EQ(std::count(got.begin(), got.end(), "ball:enter:wall"), 0);
 }
 
+// With every body asleep the step skips the pair walk; what changes without motion must still
+// be seen: a trigger flag that flips, a collider switched off (whose end is not reported).
+TEST_F(ContactTest, AWorldAsleepStillSeesAFlippedTriggerAndADisabledCollider) {
+  BallAndWall(0.0f);
+  ball_->transform().SetPosition({2.0f - 0.002f, 0, 0});
+  Record(ball_);
+  Record(wall_);
+  Step(60);
+  ASSERT_TRUE(ballBody_->IsSleeping());
+  Take();
+  wall_->SetIsTrigger(true);
+  Step();
+  EXPECT_EQ(Take(), (Log{"ball:exit:wall", "wall:exit:ball", "ball:tenter:wall", "wall:tenter:ball"}));
+  ASSERT_TRUE(ballBody_->IsSleeping());
+  EXPECT_EQ(world_->touchingPairCount(), 1u);
+  wall_->SetEnabled(false);
+  Step();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(world_->touchingPairCount(), 0u);
+}
+
 TEST_F(ContactTest, TriggersReportEnterStayExit) {
   auto* zone = Circle("zone", {0, 0}, 2.0f);
   zone->SetIsTrigger(true);
