@@ -84,8 +84,12 @@ fs::path AssetsDirectory() {
 
 fs::path GeneratedDirectory(const fs::path& buildDirectory) {
   if (fs::path env = FromEnv("VOIDCARVER_GENERATED", "VC_GENERATED"); !env.empty()) return env;
-  if (!buildDirectory.empty()) return Absolute(buildDirectory / "generated");
-  return FindFolderUpwards(ExecutableDirectory(), "generated", 3);
+  if (!buildDirectory.empty() && IsFolder(buildDirectory / "generated")) return Absolute(buildDirectory / "generated");
+  // An installed game has outlived its build folder.
+  const fs::path exeDir = ExecutableDirectory();
+  if (!exeDir.empty() && IsFolder(exeDir.parent_path() / "share" / "voidcarver" / "generated"))
+    return exeDir.parent_path() / "share" / "voidcarver" / "generated";
+  return FindFolderUpwards(exeDir, "generated", 3);
 }
 
 }  // namespace engine::Paths

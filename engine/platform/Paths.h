@@ -19,8 +19,9 @@ std::filesystem::path ExecutableDirectory();
 std::filesystem::path AssetsDirectory();
 
 // $VOIDCARVER_GENERATED (or $VC_GENERATED) when set; else `buildDirectory/generated` when the
-// caller passes its build folder (the game passes VC_BINARY_DIR); else the first `generated`
-// folder walking up from the executable. Empty if none.
+// caller passes its build folder (the game passes VC_BINARY_DIR) and it exists; else
+// `share/voidcarver/generated` beside an installed binary; else the first `generated` folder
+// walking up from the executable. Empty if none.
 std::filesystem::path GeneratedDirectory(const std::filesystem::path& buildDirectory = {});
 
 // The first ancestor of `start` (itself included, at most maxLevels up) holding a folder

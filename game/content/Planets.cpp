@@ -1,11 +1,11 @@
 #include "game/content/Planets.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "engine/codec/FileRead.h"
 #include "engine/physics/CustomCollider2D.h"
+#include "engine/platform/Paths.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -127,10 +127,7 @@ const std::shared_ptr<engine::Material>& PlanetMaterial() {
   return m;
 }
 
-std::string GeneratedPlanetFolder() {
-  if (const char* env = std::getenv("VC_GENERATED")) return std::string(env) + "/planets";
-  return std::string(VC_BINARY_DIR) + "/generated/planets";
-}
+std::string GeneratedPlanetFolder() { return (engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "planets").string(); }
 
 engine::SceneObject* CreateBody(const BodyDesc& desc) {
   VoxelImage map;
