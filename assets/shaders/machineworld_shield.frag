@@ -26,7 +26,7 @@ void main() {
   float shimmer = 0.85 + 0.15 * sin(u_Time.x * 1.7 + r * 18.0);
   float glow = clamp(v_Glow - u_Time.x / 3.0, 0.0, 1.0);
   float up = 1.0 - clamp(_Activation, 0.0, 1.0);
-  float alpha = (0.05 + 0.45 * rim * rim + hex * 0.18 * (0.25 + rim)) * shimmer + glow * 0.85;
-  vec3 colour = _ShieldColour.rgb * (0.7 + 0.8 * rim) + vec3(1.0, 0.95, 0.85) * glow;
+  float alpha = (0.025 + 0.5 * rim * rim + hex * 0.16 * rim) * shimmer + glow * 0.55;
+  vec3 colour = _ShieldColour.rgb * (0.7 + 0.8 * rim) + mix(_ShieldColour.rgb, vec3(1.0), 0.6) * glow * 0.8;
   o_Colour = vec4(colour, clamp(alpha, 0.0, 1.0) * edge * up * _ShieldColour.a);
 }
