@@ -83,12 +83,13 @@ TEST_F(GeneratorScene, TheKillingHitStillFiresAndNothingAfterDeathDoes) {
   g->DamageObject(70.0f);  // kills
   EXPECT_EQ(names_.size(), 2u);
   EXPECT_FALSE(g->alive);
-  // Later hits in the same frame, and hits on the wreck before it is gone, fire nothing.
-  for (int i = 0; i < 20; ++i) {
-    g->DamageObject(10.0f);
-    if (g->IsAlive()) engine_->Step(1.0f / 60.0f);
-  }
+  // Later hits in the same frame, half a second on, fire nothing: the wreck is gone at the
+  // end of the frame and hits until then are hits on a dead machine.
+  const engine::Ref<MachineworldGenerator> wreck(g);
+  for (int i = 0; i < 5; ++i) g->DamageObject(10.0f);
+  for (int i = 0; i < 30; ++i) engine_->Step(1.0f / 60.0f);
   EXPECT_EQ(names_.size(), 2u);
+  EXPECT_FALSE(wreck) << "destroyed at the end of its frame";
   std::vector<MachineworldGenerator*> left;
   engine_->FindObjectsOfType(left);
   EXPECT_TRUE(left.empty()) << "destroyed once";
