@@ -7,8 +7,12 @@
 
 #include "engine/core/Core.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/machineworld/MachineworldGenerator.h"
+#include "game/machineworld/MachineworldShield.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
+#include "game/weapons/Spaceworm.h"
+#include "game/weapons/SpacewormBody.h"
 
 namespace {
 using engine::codec::Json;
@@ -70,6 +74,61 @@ Json BuildReport() {
     }
   }
   report["bodies"] = std::move(bodies);
+  // The creatures and machines, only when the scene has some, so planet-only reports stay as they were.
+  if (engine::Engine::Exists()) {
+    using Quillon::Weapons::Spaceworm;
+    using Quillon::Weapons::SpacewormBody;
+    std::vector<Spaceworm*> worms;
+    engine::Engine::Get().FindObjectsOfType(worms);
+    Json wormList = Json::array();
+    for (Spaceworm* w : worms) {
+      if (w->sceneObject().pendingDestroy()) continue;
+      const glm::vec3 p = w->transform().position();
+      Json pieces = Json::array();
+      for (const auto& piece : w->snakeBodyObjs)
+        if (piece && !piece->destroyed) {
+          const glm::vec3 q = piece->transform().position();
+          pieces.push_back({{"position", Vec2({q.x, q.y})}, {"HP", piece->HP}});
+        }
+      wormList.push_back({{"position", Vec2({p.x, p.y})},
+                          {"HP", w->HP},
+                          {"steered", w->IsSteered()},
+                          {"bites", w->bites},
+                          {"planetBites", w->planetBites},
+                          {"attachedPieces", w->AttachedPieces()},
+                          {"pieces", std::move(pieces)}});
+    }
+    const size_t livePieces = SpacewormBody::LiveCount();
+    if (!wormList.empty() || livePieces > 0) {
+      report["worms"] = std::move(wormList);
+      report["wormPiecesInScene"] = livePieces;
+    }
+    std::vector<MachineworldShield*> shields;
+    engine::Engine::Get().FindObjectsOfType(shields);
+    std::vector<MachineworldGenerator*> generators;
+    engine::Engine::Get().FindObjectsOfType(generators);
+    if (!shields.empty() || !generators.empty()) {
+      Json mw = Json::object();
+      Json list = Json::array();
+      for (MachineworldShield* s : shields)
+        list.push_back({{"HP", s->shieldHP},
+                        {"maxHP", s->maxHPShield},
+                        {"up", s->isUp()},
+                        {"secondsToReset", s->waitToReset},
+                        {"switchOns", s->switchOns},
+                        {"activation", s->activation}});
+      mw["shields"] = std::move(list);
+      Json gens = Json::array();
+      for (MachineworldGenerator* g : generators) {
+        if (g->sceneObject().pendingDestroy()) continue;
+        const glm::vec3 p = g->transform().position();
+        gens.push_back({{"health", g->health}, {"alive", g->alive}, {"beamsFired", g->beamsFired},
+                        {"position", Vec2({p.x, p.y})}});
+      }
+      mw["generators"] = std::move(gens);
+      report["machineWorld"] = std::move(mw);
+    }
+  }
   return report;
 }
 

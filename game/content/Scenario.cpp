@@ -10,6 +10,7 @@
 #include "engine/codec/Json.h"
 #include "engine/render/Camera.h"
 #include "game/content/Planets.h"
+#include "game/machineworld/MachineworldContent.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace {
@@ -187,6 +188,17 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
     names.insert(body.name);
     data.bodies.push_back(std::move(body));
   }
+  if (auto it = j.find("machineWorld"); it != j.end()) {
+    ScenarioMachineWorld mw;
+    const bool ok = it->is_object() && (!it->contains("position") || ReadVec2((*it)["position"], mw.position)) &&
+                    (!it->contains("generator") || ReadVec2((*it)["generator"], mw.generator)) &&
+                    std::fabs(mw.position.x) <= kMaxCoordinate && std::fabs(mw.position.y) <= kMaxCoordinate &&
+                    std::fabs(mw.generator.x) <= kMaxCoordinate && std::fabs(mw.generator.y) <= kMaxCoordinate;
+    if (ok)
+      data.machineWorld = mw;
+    else
+      data.warnings.push_back("\"machineWorld\" needs \"position\" and \"generator\" as [x, y] in the play field; skipped");
+  }
   for (auto& body : data.bodies)
     if (!body.orbit.empty() && !names.count(body.orbit)) {
       data.warnings.push_back(body.name + ": orbit body \"" + body.orbit + "\" does not exist; it will not orbit");
@@ -270,6 +282,7 @@ std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& dat
     made.emplace_back(b->name, spawner);
     out.push_back(spawner);
   }
+  if (data.machineWorld) BuildMachineworld(&root, data.machineWorld->position, data.machineWorld->generator);
   if (engine::Camera* cam = engine::Camera::main()) {
     cam->backgroundColour = data.background;
     cam->orthographicSize = data.cameraSize;

@@ -18,10 +18,13 @@
 //      "position": [0, 0], "rotation": 0, "scale": 0.5,   // degrees; one map pixel = scale units
 //      "velocity": [0, 0], "angularVelocity": 0,          // optional start motion (units/s, degrees/s)
 //      "orbit": "Terra"}                         // optional: circle the origin while that body exists
-//   ]
+//   ],
+//   "machineWorld": {"position": [0, 0],       // optional: a planetary shield centred here
+//                    "generator": [0, 0]}      // and its generator (which drifts to the origin)
 // }
 // A relative path is looked up next to the scenario file first, then in the generated planet
 // content. Bad entries are logged and skipped; the rest of the scenario still loads.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,11 @@ struct ScenarioBody {
   std::string orbit;  // name of the body whose existence keeps this one orbiting
 };
 
+struct ScenarioMachineWorld {
+  glm::vec2 position{0.0f};
+  glm::vec2 generator{0.0f};
+};
+
 struct ScenarioData {
   std::string name = "Scenario";
   std::string title;  // empty: the name
@@ -52,6 +60,7 @@ struct ScenarioData {
   float cameraSize = 180.0f;
   UIType uiType = UIType::Destruction;
   std::vector<ScenarioBody> bodies;
+  std::optional<ScenarioMachineWorld> machineWorld;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
 

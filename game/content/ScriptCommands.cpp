@@ -1,6 +1,7 @@
 #include "game/content/ScriptCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,11 +15,18 @@
 #include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "game/foundation/PhysicsPool.h"
+#include "game/voxel/CollisionController.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace {
+
+// Enough to wreck anything the game has (the machine world's switch-on deals 100000).
+constexpr float kMaxHitDamage = 1.0e6f;
 using engine::codec::Fail;
 using engine::codec::Json;
 
@@ -61,8 +69,9 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       engine::Log::Warn("script event {}: must be an object; skipped", i);
       continue;
     }
-    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter");
-    const int commands = int{input} + int{impact} + int{shatter};
+    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter"),
+               hit = e.contains("hit");
+    const int commands = int{input} + int{impact} + int{shatter} + int{hit};
     if (commands == 0) {
       UnknownMembers(e, {"frame", "time"}, "", problems);
       engine::Log::Warn("script event {}: no \"type\", \"impact\" or \"shatter\"{}{}; skipped", i,
@@ -75,7 +84,7 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       continue;
     }
     if (input) continue;  // the scripted input's, which reports its own problems
-    const char* kind = impact ? "impact" : "shatter";
+    const char* kind = impact ? "impact" : (hit ? "hit" : "shatter");
     UnknownMembers(e, {"frame", kind}, "", problems);
     ScriptCommand c;
     auto frame = e.find("frame");
@@ -87,12 +96,14 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
     else
       c.frame = static_cast<int>(frame->get<int64_t>());
     const Json& body = e[kind];
-    c.kind = impact ? ScriptCommand::Kind::Impact : ScriptCommand::Kind::Shatter;
+    c.kind = impact ? ScriptCommand::Kind::Impact : (hit ? ScriptCommand::Kind::Hit : ScriptCommand::Kind::Shatter);
     if (!body.is_object()) {
       problems.push_back(fmt::format("\"{}\" must be an object", kind));
     } else {
       if (impact)
         UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
+      else if (hit)
+        UnknownMembers(body, {"x", "y", "radius", "damage"}, " in \"hit\"", problems);
       else
         UnknownMembers(body, {"x", "y"}, " in \"shatter\"", problems);
       c.position = glm::vec2(Number(body, "x", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems),
@@ -100,6 +111,9 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       if (impact) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
         c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
+      } else if (hit) {
+        c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 1.0f, problems);
+        c.intensity = Number(body, "damage", 0.0f, kMaxHitDamage, 10.0f, problems);
       }
     }
     if (!problems.empty()) {
@@ -132,6 +146,8 @@ int ApplyScriptCommands(int frameIndex) {
   for (; it != gTimeline.end() && it->frame == frameIndex; ++it, ++ran) {
     if (it->kind == ScriptCommand::Kind::Impact)
       ImpactAt(it->position, it->radius, it->intensity);
+    else if (it->kind == ScriptCommand::Kind::Hit)
+      HitAt(it->position, it->radius, it->intensity);
     else if (!ShatterAt(it->position))
       engine::Log::Info("script: no planet under ({}, {}) to shatter", it->position.x, it->position.y);
   }
@@ -156,6 +172,29 @@ int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
     chunk->ObjectImpact(p, radius, intensity, hit == 0);
     ++hit;
   }
+  return hit;
+}
+
+int HitAt(glm::vec2 worldPosition, float radius, float damage) {
+  CollisionController* dispatch = CollisionController::instance();
+  if (!engine::Engine::Exists() || !dispatch || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, 0.0f)) return 0;
+  auto& found = Quillon::Utilities::PhysicsPool::colliders2D;
+  const int n = engine::Physics2D::OverlapCircle(worldPosition, radius, found);
+  // Copied out first: a hit can start queries of its own.
+  std::array<engine::Ref<engine::SceneObject>, Quillon::Utilities::PhysicsPool::colliders2D.size()> objects;
+  size_t count = 0;
+  for (int i = 0; i < n; ++i) {
+    engine::Collider2D* c = found[static_cast<size_t>(i)];
+    if (!c || c->sceneObject().GetComponent<VoxelObject>()) continue;
+    engine::SceneObject* o = &c->sceneObject();
+    bool seen = false;
+    for (size_t k = 0; k < count && !seen; ++k) seen = objects[k].get() == o;
+    if (!seen) objects[count++] = o;
+  }
+  int hit = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (engine::SceneObject* o = objects[k].get())
+      if (dispatch->CheckCollisionObject(*o, glm::vec3(worldPosition, 0.0f), damage)) ++hit;
   return hit;
 }
 

@@ -15,6 +15,7 @@
 #include "game/input/InputController.h"
 #include "game/services/AchievementTracker.h"
 #include "game/services/RatingController.h"
+#include "game/weapons/SpacewormBody.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponController.h"
 
@@ -103,6 +104,8 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     if (WeaponController::instanceExists()) WeaponController::instance()->ClearActiveWeapons();
   });
   Step("destroying the weapons", [] { Weapon::DestroyWeapons(); });
+  // Worm pieces shot off or torn away belong to no weapon any more.
+  Step("destroying loose worm pieces", [] { Quillon::Weapons::SpacewormBody::DestroyAllPieces(); });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {

@@ -158,6 +158,8 @@ bool Weapon::CheckRaycastBorder(glm::vec2 direction) {
 }
 
 bool Weapon::WithinBorderBounds() {
+  // A play area without a border has no outside to be placed in.
+  if (WeaponWorld::Get().borderMask == 0) return true;
   return CheckRaycastUpBorder() && CheckRaycastDownBorder() && CheckRaycastRightBorder() && CheckRaycastLeftBorder();
 }
 

@@ -130,7 +130,8 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteor.type = WeaponType::DEFAULT;
   c.meteor.data = &c.meteorData;
   c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
-  c.selectable = {&c.meteor};
+  c.spaceworm = &RegisterSpacewormContent(LoadWeaponData(root + "/weapons/Spaceworm.json"));
+  c.selectable = {&c.meteor, &c.spaceworm->worm};
   return c;
 }
 

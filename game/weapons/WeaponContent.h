@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Template.h"
+#include "game/weapons/SpacewormContent.h"
 #include "game/weapons/WeaponData.h"
 #include "game/weapons/WeaponTemplate.h"
 
@@ -17,6 +18,7 @@ struct WeaponContent {
   engine::Template meteorChunk;
   engine::Template meteorTrail;
   engine::Template meteorImpactEffect;
+  SpacewormContent* spaceworm = nullptr;
   // What the menu and the number keys offer, in order.
   std::vector<const WeaponTemplate*> selectable;
 };

@@ -451,6 +451,134 @@ Buffer Transition(uint64_t seed, bool in) {
 Buffer TransitionIn(uint64_t seed) { return Transition(seed, true); }
 Buffer TransitionOut(uint64_t seed) { return Transition(seed, false); }
 
+// --- the space worm -----------------------------------------------------------------------
+
+// A wet, rising growl as the worm coils out of nowhere.
+Buffer WormSpawn(uint64_t seed) {
+  Rng r(seed);
+  const float len = 1.3f;
+  Buffer growl = Saw(len, [](float t) { return 48.0f + 30.0f * t + 6.0f * std::sin(kTau * 9.0f * t); });
+  Mix(growl, Saw(len, [](float t) { return 72.5f + 44.0f * t; }), 0.6f);
+  Filter(growl, FilterMode::LowPass, Glide(300.0f, 1500.0f, 0.9f), 3.0f);
+  Envelope(growl, Adsr(0.25f, 0.3f, 0.7f, 0.45f, len));
+  Buffer slime = BrownNoise(len, r);
+  Filter(slime, FilterMode::BandPass, [](float t) { return 500.0f + 350.0f * std::sin(kTau * 5.0f * t); }, 4.0f);
+  Envelope(slime, Adsr(0.1f, 0.4f, 0.5f, 0.5f, len));
+  Buffer out = Sum({{&growl, 0.8f}, {&slime, 0.6f}});
+  Room(out, 0.5f, 0.4f, 0.25f, 0.4f);
+  Fade(out, 0.0f, 0.15f);
+  Loudness(out, kShotLevel);
+  return out;
+}
+
+// Chewing: a crunch of rubble eight times a second over a low, wet churn; loops cleanly.
+Buffer WormBiteLoop(uint64_t seed) {
+  Rng r(seed);
+  const float loop = 1.0f;
+  Buffer out = Silence(loop + 0.3f);
+  for (int i = 0; i < 8; ++i) {
+    const float t = static_cast<float>(i) / 8.0f;
+    Buffer crunch = Grains(r, 0.2f, 14, 0.0f, 0.06f, 700.0f, 3200.0f, 1.6f, 0.04f);
+    Buffer thud = Sine(0.12f, Glide(140.0f, 60.0f, 0.06f));
+    Envelope(thud, Percussive(0.002f, 0.03f));
+    Mix(crunch, thud, 0.7f);
+    Mix(out, crunch, r.Range(0.7f, 1.0f), t);
+  }
+  Buffer churn = BrownNoise(loop + 0.3f, r);
+  Filter(churn, FilterMode::LowPass, Const(380.0f), 1.5f);
+  Mix(out, churn, 0.35f);
+  MakeLoop(out, loop, 0.3f);
+  Loudness(out, kLoopLevel + 2.0f);
+  return out;
+}
+
+// A piece bursts: a squelching pop and a splash of fragments.
+Buffer WormPieceExplode(uint64_t seed) {
+  Rng r(seed);
+  const float len = 0.9f;
+  Buffer pop = Sine(len, Glide(320.0f, 70.0f, 0.12f));
+  Envelope(pop, Percussive(0.001f, 0.07f));
+  Buffer squelch = PinkNoise(len, r);
+  Filter(squelch, FilterMode::BandPass, Glide(1800.0f, 300.0f, 0.3f), 5.0f);
+  Envelope(squelch, Percussive(0.002f, 0.12f));
+  Buffer bits = Grains(r, len, 24, 0.02f, 0.4f, 900.0f, 3500.0f, 2.0f, 0.15f);
+  Buffer out = Sum({{&pop, 0.9f}, {&squelch, 0.9f}, {&bits, 0.4f}});
+  Room(out, 0.4f, 0.4f, 0.2f, 0.3f);
+  Fade(out, 0.0f, 0.12f);
+  Loudness(out, kHitLevel);
+  return out;
+}
+
+// The head dies: a heavy blast under a falling screech.
+Buffer WormHeadExplode(uint64_t seed) {
+  Rng r(seed);
+  const float len = 2.0f;
+  Buffer out = Explosion(r, len, 0.3f, 0.7f, 50.0f, 26, 0.6f);
+  Buffer screech = Saw(len, Glide(900.0f, 120.0f, 1.1f));
+  Mix(screech, Saw(len, Glide(1210.0f, 150.0f, 1.2f)), 0.6f);
+  Filter(screech, FilterMode::BandPass, Glide(2200.0f, 400.0f, 1.0f), 3.0f);
+  Envelope(screech, Adsr(0.02f, 0.3f, 0.4f, 0.6f, 1.2f));
+  Mix(out, screech, 0.25f);
+  Fade(out, 0.0f, 0.2f);
+  Loudness(out, kHitLevel + 1.0f);
+  return out;
+}
+
+// --- the machine world --------------------------------------------------------------------
+
+// The shield switches on: a charging whine that snaps into a deep electric boom.
+Buffer ShieldActivate(uint64_t seed) {
+  Rng r(seed);
+  const float len = 2.4f;
+  Buffer charge = Saw(len, Glide(120.0f, 900.0f, 0.8f));
+  Filter(charge, FilterMode::LowPass, Glide(400.0f, 4000.0f, 0.8f), 4.0f);
+  Envelope(charge, [](float t) { return t < 0.8f ? t / 0.8f : std::exp(-(t - 0.8f) / 0.05f); });
+  Buffer boom = Explosion(r, len, 0.4f, 0.9f, 38.0f, 10, 0.8f);
+  Buffer hum = Fm(len, Const(220.0f), 2.0f, Glide(3.0f, 0.3f, 1.5f));
+  Envelope(hum, Adsr(0.85f, 0.4f, 0.3f, 1.0f, len));
+  Buffer fizz = Grains(r, len, 60, 0.8f, 1.0f, 3000.0f, 9000.0f, 1.2f, 0.4f);
+  Buffer out = Sum({{&charge, 0.35f}, {&hum, 0.25f}, {&fizz, 0.3f}});
+  Mix(out, boom, 0.9f, 0.8f);
+  out.resize(Samples(len));
+  Fade(out, 0.0f, 0.3f);
+  Loudness(out, kHitLevel + 1.0f);
+  return out;
+}
+
+// The shield gives way: power draining out of it.
+Buffer ShieldDown(uint64_t seed) {
+  Rng r(seed);
+  const float len = 1.6f;
+  Buffer drain = Saw(len, Glide(700.0f, 45.0f, 1.3f));
+  Mix(drain, Square(len, Glide(352.0f, 30.0f, 1.2f)), 0.4f);
+  Filter(drain, FilterMode::LowPass, Glide(3000.0f, 200.0f, 1.3f), 2.5f);
+  Envelope(drain, Adsr(0.005f, 0.2f, 0.7f, 0.8f, len));
+  Buffer crackle = Grains(r, len, 50, 0.0f, 1.2f, 2500.0f, 8000.0f, 1.5f, 0.5f);
+  Buffer out = Sum({{&drain, 0.8f}, {&crackle, 0.35f}});
+  Room(out, 0.5f, 0.3f, 0.25f, 0.4f);
+  Fade(out, 0.0f, 0.2f);
+  Loudness(out, kShotLevel);
+  return out;
+}
+
+// The generator blows: a large blast with arcing electricity.
+Buffer GeneratorExplode(uint64_t seed) {
+  Rng r(seed);
+  const float len = 2.6f;
+  Buffer out = Explosion(r, len, 0.45f, 1.0f, 40.0f, 40, 0.8f);
+  Buffer arcs = Silence(len);
+  for (int i = 0; i < 7; ++i) {
+    Buffer zap = Fm(0.25f, Const(r.Range(600.0f, 1500.0f)), 1.41f, Glide(8.0f, 1.0f, 0.2f));
+    Envelope(zap, Percussive(0.001f, 0.05f));
+    Mix(arcs, zap, r.Range(0.4f, 0.8f), r.Range(0.0f, 1.2f));
+  }
+  arcs.resize(Samples(len));
+  Mix(out, arcs, 0.35f);
+  Fade(out, 0.0f, 0.25f);
+  Loudness(out, kHitLevel + 1.5f);
+  return out;
+}
+
 }  // namespace
 
 const std::vector<SoundRecipe>& AllSounds() {
@@ -470,6 +598,10 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"brush_heat_loop", BrushHeatLoop, 1601}, {"brush_colour_loop", BrushColourLoop, 1701},
       {"ui_click", UiClick, 1801},              {"transition_in", TransitionIn, 1901},
       {"transition_out", TransitionOut, 2001},
+      {"worm_spawn", WormSpawn, 2101},          {"worm_bite_loop", WormBiteLoop, 2201},
+      {"worm_piece_explode", WormPieceExplode, 2301}, {"worm_head_explode", WormHeadExplode, 2401},
+      {"shield_activate", ShieldActivate, 2501}, {"shield_down", ShieldDown, 2601},
+      {"generator_explode", GeneratorExplode, 2701},
   };
   return sounds;
 }
