@@ -73,6 +73,14 @@ void PaintCanvas::PaintTexture(glm::vec2 position, float range, float intensity,
         case PaintType::CraftVoxel: {
           const float now = std::clamp(old + f, 0.0f, 1.0f);
           grid.density[i] = now;
+          // The point is a corner of the cells to its left and below as well: a case kept there
+          // would leave a crack or a sliver where the brush's edge passes between points.
+          if (now != old) {
+            const int stride = grid.sizeY + 1;
+            grid.squareConfiguration[i - 1] = -1;
+            grid.squareConfiguration[i - stride] = -1;
+            grid.squareConfiguration[i - stride - 1] = -1;
+          }
           if (now > 0.0f) {
             texture.SetPixel(x, y, glm::vec4(0.0f, splat.g, std::clamp(splat.b - c, 0.0f, 1.0f), 1.0f));
           } else {
