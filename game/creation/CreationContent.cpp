@@ -1,5 +1,6 @@
 #include "game/creation/CreationContent.h"
 
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/content/Planets.h"
@@ -13,6 +14,18 @@ const engine::Template& PaintPlanetTemplate() {
                                     root.AddComponent<engine::MeshFilter>();
                                     root.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Planets::PlanetMaterial());
                                     root.AddComponent<PaintPlanet>();
+                                    // A faint frame round the paintable area, so the player sees
+                                    // where the planet can grow.
+                                    engine::SceneObject* frame = engine::SceneObject::Create("PaintArea");
+                                    frame->transform().SetParent(&root.transform(), false);
+                                    auto* line = frame->AddComponent<engine::LineRenderer>();
+                                    line->useWorldSpace = false;
+                                    line->loop = true;
+                                    const float lo = static_cast<float>(PaintCanvas::kRim - PaintCanvas::kSize / 2);
+                                    const float hi = static_cast<float>(PaintCanvas::kSize / 2 - PaintCanvas::kRim - 1);
+                                    line->SetPositions({{lo, lo, 1.0f}, {hi, lo, 1.0f}, {hi, hi, 1.0f}, {lo, hi, 1.0f}});
+                                    line->SetWidth(0.6f);
+                                    line->SetColour(engine::Colour{0.55f, 0.7f, 1.0f, 0.35f});
                                   }};
   return t;
 }

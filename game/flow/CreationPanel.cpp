@@ -209,8 +209,9 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   status->colour = Palette::text;
   panel->status = status;
 
-  // The picker opens over the panel.
-  SceneObject* pickerPanel = Node("ColourPickerPanel", root, {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 3.0f * kGap + 26.0f},
+  // The picker opens at the right edge above the panel: on a wide screen beside the planet.
+  SceneObject* pickerPanel = Node("ColourPickerPanel", parent, {1.0f, 0.0f}, {1.0f, 0.0f},
+                                  {-2.0f * kGap, kHeight + 4.0f * kGap + 26.0f},
                                   {kPickerWidth * kPickerScale, kPickerHeight * kPickerScale});
   Panel(pickerPanel, Palette::modalPanel, 18.0f);
   SceneObject* pickerScale = Node("Scaled", pickerPanel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPickerWidth, kPickerHeight});

@@ -28,8 +28,8 @@ namespace {
 
 constexpr float kChangeZoom = 60.0f;
 // The creator shows the 256-unit map whole, its centre raised clear of the tools.
-constexpr float kCreatorZoom = 165.0f;
-constexpr float kCreatorViewDrop = -45.0f;
+constexpr float kCreatorZoom = 180.0f;
+constexpr float kCreatorViewDrop = -50.0f;
 
 // An upright phone would see a sliver of the view a wide screen sees: the size asked for goes
 // to the narrower side.
