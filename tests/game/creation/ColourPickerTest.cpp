@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Slider.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/UIIntensitySlider.h"
+#include "game/ui/UIMenuItem.h"
+#include "game/ui/UIMobileSetColour.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -97,6 +103,57 @@ TEST(PickerColour, ConversionsRoundTripAndTheOverlayShowsTheColour) {
       const glm::vec4 want = ColourPicker::HSVToRGB({0.6f, (col + 0.5f) / 32.0f, 1.0f - (row + 0.5f) / 32.0f});
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(g * a + hue[k] * (1.0f - a), want[k], 2.5f / 255.0f) << row << "," << col;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct CreationToolsUi : ::testing::Test {
+  std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+  void SetUp() override { engine::Input::Reset(); }
+  void TearDown() override { engine::Input::Reset(); }
+};
+
+TEST_F(CreationToolsUi, AnIntensitySliderStartsAtItsValueAndWritesChangesAtOnce) {
+  engine::Shader::SetGlobalFloat("_Test_Intensity", 0.3f);
+  SceneObject* canvas = Quillon::UI::MakeCanvas("UI", 0);
+  SceneObject* o = Quillon::UI::Node("Slider", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 20});
+  auto* slider = o->AddComponent<engine::ui::Slider>();
+  auto* bound = o->AddComponent<UIIntensitySlider>();
+  bound->shaderValue = "_Test_Intensity";
+  engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(slider->value(), 0.3f);
+  slider->SetValue(0.8f);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_Test_Intensity"), 0.8f);
+}
+
+// Keys or touch is told by the platform and by the last device used, never by the processor.
+TEST_F(CreationToolsUi, TheRestingHighlightLastsUntilAKeyOrATouch) {
+  if (UIMobileSetColour::kTouchPlatform) GTEST_SKIP() << "phones keep the authored colours";
+  for (bool touch : {false, true}) {
+    SceneObject* o = SceneObject::Create("Entry");
+    auto* item = o->AddComponent<UIMenuItem>();
+    item->_iconBackground = o->AddComponent<engine::ui::Image>();
+    item->originalIconColour = {0.1f, 0.2f, 0.3f, 1.0f};
+    auto* m = o->AddComponent<UIMobileSetColour>();
+    engine->Step(1.0f / 60.0f);
+    ASSERT_TRUE(m->highlighted());
+    EXPECT_EQ(item->originalIconColour, Quillon::Core::ColourController::SelectedColour());
+    engine->Step(1.0f / 60.0f);
+    EXPECT_TRUE(m->highlighted()) << "no input yet";
+    if (touch) {
+      engine::Input::state().touchCount = 1;
+    } else {
+      engine::Input::state().keyDown.set(static_cast<size_t>(engine::KeyCode::Space));
+    }
+    engine->Step(1.0f / 60.0f);
+    EXPECT_FALSE(m->highlighted()) << (touch ? "touch" : "key");
+    EXPECT_EQ(item->originalIconColour, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(item->_iconBackground->colour, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    engine::Input::Reset();
+    engine::DestroyImmediate(o);
+  }
 }
 
 }  // namespace
