@@ -5,6 +5,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/ui/Ui.h"
 #include "game/content/ScenarioList.h"
+#include "game/flow/CreationPanel.h"
 #include "game/flow/GameScreenUI.h"
 #include "game/flow/GameUI.h"
 #include "game/weapons/UIWeaponMenu.h"
@@ -127,12 +128,12 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   list->AddComponent<UIScenarioList>();
   list->SetActive(false);
 
-  // The creation set: the planet creator's tools go in this panel.
-  SceneObject* creation = Node("CreationTools", controls, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin}, {600.0f, 120.0f});
-  Panel(creation, Palette::backdrop, 24.0f);
-  Label(creation, "Planet Creator", 26.0f, 64.0f, 40.0f);
-  Label(creation, "The painting tools are not available yet: pick another scenario to play", 17.0f, 22.0f, 28.0f)->colour = Palette::disabledIcon;
-  out.creationPanel = creation;
+  // The creation set: the planet creator's tools along the bottom.
+  CreationPanelUI creation = BuildCreationPanel(controls);
+  out.creationPanel = creation.root;
+  out.creation = creation;
+  // Once a drawing is played, the weapons come back to break it.
+  if (auto* panel = creation.panel.get()) panel->afterPlay = {screen.menuRoot, screen.hint};
 
   // The hide button stays when everything else fades.
   auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "Hide");
@@ -180,7 +181,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
 
   auto* gameUI = managers->AddComponent<GameUI>();
   gameUI->destructionUI = {screen.menuRoot, screen.hint};
-  gameUI->creationUI.push_back(creation);
+  gameUI->creationUI.push_back(creation.root);
   gameUI->defaultSelectedScene = selectedButton;
   out.gameUI = gameUI;
   managers->SetActive(true);

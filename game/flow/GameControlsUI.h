@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/flow/CreationPanel.h"
 
 struct ScenarioEntry;
 class GameUI;
@@ -18,6 +19,7 @@ struct GameControlsUI {
   engine::Ref<engine::SceneObject> menuButton, scenariosButton, resetButton, hideButton;
   engine::Ref<engine::SceneObject> scenarioList;
   engine::Ref<engine::SceneObject> creationPanel;
+  CreationPanelUI creation;
   engine::Ref<engine::SceneObject> pauseOverlay;
   std::vector<engine::Ref<UIButtonSelectScene>> scenarioButtons;
   engine::Ref<GameUI> gameUI;

@@ -6,6 +6,8 @@
 #include "engine/render/Screen.h"
 #include "game/ai/NavigationGrid.h"
 #include "game/audio/AudioController.h"
+#include "game/creation/CreationController.h"
+#include "game/flow/CreationPanel.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/UIButtonSelectScene.h"
 #include "game/flow/UIReset.h"
@@ -16,6 +18,7 @@
 #include "game/services/AchievementTracker.h"
 #include "game/services/RatingController.h"
 #include "game/weapons/SpacewormBody.h"
+#include "game/weapons/Terraformer.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponController.h"
 
@@ -25,6 +28,9 @@ using Quillon::Utilities::Service;
 namespace {
 
 constexpr float kChangeZoom = 60.0f;
+// The creator shows the 256-unit map whole, its centre raised clear of the tools.
+constexpr float kCreatorZoom = 180.0f;
+constexpr float kCreatorViewDrop = -50.0f;
 
 // An upright phone would see a sliver of the view a wide screen sees: the size asked for goes
 // to the narrower side.
@@ -137,6 +143,26 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
   Step("showing the scenario's controls", [] {
     if (GameUI::instanceExists() && ActiveScene)
       if (auto* info = ActiveScene->GetComponent<ScenarioControls>()) GameUI::instance()->SetUI(info->uiType);
+  });
+  Step("opening the creator", [] {
+    using Quillon::Weapons::WeaponController;
+    const auto* info = ActiveScene ? ActiveScene->GetComponent<ScenarioControls>() : nullptr;
+    if (!info || info->uiType != UIType::Creation) {
+      // The brush has nothing to paint outside the creator.
+      if (WeaponController::_selectedWeapon == &Quillon::Weapons::TerraformerWeapon()) WeaponController::SelectWeapon(nullptr);
+      return;
+    }
+    if (!CreationController::instanceExists()) return;
+    CreationController::instance()->SpawnNewCustomPlanet(ActiveScene.get());
+    // The whole map in view, above the creation panel.
+    if (CameraControl::instanceExists()) {
+      if (engine::SceneObject* target = CameraControl::instance()->cameraTarget.get())
+        target->transform().SetPosition(glm::vec3(0.0f, kCreatorViewDrop, target->transform().position().z));
+      const float size = CameraControl::ZoomCamera(FitNarrowSide(kCreatorZoom));
+      if (InputController::instanceExists()) InputController::instance()->orthoSize = size;
+    }
+    // A new drawing starts with the build brush in hand.
+    UICreationPanel::SelectTool(PaintType::CraftVoxel, 1);
   });
   // A rescan still pending from the last scenario would only scan this one early.
   rescanPending_ = false;

@@ -7,12 +7,16 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Ui.h"
 #include "game/ai/NavigationGrid.h"
 #include "game/ai/PathScanner.h"
 #include "game/content/Planets.h"
 #include "game/content/ScenarioList.h"
+#include "game/creation/BrushOutline.h"
+#include "game/creation/CreationContent.h"
+#include "game/creation/CreationController.h"
 #include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameSceneController.h"
@@ -174,7 +178,19 @@ void BuildGameScene(const GameSceneOptions& options) {
   std::vector<const ScenarioEntry*> list;
   for (const ScenarioEntry& e : ShippedScenarios()) list.push_back(&e);
   if (opening && std::find(list.begin(), list.end(), opening) == list.end()) list.insert(list.begin(), opening);
-  BuildGameControls(screen, list, opening);
+  GameControlsUI controls = BuildGameControls(screen, list, opening);
+
+  // The planet creator waits for a creation scenario; the ring shows its brush.
+  auto* creator = SceneObject::Create("CreationController")->AddComponent<CreationController>();
+  creator->customPlanet = &Creation::PaintPlanetTemplate();
+  creator->spawner = &Creation::CustomPlanetSpawnerTemplate();
+  creator->_paintTextureColour = controls.creation.swatch;
+  SceneObject* outline = SceneObject::Create("BrushOutline");
+  auto* ring = outline->AddComponent<engine::LineRenderer>();
+  ring->loop = true;
+  ring->SetColour(engine::Colour{1.0f, 1.0f, 1.0f, 0.8f});
+  ring->sortingOrder = 30;
+  outline->AddComponent<BrushOutline>();
 
   UI::AddPlatformServiceManagers();
   UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));

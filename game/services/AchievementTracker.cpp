@@ -6,6 +6,7 @@
 #include "game/services/Achievements.h"
 #include "game/services/CloudController.h"
 #include "game/voxel/VoxelObject.h"
+#include "game/weapons/Terraformer.h"
 #include "game/weapons/WeaponController.h"
 
 namespace Quillon::Cloud {
@@ -59,7 +60,12 @@ void AchievementTracker::Flush() {
 
 void AchievementTracker::Shatter() { CloudController::UnlockAchievement(GPGSIds::planet_shattered); }
 
-void AchievementTracker::WeaponFired(Weapons::WeaponType) { CloudController::UnlockAchievement(GPGSIds::first_weapon); }
+// A held weapon fires every frame: report once. The creator's brush is not a weapon to the player.
+void AchievementTracker::WeaponFired(Weapons::WeaponType) {
+  if (weaponFired_ || Weapons::WeaponController::_selectedWeapon == &Weapons::TerraformerWeapon()) return;
+  weaponFired_ = true;
+  CloudController::UnlockAchievement(GPGSIds::first_weapon);
+}
 
 void AchievementTracker::ScenarioOpened(const std::string& name) {
   if (s_live) s_live->Opened(name);

@@ -32,6 +32,7 @@ class AchievementTracker : public engine::Behaviour {
   void Impact();
   void Shatter();
   void WeaponFired(Weapons::WeaponType type);
+  bool weaponFired_ = false;
   void Opened(const std::string& name);
 
   static inline engine::Ref<AchievementTracker> s_live;

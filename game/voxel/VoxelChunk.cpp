@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "game/voxel/VoxelCell.h"
 #include "game/voxel/VoxelLookup.h"
 
 namespace {
@@ -594,49 +595,14 @@ void VoxelChunk::EmitStrip(glm::ivec2 position, int w, int endIndex, int listPos
     elements.back().circle = static_cast<int>(shapes.size());
     shapes.push_back({glm::vec2(static_cast<float>(x + w) - g.offset.x, static_cast<float>(y) - g.offset.y), circleRadius});
   }
-  const float x0 = static_cast<float>(x) - g.offset.x;
-  const float x1 = static_cast<float>(x + w) - g.offset.x;
-  const float y0 = static_cast<float>(y) - g.offset.y;
-  const float y1 = static_cast<float>(y + 1) - g.offset.y;
-  const int q0 = VertForIndices(glm::vec3(x0, y0, 0.0f));
-  const int q1 = VertForIndices(glm::vec3(x0, y1, 0.0f));
-  const int q2 = VertForIndices(glm::vec3(x1, y0, 0.0f));
-  const int q3 = VertForIndices(glm::vec3(x1, y1, 0.0f));
-  triangles.insert(triangles.end(), {q0, q1, q2, q2, q1, q3});
+  const std::array<glm::vec3, 4> corners = VoxelCell::StripCorners(x, y, w, g.offset);
+  int q[4];
+  for (int k = 0; k < 4; ++k) q[k] = VertForIndices(corners[k]);
+  for (int k : VoxelCell::StripTriangles) triangles.push_back(q[k]);
 }
 
 glm::vec3 VoxelChunk::TriangleVertex(glm::ivec2 position, const float* sq, int indices) const {
-  const VoxelGrid& g = *grid;
-  const float px = static_cast<float>(position.x);
-  const float py = static_cast<float>(position.y);
-  const glm::vec2 pt = VoxelLookup::PointTable[indices];
-  glm::vec3 vert;
-  if ((indices & 1) == 0) {
-    vert = glm::vec3(pt.x + px - g.offset.x, pt.y + py - g.offset.y, 0.0f);
-  } else {
-    const int e = (indices - 1) / 2;
-    const int a = VoxelLookup::EdgeIndexes[e][0];
-    const int b = VoxelLookup::EdgeIndexes[e][1];
-    const float da = sq[a];
-    const float db = sq[b];
-    glm::vec2 point;
-    if (db == da) {
-      point = glm::vec2(pt.x + px, pt.y + py);
-    } else {
-      const float t = std::clamp((g.isoSurface - da) / (db - da), 0.0f, 1.0f);
-      const glm::vec2 A(static_cast<float>(VoxelLookup::CornerTableInt[a].x + position.x),
-                        static_cast<float>(VoxelLookup::CornerTableInt[a].y + position.y));
-      const glm::vec2 B(static_cast<float>(VoxelLookup::CornerTableInt[b].x + position.x),
-                        static_cast<float>(VoxelLookup::CornerTableInt[b].y + position.y));
-      point = glm::vec2(A.x + (B.x - A.x) * t, A.y + (B.y - A.y) * t);
-    }
-    // Edge points sit at z 0.1 so they never merge with a corner at the same x and y.
-    if (e == 0 || e == 2)
-      vert = glm::vec3(point.x - g.offset.x, pt.y + py - g.offset.y, 0.1f);
-    else
-      vert = glm::vec3(pt.x + px - g.offset.x, point.y - g.offset.y, 0.1f);
-  }
-  return vert;
+  return VoxelCell::Vertex(position, sq, indices, grid->offset, grid->isoSurface);
 }
 
 int VoxelChunk::VertForIndices(const glm::vec3& vert) {
@@ -644,8 +610,7 @@ int VoxelChunk::VertForIndices(const glm::vec3& vert) {
   if (index != vertsCount) return index;
   const VoxelGrid& g = *grid;
   vertices.push_back(vert);
-  uvs.push_back(glm::vec2((vert.x + g.offset.x + 0.5f) / static_cast<float>(g.dimensions.x),
-                          (vert.y + g.offset.y + 0.5f) / static_cast<float>(g.dimensions.y)));
+  uvs.push_back(VoxelCell::UV(vert, g.offset, g.dimensions));
   return vertsCount++;
 }
 

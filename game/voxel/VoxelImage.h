@@ -31,3 +31,6 @@ inline constexpr engine::codec::PngLimits kMapLimits{kMaxMapSide, kMaxMapSide, s
 // Decodes a PNG file (rows top to bottom) into a VoxelImage (rows bottom to top).
 // On failure returns false and writes the reason into `error`.
 bool LoadVoxelImage(const std::string& path, VoxelImage& out, std::string& error);
+// Encodes the picture as an 8-bit RGBA PNG (channels clamped into 0..1, rounded to the nearest
+// 1/255), so LoadVoxelImage reads back exactly what an 8-bit texture of it holds.
+bool SaveVoxelImage(const std::string& path, const VoxelImage& image, std::string& error);

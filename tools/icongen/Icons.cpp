@@ -328,6 +328,49 @@ float PipOn(vec2 p) { return Circle(p, {0.0f, 0.0f}, 0.6f); }
 
 float PipOff(vec2 p) { return Ring(p, {0.0f, 0.0f}, 0.52f, 0.09f); }
 
+// The creator's tools.
+float Terrain(vec2 p) {
+  float d = Intersect(Circle(p, {0.0f, -1.05f}, 1.25f), Box(p, {0.0f, -0.25f}, {0.85f, 0.55f}));
+  d = Union(d, Polygon(p, {{-0.35f, 0.05f}, {0.05f, 0.62f}, {0.42f, 0.05f}}));
+  return Subtract(d, Capsule(p, {-0.62f, -0.42f}, {0.62f, -0.42f}, 0.05f));
+}
+
+float Heat(vec2 p) {
+  float d = Circle(p, {0.0f, -0.28f}, 0.4f);
+  d = Union(d, Polygon(p, {{-0.38f, -0.12f}, {0.02f, 0.82f}, {0.38f, -0.12f}}));
+  return Subtract(d, Union(Circle(p, {0.0f, -0.4f}, 0.17f), Polygon(p, {{-0.15f, -0.36f}, {0.0f, 0.05f}, {0.15f, -0.36f}})));
+}
+
+float Brush(vec2 p) {
+  float d = Capsule(p, {0.05f, 0.05f}, {0.6f, 0.6f}, 0.09f);
+  d = Union(d, Polygon(p, {{-0.12f, -0.12f}, {0.14f, 0.14f}, {-0.2f, 0.2f}, {-0.72f, -0.72f}, {-0.2f, -0.34f}}));
+  return d;
+}
+
+float Undo(vec2 p) {
+  const vec2 q{-p.x, p.y};
+  float d = Arc(q, {0, 0}, 0.5f, 0.9f, 4.4f, 0.1f);
+  const vec2 tip = Rotate({0.5f, 0.0f}, 0.9f);
+  return Union(d, Polygon(q, {tip + vec2{-0.32f, 0.02f}, tip + vec2{0.2f, 0.2f}, tip + vec2{0.16f, -0.34f}}));
+}
+
+float Save(vec2 p) {
+  float d = Box(p, {0, 0}, {0.6f, 0.6f}, 0.08f);
+  d = Subtract(d, Box(p, {0.0f, 0.36f}, {0.32f, 0.16f}, 0.02f));
+  d = Subtract(d, Box(p, {0.0f, -0.3f}, {0.4f, 0.2f}, 0.04f));
+  return Union(d, Box(p, {0.14f, 0.36f}, {0.07f, 0.1f}));
+}
+
+float Load(vec2 p) {
+  float d = Box(p, {0.0f, -0.12f}, {0.7f, 0.45f}, 0.08f);
+  d = Union(d, Box(p, {-0.4f, 0.35f}, {0.3f, 0.12f}, 0.06f));
+  return Subtract(d, Box(p, {0.0f, 0.2f}, {0.62f, 0.05f}));
+}
+
+float Plus(vec2 p) { return Union(Box(p, {0, 0}, {0.55f, 0.13f}, 0.04f), Box(p, {0, 0}, {0.13f, 0.55f}, 0.04f)); }
+
+float Minus(vec2 p) { return Box(p, {0, 0}, {0.55f, 0.13f}, 0.04f); }
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -374,6 +417,14 @@ const std::vector<IconShape>& AllIcons() {
       {"graphics", Graphics},
       {"pip_on", PipOn},
       {"pip_off", PipOff},
+      {"terrain", Terrain},
+      {"heat", Heat},
+      {"brush", Brush},
+      {"undo", Undo},
+      {"save", Save},
+      {"load", Load},
+      {"plus", Plus},
+      {"minus", Minus},
   };
   return icons;
 }

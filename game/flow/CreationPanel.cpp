@@ -1,0 +1,276 @@
+#include "game/flow/CreationPanel.h"
+
+#include <array>
+
+#include "engine/ui/Ui.h"
+#include "game/creation/CreationController.h"
+#include "game/flow/ColourPickerUI.h"
+#include "game/flow/UiBuild.h"
+#include "game/settings/ColourController.h"
+#include "game/ui/ColourPicker.h"
+#include "game/ui/UIButtonPanel.h"
+#include "game/weapons/Terraformer.h"
+#include "game/weapons/WeaponController.h"
+
+using namespace engine::ui;
+using engine::SceneObject;
+using Quillon::Core::ColourController;
+using Quillon::Core::Palette;
+using namespace Quillon::UI;
+
+namespace {
+
+constexpr float kWidth = 680.0f;
+constexpr float kHeight = 200.0f;
+constexpr float kToolWidth = 100.0f;
+constexpr float kToolHeight = 80.0f;
+constexpr float kSmall = 72.0f;
+constexpr float kGap = 10.0f;
+// The picker is laid out in its own 480-unit square and shown at this scale.
+constexpr float kPickerScale = 0.56f;
+const char* const kMapStem = "custom_planet";
+
+struct ToolSpec {
+  PaintType type;
+  int direction;
+  const char* name;
+  const char* icon;
+  const char* caption;
+};
+constexpr std::array<ToolSpec, 6> kTools{{
+    {PaintType::CraftVoxel, 1, "BuildAdd", "terrain", "Build"},
+    {PaintType::CraftVoxel, -1, "BuildRemove", "terrain", "Dig"},
+    {PaintType::PaintHeat, 1, "HeatAdd", "heat", "Heat"},
+    {PaintType::PaintHeat, -1, "HeatRemove", "heat", "Cool"},
+    {PaintType::PaintVoxelTextureColour, 1, "ColourAdd", "brush", "Paint"},
+    {PaintType::PaintVoxelTextureColour, -1, "ColourRemove", "brush", "Fade"},
+}};
+
+UIButtonAction* ActionButton(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                             std::string_view icon, const std::string& caption, glm::vec4 colour) {
+  SceneObject* o = Node(name, parent, anchor, {0.5f, 0.5f}, pos, size);
+  Panel(o, colour, 16.0f);
+  o->AddComponent<Button>();
+  if (!icon.empty()) Icon(o, icon, {0.0f, caption.empty() ? -(size.y - 34.0f) / 2.0f : -9.0f}, 34.0f, ColourController::DefaultIconColour());
+  // A caption under the icon, or alone in the middle.
+  if (!caption.empty()) {
+    if (icon.empty())
+      Label(o, caption, 20.0f, 0.0f, size.y);
+    else
+      Label(o, caption, 15.0f, 3.0f, 20.0f);
+  }
+  FocusRing(o, 16.0f);
+  return o->AddComponent<UIButtonAction>();
+}
+
+CreationController* Creator() { return CreationController::instanceExists() ? CreationController::instance() : nullptr; }
+
+// A small window over the panel: a title, a close button and its buttons in one column.
+SceneObject* Menu(SceneObject* parent, const char* name, const std::string& title, int rows) {
+  const float height = 72.0f + static_cast<float>(rows) * 68.0f;
+  SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 2.0f * kGap}, {360.0f, height});
+  Panel(m, Palette::modalPanel, 20.0f);
+  Label(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), title, 24.0f, 0.0f, 44.0f);
+  auto* close = ActionButton(m, "Close", {1.0f, 1.0f}, {-32.0f, -32.0f}, {48.0f, 48.0f}, "close", "",
+                             ColourController::DefaultColour());
+  close->action = [m] { m->SetActive(false); };
+  m->SetActive(false);
+  return m;
+}
+
+}  // namespace
+
+void UICreationPanel::SelectTool(PaintType type, int direction) {
+  Quillon::Weapons::WeaponController::SelectWeapon(&Quillon::Weapons::TerraformerWeapon());
+  if (CreationController* c = Creator()) c->SetTool(type, direction);
+}
+
+void UICreationPanel::OnEnable() {
+  CreationController::onCreationStateChangedE.Add([this] { Refresh(); }, this);
+  Refresh();
+}
+
+void UICreationPanel::OnDisable() { CreationController::onCreationStateChangedE.RemoveOwner(this); }
+
+void UICreationPanel::Update() {
+  // Another weapon picked elsewhere (a number key) leaves no brush highlighted.
+  const bool brush = Quillon::Weapons::WeaponController::_selectedWeapon == &Quillon::Weapons::TerraformerWeapon();
+  const CreationController* c = Creator();
+  for (const Tool& t : tools) {
+    const bool on = brush && c && c->_paintType == t.type && (CreationController::intensity < 0.0f) == (t.direction < 0);
+    if (Image* p = t.panel.get()) p->colour = on ? ColourController::SelectedColour() : ColourController::DefaultColour();
+  }
+}
+
+void UICreationPanel::Refresh() {
+  const bool editing = CreationController::IsEditing();
+  for (const Tool& t : tools)
+    if (Selectable* s = t.button.get()) s->interactable = editing;
+  for (const auto& s : editingOnly)
+    if (s) s->interactable = editing;
+  if (Selectable* u = undoButton.get()) u->interactable = editing && Creator() && Creator()->CanUndo();
+  for (const auto& o : afterPlay)
+    if (o) o->SetActive(!editing);
+  if (!editing && pickerPanel) pickerPanel->SetActive(false);
+  if (Slider* s = brushSize.get()) s->SetValueWithoutNotify(CreationController::range);
+  Update();
+}
+
+void UICreationPanel::SetStatus(const std::string& text) {
+  if (Text* t = status.get()) t->text = text;
+}
+
+CreationPanelUI BuildCreationPanel(SceneObject* parent) {
+  CreationPanelUI out;
+  SceneObject* root = Node("CreationTools", parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kGap}, {kWidth, kHeight});
+  Panel(root, Palette::backdrop, 24.0f);
+  out.root = root;
+  auto* panel = root->AddComponent<UICreationPanel>();
+  out.panel = panel;
+
+  // The brushes along the top row, in pairs: add, then remove.
+  const float rowTop = kHeight - kGap - kToolHeight / 2.0f;
+  const float toolsWidth = 6.0f * kToolWidth + 5.0f * kGap + 2.0f * kGap;
+  float x = -toolsWidth / 2.0f + kToolWidth / 2.0f;
+  for (size_t i = 0; i < kTools.size(); ++i) {
+    const ToolSpec& spec = kTools[i];
+    auto* b = ActionButton(root, spec.name, {0.5f, 0.0f}, {x, rowTop}, {kToolWidth, kToolHeight}, spec.icon, spec.caption,
+                           ColourController::DefaultColour());
+    // The sign in the corner tells adding from removing at a glance.
+    SceneObject* icon = &b->sceneObject();
+    Icon(icon, spec.direction > 0 ? "plus" : "minus", {30.0f, -8.0f}, 20.0f, Palette::text);
+    const PaintType type = spec.type;
+    const int direction = spec.direction;
+    b->action = [type, direction] { UICreationPanel::SelectTool(type, direction); };
+    panel->tools.push_back({type, direction, icon->GetComponent<Image>(), icon->GetComponent<Button>()});
+    x += kToolWidth + kGap + (i % 2 == 1 ? kGap : 0.0f);
+  }
+
+  // The bottom row: brush size, swatch, undo, Play, save, load.
+  const float rowBottom = kGap + kSmall / 2.0f;
+  SceneObject* sizeRow = Node("BrushSize", root, {0.0f, 0.0f}, {0.0f, 0.5f}, {2.0f * kGap, rowBottom}, {190.0f, kSmall});
+  Label(sizeRow, "Brush size", 15.0f, kSmall - 24.0f, 22.0f);
+  SceneObject* track = Node("Slider", sizeRow, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 22.0f}, {170.0f, 14.0f});
+  Panel(track, ColourController::DefaultColour(), 7.0f);
+  SceneObject* fillArea = Node("Fill", track, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  fillArea->GetComponent<RectTransform>()->Stretch();
+  Panel(fillArea, ColourController::SelectedColour(), 7.0f)->raycastTarget = false;
+  SceneObject* handle = Node("Handle", track, {0.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {32.0f, 32.0f});
+  Panel(handle, Palette::text, 16.0f)->raycastTarget = false;
+  auto* slider = track->AddComponent<Slider>();
+  slider->fillRect = fillArea->GetComponent<RectTransform>();
+  slider->handleRect = handle->GetComponent<RectTransform>();
+  slider->minValue = CreationController::kMinimumRange;
+  slider->maxValue = CreationController::kMaximumRange;
+  slider->keyStep = 1.0f;
+  slider->SetValueWithoutNotify(CreationController::range);
+  slider->onValueChanged.Add([](float v) { CreationController::SetRange(v); }, panel);
+  FocusRing(track, 7.0f);
+  panel->brushSize = slider;
+  panel->editingOnly.push_back(slider);
+
+  float bx = 2.0f * kGap + 190.0f + kGap + kSmall / 2.0f;
+  auto next = [&bx](float w) {
+    const float at = bx + w / 2.0f - kSmall / 2.0f;
+    bx += w + kGap;
+    return at;
+  };
+  // The swatch shows the paint colour and opens the picker.
+  auto* swatchButton = ActionButton(root, "Swatch", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "", "",
+                                    ColourController::DefaultColour());
+  SceneObject* swatchNode = Node("Colour", &swatchButton->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                 {kSmall - 16.0f, kSmall - 16.0f});
+  Image* swatch = Panel(swatchNode, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), 12.0f);
+  swatch->raycastTarget = false;
+  out.swatch = swatch;
+  panel->swatch = swatch;
+  panel->editingOnly.push_back(swatchButton->sceneObject().GetComponent<Button>());
+
+  auto* undo = ActionButton(root, "Undo", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "undo", "Undo",
+                            ColourController::DefaultColour());
+  undo->action = [] {
+    if (CreationController* c = Creator()) c->UndoLastStroke();
+  };
+  panel->undoButton = undo->sceneObject().GetComponent<Button>();
+
+  auto* play = ActionButton(root, "Play", {0.0f, 0.0f}, {next(120.0f), rowBottom}, {120.0f, kSmall}, "play", "Play",
+                            ColourController::SelectedColour());
+  panel->editingOnly.push_back(play->sceneObject().GetComponent<Button>());
+
+  auto* save = ActionButton(root, "Save", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "save", "Save",
+                            ColourController::DefaultColour());
+  panel->editingOnly.push_back(save->sceneObject().GetComponent<Button>());
+  auto* load = ActionButton(root, "Load", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "load", "Load",
+                            ColourController::DefaultColour());
+
+  // What the creator says: what to do now, and how an export or import went.
+  SceneObject* statusNode = Node("Status", root, {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 4.0f}, {kWidth, 26.0f});
+  Text* status = Label(statusNode, "Drag on the planet to build it up", 16.0f, 0.0f, 26.0f);
+  status->colour = Palette::text;
+  panel->status = status;
+
+  // The picker opens at the right edge above the panel: on a wide screen beside the planet.
+  SceneObject* pickerPanel = Node("ColourPickerPanel", parent, {1.0f, 0.0f}, {1.0f, 0.0f},
+                                  {-2.0f * kGap, kHeight + 4.0f * kGap + 26.0f},
+                                  {kPickerWidth * kPickerScale, kPickerHeight * kPickerScale});
+  Panel(pickerPanel, Palette::modalPanel, 18.0f);
+  SceneObject* pickerScale = Node("Scaled", pickerPanel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPickerWidth, kPickerHeight});
+  pickerScale->transform().SetLocalScale(glm::vec3(kPickerScale, kPickerScale, 1.0f));
+  ColourPicker* picker = BuildColourPicker(pickerScale, swatch, "_PaintColour");
+  pickerPanel->SetActive(false);
+  out.pickerPanel = pickerPanel;
+  out.picker = picker;
+  panel->picker = picker;
+  panel->pickerPanel = pickerPanel;
+  swatchButton->action = [pickerPanel, picker, swatch] {
+    const bool open = !pickerPanel->activeSelf();
+    pickerPanel->SetActive(open);
+    if (open) picker->SetColourImage(swatch);
+  };
+  // Picking a colour means painting with it.
+  picker->onColourPickedE.Add([](glm::vec4) { UICreationPanel::SelectTool(PaintType::PaintVoxelTextureColour, 1); }, panel);
+
+  // Saving and loading: the drawing as map files a scenario can load.
+  SceneObject* saveMenu = Menu(root, "SaveMenu", "Save planet", 1);
+  auto* exportButton = ActionButton(saveMenu, "ExportMaps", {0.5f, 0.0f}, {0.0f, 48.0f}, {300.0f, 60.0f}, "", "Export as PNG maps",
+                                    ColourController::DefaultColour());
+  exportButton->action = [panel, saveMenu] {
+    CreationController* c = Creator();
+    if (c && c->ExportPlanetMaps(CreationController::MapFolder(), kMapStem)) {
+      panel->SetStatus("Saved as " + (CreationController::MapFolder() / (std::string(kMapStem) + "_map.png")).string());
+      saveMenu->SetActive(false);
+    } else {
+      panel->SetStatus("The planet could not be saved");
+    }
+  };
+  SceneObject* loadMenu = Menu(root, "LoadMenu", "Load planet", 1);
+  auto* importButton = ActionButton(loadMenu, "ImportMaps", {0.5f, 0.0f}, {0.0f, 48.0f}, {300.0f, 60.0f}, "", "Import PNG maps",
+                                    ColourController::DefaultColour());
+  importButton->action = [panel, loadMenu] {
+    CreationController* c = Creator();
+    if (c && c->ImportPlanetMaps(CreationController::MapFolder(), kMapStem)) {
+      panel->SetStatus("Loaded " + std::string(kMapStem) + "_map.png");
+      loadMenu->SetActive(false);
+    } else {
+      panel->SetStatus("No planet could be loaded from " + CreationController::MapFolder().string());
+    }
+  };
+  out.saveMenu = saveMenu;
+  out.loadMenu = loadMenu;
+  save->action = [saveMenu, loadMenu, pickerPanel] {
+    loadMenu->SetActive(false);
+    pickerPanel->SetActive(false);
+    saveMenu->SetActive(!saveMenu->activeSelf());
+  };
+  load->action = [saveMenu, loadMenu, pickerPanel] {
+    saveMenu->SetActive(false);
+    pickerPanel->SetActive(false);
+    loadMenu->SetActive(!loadMenu->activeSelf());
+  };
+  play->action = [panel, saveMenu] {
+    CreationController* c = Creator();
+    saveMenu->SetActive(false);
+    if (c && c->SpawnVoxelPlanet()) panel->SetStatus("Your planet is real now: pick a weapon and break it");
+  };
+  return out;
+}
