@@ -4,7 +4,9 @@
 
 #include "engine/nav/NavSystem.h"
 #include "engine/render/Screen.h"
+#include "game/ai/AllegianceManager.h"
 #include "game/ai/NavigationGrid.h"
+#include "game/ai/Ship.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/UIButtonSelectScene.h"
@@ -103,6 +105,10 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     if (WeaponController::instanceExists()) WeaponController::instance()->ClearActiveWeapons();
   });
   Step("destroying the weapons", [] { Weapon::DestroyWeapons(); });
+  Step("destroying the ships", [] { Quillon::AI::Ship::DestroyShips(); });
+  Step("seeding the faction opinions", [] {
+    if (AllegianceManager::instanceExists()) AllegianceManager::instance()->Initialise();
+  });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {
