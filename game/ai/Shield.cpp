@@ -176,6 +176,7 @@ void Shield::ContactHits(const engine::Collision2D& collision) {
   if (const Quillon::Weapons::Weapon* w = Quillon::Weapons::Weapon::Get(&collision.collider->sceneObject()))
     force = w->data ? w->data->Intensity : Quillon::Weapons::WeaponData{}.Intensity;
   for (const engine::ContactPoint2D& c : collision.contacts) ImpactShield(glm::vec3(c.point, 0.0f), force);
+  if (!collision.contacts.empty() && onShieldContactE.HasListeners()) onShieldContactE.Raise(*this);
 }
 
 void Shield::OnCollisionEnter2D(const engine::Collision2D& collision) { ContactHits(collision); }

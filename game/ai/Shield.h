@@ -52,6 +52,9 @@ class Shield : public Quillon::Damage::ShieldSurface {
   bool _shieldEnabled = false;
   int defaultLayer = 0;
 
+  // Raised after a contact hit the shield (a weapon or a body touching it), while anyone listens.
+  static inline engine::Event<Shield&> onShieldContactE;
+
   static Shield* Get(const engine::SceneObject* object);
 
   void InitialiseShield(const Quillon::AI::ShipData& data);

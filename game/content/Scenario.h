@@ -18,7 +18,8 @@
 //      "position": [0, 0], "rotation": 0, "scale": 0.5,   // degrees; one map pixel = scale units
 //      "velocity": [0, 0], "angularVelocity": 0,          // optional start motion (units/s, degrees/s)
 //      "orbit": "Terra"}                         // optional: circle the origin while that body exists
-//   ]
+//   ],
+//   "ships": [{"faction": 1, "ship": "Ember Dart", "position": [40, 0], "rotation": 180}]   // optional
 // }
 // A relative path is looked up next to the scenario file first, then in the generated planet
 // content. Bad entries are logged and skipped; the rest of the scenario still loads.
@@ -44,6 +45,15 @@ struct ScenarioBody {
   std::string orbit;  // name of the body whose existence keeps this one orbiting
 };
 
+// An AI ship placed when the scenario opens: of faction "faction" (an ID), flying the ship data
+// named "ship" (optional: one the faction flies, drawn), at "position" facing "rotation" degrees.
+struct ScenarioShip {
+  int faction = 1;
+  std::string ship;
+  glm::vec2 position{0.0f};
+  float rotation = 0.0f;
+};
+
 struct ScenarioData {
   std::string name = "Scenario";
   std::string title;  // empty: the name
@@ -52,6 +62,7 @@ struct ScenarioData {
   float cameraSize = 180.0f;
   UIType uiType = UIType::Destruction;
   std::vector<ScenarioBody> bodies;
+  std::vector<ScenarioShip> ships;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
 
@@ -71,5 +82,16 @@ ScenarioData DefaultTestScenario();
 ScenarioInstance BuildScenario(const ScenarioData& data);
 // The same under `root`, which also gets the scenario's ScenarioControls.
 std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root);
+// Places the scenario's opening ships on its first frame.
+class ScenarioShips : public engine::Behaviour {
+ public:
+  std::vector<ScenarioShip> ships;
+
+ protected:
+  void Start() override;
+};
+
+// Places one opening ship through the scene's AI manager (logged and skipped without one).
+void PlaceScenarioShip(const ScenarioShip& ship);
 // A template whose copies are the scenario, named after it.
 engine::Template MakeScenarioTemplate(ScenarioData data);

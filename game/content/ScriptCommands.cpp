@@ -1,6 +1,7 @@
 #include "game/content/ScriptCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,11 @@
 #include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "game/foundation/Layers.h"
+#include "game/foundation/PhysicsPool.h"
+#include "game/voxel/CollisionController.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -61,8 +67,9 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       engine::Log::Warn("script event {}: must be an object; skipped", i);
       continue;
     }
-    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter");
-    const int commands = int{input} + int{impact} + int{shatter};
+    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter"),
+               hitCmd = e.contains("hit");
+    const int commands = int{input} + int{impact} + int{shatter} + int{hitCmd};
     if (commands == 0) {
       UnknownMembers(e, {"frame", "time"}, "", problems);
       engine::Log::Warn("script event {}: no \"type\", \"impact\" or \"shatter\"{}{}; skipped", i,
@@ -75,7 +82,7 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       continue;
     }
     if (input) continue;  // the scripted input's, which reports its own problems
-    const char* kind = impact ? "impact" : "shatter";
+    const char* kind = impact ? "impact" : hitCmd ? "hit" : "shatter";
     UnknownMembers(e, {"frame", kind}, "", problems);
     ScriptCommand c;
     auto frame = e.find("frame");
@@ -87,17 +94,17 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
     else
       c.frame = static_cast<int>(frame->get<int64_t>());
     const Json& body = e[kind];
-    c.kind = impact ? ScriptCommand::Kind::Impact : ScriptCommand::Kind::Shatter;
+    c.kind = impact ? ScriptCommand::Kind::Impact : hitCmd ? ScriptCommand::Kind::Hit : ScriptCommand::Kind::Shatter;
     if (!body.is_object()) {
       problems.push_back(fmt::format("\"{}\" must be an object", kind));
     } else {
-      if (impact)
-        UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
+      if (impact || hitCmd)
+        UnknownMembers(body, {"x", "y", "radius", "intensity"}, impact ? " in \"impact\"" : " in \"hit\"", problems);
       else
         UnknownMembers(body, {"x", "y"}, " in \"shatter\"", problems);
       c.position = glm::vec2(Number(body, "x", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems),
                              Number(body, "y", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems));
-      if (impact) {
+      if (impact || hitCmd) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
         c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
       }
@@ -132,6 +139,8 @@ int ApplyScriptCommands(int frameIndex) {
   for (; it != gTimeline.end() && it->frame == frameIndex; ++it, ++ran) {
     if (it->kind == ScriptCommand::Kind::Impact)
       ImpactAt(it->position, it->radius, it->intensity);
+    else if (it->kind == ScriptCommand::Kind::Hit)
+      HitAt(it->position, it->radius, it->intensity);
     else if (!ShatterAt(it->position))
       engine::Log::Info("script: no planet under ({}, {}) to shatter", it->position.x, it->position.y);
   }
@@ -157,6 +166,23 @@ int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
     ++hit;
   }
   return hit;
+}
+
+int HitAt(glm::vec2 worldPosition, float radius, float damage) {
+  CollisionController* dispatch = CollisionController::instance();
+  if (!dispatch || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, damage)) return 0;
+  // Copied out of the shared buffer first: a hit may kill a ship, whose effects query again.
+  auto& found = Quillon::Utilities::PhysicsPool::colliders2D;
+  const int n = engine::Physics2D::OverlapCircle(worldPosition, radius, found, static_cast<int>(Layers::DefaultQuery));
+  std::array<engine::Ref<engine::SceneObject>, std::tuple_size_v<decltype(Quillon::Utilities::PhysicsPool::colliders2D)>> hitObjects;
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (engine::Collider2D* c = found[static_cast<size_t>(i)]) hitObjects[static_cast<size_t>(count++)] = &c->sceneObject();
+  int hits = 0;
+  for (int i = 0; i < count; ++i)
+    if (engine::SceneObject* o = hitObjects[static_cast<size_t>(i)].get())
+      hits += dispatch->CheckCollisionObject(*o, glm::vec3(worldPosition, 0.0f), damage) ? 1 : 0;
+  return hits;
 }
 
 bool ShatterAt(glm::vec2 worldPosition) {

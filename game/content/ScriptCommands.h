@@ -4,12 +4,14 @@
 //
 // {"events": [
 //    {"frame": 10, "impact":  {"x": 1, "y": 2, "radius": 5, "intensity": 1}},
-//    {"frame": 50, "shatter": {"x": 0, "y": 0}}
+//    {"frame": 50, "shatter": {"x": 0, "y": 0}},
+//    {"frame": 60, "hit":     {"x": 40, "y": 0, "radius": 3, "intensity": 20}}
 // ]}
 // "frame" counts from 0, the first frame the runner steps. An impact hits every chunk within
 // "radius" world units of the point ("radius" defaults to 5, "intensity" to 1), exactly as a
 // weapon's ObjectImpact does; a shatter starts the shatter sequence of the chunk under the
-// point. Events with other keys (pointer, keys) belong to the scripted input source and are
+// point; a hit deals "intensity" damage through the collision dispatch to every shield, ship,
+// chunk or obstacle whose collider lies within "radius". Events with other keys (pointer, keys) belong to the scripted input source and are
 // left alone; events this file does not understand are logged and skipped.
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@
 #include "engine/codec/Result.h"
 
 struct ScriptCommand {
-  enum class Kind { Impact, Shatter };
+  enum class Kind { Impact, Shatter, Hit };
   int frame = 0;
   Kind kind = Kind::Impact;
   glm::vec2 position{0.0f};
@@ -38,3 +40,4 @@ int ApplyScriptCommands(int frameIndex);
 // The same actions, for direct use by tests and benchmarks.
 int ImpactAt(glm::vec2 worldPosition, float radius, float intensity);
 bool ShatterAt(glm::vec2 worldPosition);
+int HitAt(glm::vec2 worldPosition, float radius, float damage);
