@@ -219,10 +219,17 @@ TEST_F(ShipFixture, GlowStaysFiniteAndWithinTwoSeconds) {
   EXPECT_GT(most, 1.9f) << "the vertex at the hit glows the full two seconds";
 }
 
+int EmpEffects(const Ship& s) {
+  int n = 0;
+  for (engine::Transform* c : s.transform().children()) n += c->sceneObject().name() == "EMPDisableEffect";
+  return n;
+}
+
 TEST_F(ShipFixture, EmpDisablesFiveSecondsButNotABattleship) {
   Ship* s = Spawn(&own);
   s->EMPDisableShip();
   engine.Step(0.02f);
+  EXPECT_EQ(EmpEffects(*s), 1);
   EXPECT_FALSE(s->isEnabled);
   EXPECT_TRUE(s->hasBeenEmp);
   for (int i = 0; i < 251; ++i) engine.Step(0.02f);
@@ -234,8 +241,7 @@ TEST_F(ShipFixture, EmpDisablesFiveSecondsButNotABattleship) {
   b->EMPDisableShip();
   engine.Step(0.02f);
   EXPECT_TRUE(b->isEnabled);
-  EXPECT_EQ(b->sceneObject().transform().childCount(), s->sceneObject().transform().childCount() + 2)
-      << "no EMP effect on the battleship (it carries two more trails than a ship)";
+  EXPECT_EQ(EmpEffects(*b), 0);
 }
 
 TEST_F(ShipFixture, OnlyAnotherFactionsWeaponCostsOpinion) {
@@ -267,8 +273,11 @@ TEST_F(ShipFixture, ADrawOfNoFactionReturnsTheShipAndEmptyFactionsFallBack) {
   }
   EXPECT_GT(none, 0);
   EXPECT_GT(spawned, 0);
-  for (const auto& [k, ref] : Ship::GetDictionary())
-    if (ref) EXPECT_FALSE(ref->sceneObject().activeSelf()) << "every ship that drew nobody went back";
+  for (const auto& [k, ref] : Ship::GetDictionary()) {
+    if (ref) {
+      EXPECT_FALSE(ref->sceneObject().activeSelf()) << "every ship that drew nobody went back";
+    }
+  }
   Ship* s = Spawn(&noShips);
   ASSERT_NE(s, nullptr);
   EXPECT_NE(s->data, nullptr) << "a faction with no ships keeps the template's";
