@@ -9,8 +9,8 @@ uniform vec4 u_Time;
 out float v_Glow;
 out float v_Rim;
 void main() {
-  // Two seconds of glow at most: full while more than one is left, fading over the last.
-  v_Glow = clamp(a_Colour.r - u_Time.x, 0.0, 1.0);
+  // Two seconds of glow at most: full while more than two thirds of a second is left.
+  v_Glow = clamp((a_Colour.r - u_Time.x) * 1.5, 0.0, 1.0);
   v_Rim = a_Colour.g;
   gl_Position = u_ViewProjection * u_Model * vec4(a_Position, 1.0);
 }
