@@ -9,6 +9,10 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/machineworld/MachineworldGenerator.h"
 #include "game/machineworld/MachineworldShield.h"
+#include "game/ai/AllegianceManager.h"
+#include "game/ai/Shield.h"
+#include "game/ai/Ship.h"
+#include "game/ai/ShipData.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/Spaceworm.h"
@@ -33,6 +37,42 @@ std::uint64_t DensityHash(const std::vector<float>& density) {
   return h;
 }
 }  // namespace
+
+namespace {
+Json gShipLog = Json::array();
+bool gShipLogStarted = false;
+
+Json ShipState(Quillon::AI::Ship& ship) {
+  const Shield* shield = ship.shield.get();
+  const int id = ship.FactionID();
+  return {{"ship", ship.data ? ship.data->name : ship.name()},
+          {"object", ship.sceneObject().id().index},
+          {"faction", id == Quillon::AI::Ship::kNoFaction ? -1 : id},
+          {"shield", shield ? shield->shieldHP : 0.0f},
+          {"hull", ship.currentHealth},
+          {"destroyed", ship.dead()},
+          {"opinionOfPlayer", AllegianceManager::CheckFactionOpinion(id, 0)}};
+}
+}  // namespace
+
+void StartShipLog() {
+  if (gShipLogStarted) return;
+  gShipLogStarted = true;
+  Quillon::AI::Ship::onShipHitE.Add([](Quillon::AI::Ship& s) {
+    Json e = ShipState(s);
+    e["frame"] = engine::Time::frameCount();
+    gShipLog.push_back(std::move(e));
+  });
+  Shield::onShieldContactE.Add([](Shield& shield) {
+    if (engine::SceneObject* o = shield.shieldedShip())
+      if (Quillon::AI::Ship* s = Quillon::AI::Ship::Get(o)) {
+        Json e = ShipState(*s);
+        e["frame"] = engine::Time::frameCount();
+        e["contact"] = true;
+        gShipLog.push_back(std::move(e));
+      }
+  });
+}
 
 Json BuildReport() {
   Json report = Json::object();
@@ -129,6 +169,16 @@ Json BuildReport() {
       report["machineWorld"] = std::move(mw);
     }
   }
+  Json ships = Json::array();
+  for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())
+    if (Quillon::AI::Ship* s = ref.get())
+      if (s->sceneObject().activeInHierarchy()) ships.push_back(ShipState(*s));
+  report["ships"] = std::move(ships);
+  Json opinions = Json::array();
+  for (const auto& [pair, value] : AllegianceManager::factionOpinion)
+    opinions.push_back({{"factions", Json::array({pair.first, pair.second})}, {"opinion", value}});
+  report["opinions"] = std::move(opinions);
+  report["shipHits"] = gShipLog;
   return report;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The headless run's report: per destructible body its name, grid size, density sum and
 // chunks (object name, number, owned points, vertex, triangle and collider-circle counts,
-// position, velocity, mass), as JSON.
+// position, velocity, mass); the AI ships, the faction opinions and the ship hit log, as JSON.
 #include <string>
 
 #include "engine/codec/Json.h"
 
 engine::codec::Json BuildReport();
+// From now on every hit on an AI ship (shield or hull) is logged for the report's "shipHits":
+// frame, ship, faction, shield, hull, whether it died, and its faction's opinion of the player.
+void StartShipLog();
 // Writes BuildReport() to `path`; false (logged) when the file cannot be written.
 bool WriteReport(const std::string& path);

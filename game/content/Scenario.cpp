@@ -9,8 +9,12 @@
 #include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/render/Camera.h"
+#include "game/ai/AIManager.h"
+#include "game/ai/AllegianceManager.h"
+#include "game/ai/Ship.h"
 #include "game/content/Planets.h"
 #include "game/machineworld/MachineworldContent.h"
+#include "game/foundation/Poolable.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace {
@@ -127,6 +131,29 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
     else if (*it != "Destruction")
       data.warnings.push_back("\"interface\" must be \"Destruction\" or \"Creation\"; Destruction used");
   }
+  if (auto ships = j.find("ships"); ships != j.end()) {
+    if (!ships->is_array()) data.warnings.push_back("\"ships\" must be an array; no ships placed");
+    for (size_t i = 0; ships->is_array() && i < ships->size(); ++i) {
+      const Json& e = (*ships)[i];
+      const std::string where = "ship " + std::to_string(i);
+      ScenarioShip ship;
+      if (!e.is_object() || !e.contains("faction") || !e["faction"].is_number_integer()) {
+        data.warnings.push_back(where + ": needs a whole-number \"faction\"; skipped");
+        continue;
+      }
+      ship.faction = e["faction"].get<int>();
+      if (e.contains("ship") && e["ship"].is_string()) ship.ship = e["ship"].get<std::string>();
+      auto pos = e.find("position");
+      if (pos != e.end() && pos->is_array() && pos->size() == 2 && (*pos)[0].is_number() && (*pos)[1].is_number() &&
+          std::isfinite((*pos)[0].get<float>()) && std::isfinite((*pos)[1].get<float>()))
+        ship.position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
+      else if (pos != e.end())
+        data.warnings.push_back(where + ": \"position\" must be [x, y]; origin used");
+      if (auto rot = e.find("rotation"); rot != e.end() && rot->is_number() && std::isfinite(rot->get<float>()))
+        ship.rotation = rot->get<float>();
+      data.ships.push_back(ship);
+    }
+  }
   auto bodies = j.find("bodies");
   if (bodies == j.end() || !bodies->is_array()) return Fail("scenario needs a \"bodies\" array");
   std::set<std::string> names;
@@ -207,6 +234,39 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
   return data;
 }
 
+void PlaceScenarioShip(const ScenarioShip& s) {
+  using namespace Quillon::AI;
+  AIManager* manager = AIManager::manager.get();
+  const Faction* faction = AllegianceManager::GetFactionDetails(s.faction);
+  if (!manager || !manager->shipObj || !faction) {
+    engine::Log::Warn("Scenario ship of faction {}: {}; not placed", s.faction,
+                      faction ? "no AI manager in the scene" : "no such faction");
+    return;
+  }
+  const ShipData* chosen = s.ship.empty() ? nullptr : ShipLibrary::Shared().FindShipData(s.ship);
+  if (!s.ship.empty() && !chosen) engine::Log::Warn("Scenario ship: no ship data '{}'; one of the faction's is used", s.ship);
+  engine::SceneObject* o = Poolable::TryGetPoolable(*manager->shipObj);
+  Ship* ship = o ? Ship::Get(o) : nullptr;
+  if (!ship) return;
+  o->transform().SetPosition(glm::vec3(s.position, 0.0f));
+  o->transform().SetEulerAngles(glm::vec3(0.0f, 0.0f, s.rotation));
+  const bool keep = ship->useDefaultData;
+  if (chosen) {
+    ship->data = chosen;
+    ship->useDefaultData = true;
+  }
+  ship->InitialiseShip(manager, faction);
+  ship->useDefaultData = keep;
+}
+
+void ScenarioShips::Start() {
+  // The opening ships come in quietly, as the opening wave through the gates does.
+  const bool warp = Quillon::AI::Ship::playWarpInSoundEffect;
+  Quillon::AI::Ship::playWarpInSoundEffect = false;
+  for (const ScenarioShip& s : ships) PlaceScenarioShip(s);
+  Quillon::AI::Ship::playWarpInSoundEffect = warp;
+}
+
 engine::codec::Result<ScenarioData> LoadScenarioFile(const std::string& path) {
   auto file = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
   if (!file) return Fail("scenario " + file.Error());
@@ -283,6 +343,9 @@ std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& dat
     out.push_back(spawner);
   }
   if (data.machineWorld) BuildMachineworld(&root, data.machineWorld->position, data.machineWorld->generator);
+  // Placed once the scenario is built: a ship taken from its pool inside the build would not
+  // have woken yet.
+  if (!data.ships.empty()) root.AddComponent<ScenarioShips>()->ships = data.ships;
   if (engine::Camera* cam = engine::Camera::main()) {
     cam->backgroundColour = data.background;
     cam->orthographicSize = data.cameraSize;

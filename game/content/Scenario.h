@@ -20,7 +20,8 @@
 //      "orbit": "Terra"}                         // optional: circle the origin while that body exists
 //   ],
 //   "machineWorld": {"position": [0, 0],       // optional: a planetary shield centred here
-//                    "generator": [0, 0]}      // and its generator (which drifts to the origin)
+//                    "generator": [0, 0]},     // and its generator (which drifts to the origin)
+//   "ships": [{"faction": 1, "ship": "Ember Dart", "position": [40, 0], "rotation": 180}]   // optional
 // }
 // A relative path is looked up next to the scenario file first, then in the generated planet
 // content. Bad entries are logged and skipped; the rest of the scenario still loads.
@@ -52,6 +53,15 @@ struct ScenarioMachineWorld {
   glm::vec2 generator{0.0f};
 };
 
+// An AI ship placed when the scenario opens: of faction "faction" (an ID), flying the ship data
+// named "ship" (optional: one the faction flies, drawn), at "position" facing "rotation" degrees.
+struct ScenarioShip {
+  int faction = 1;
+  std::string ship;
+  glm::vec2 position{0.0f};
+  float rotation = 0.0f;
+};
+
 struct ScenarioData {
   std::string name = "Scenario";
   std::string title;  // empty: the name
@@ -61,6 +71,7 @@ struct ScenarioData {
   UIType uiType = UIType::Destruction;
   std::vector<ScenarioBody> bodies;
   std::optional<ScenarioMachineWorld> machineWorld;
+  std::vector<ScenarioShip> ships;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
 
@@ -80,5 +91,16 @@ ScenarioData DefaultTestScenario();
 ScenarioInstance BuildScenario(const ScenarioData& data);
 // The same under `root`, which also gets the scenario's ScenarioControls.
 std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root);
+// Places the scenario's opening ships on its first frame.
+class ScenarioShips : public engine::Behaviour {
+ public:
+  std::vector<ScenarioShip> ships;
+
+ protected:
+  void Start() override;
+};
+
+// Places one opening ship through the scene's AI manager (logged and skipped without one).
+void PlaceScenarioShip(const ScenarioShip& ship);
 // A template whose copies are the scenario, named after it.
 engine::Template MakeScenarioTemplate(ScenarioData data);

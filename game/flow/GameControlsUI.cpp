@@ -40,7 +40,7 @@ class UIButtonResume : public UIButton {
 
 constexpr float kMargin = 16.0f;
 constexpr float kButton = 64.0f;
-constexpr float kGap = 8.0f;
+constexpr float kControlsGap = 8.0f;
 constexpr float kListWidth = 360.0f;
 constexpr float kRowHeight = 72.0f;
 constexpr float kPreviewWidth = 112.0f;
@@ -62,7 +62,7 @@ std::shared_ptr<Bitmap> LoadPreview(const std::string& name) {
 // A square icon button with a caption underneath it, along the top left.
 template <class B>
 B* TopButton(SceneObject* parent, const char* name, int slot, std::string_view icon, const std::string& caption) {
-  const float x = kMargin + static_cast<float>(slot) * (kButton + kGap);
+  const float x = kMargin + static_cast<float>(slot) * (kButton + kControlsGap);
   SceneObject* o = Node(name, parent, {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -kMargin}, {kButton, kButton + 18.0f});
   Panel(o, ColourController::DefaultColour(), 16.0f);
   o->AddComponent<Button>();
@@ -93,9 +93,9 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   controls->AddComponent<UIReset>();
 
   // The scenario list drops down under the buttons.
-  const float listHeight = static_cast<float>(scenarios.size()) * (kRowHeight + kGap) + kGap;
+  const float listHeight = static_cast<float>(scenarios.size()) * (kRowHeight + kControlsGap) + kControlsGap;
   SceneObject* list = Node("ScenarioList", controls, {0.0f, 1.0f}, {0.0f, 1.0f},
-                           {kMargin, -(kMargin + kButton + 18.0f + kGap)}, {kListWidth, listHeight});
+                           {kMargin, -(kMargin + kButton + 18.0f + kControlsGap)}, {kListWidth, listHeight});
   Panel(list, Palette::backdrop, 18.0f);
   out.scenarioList = list;
   scenariosToggle->panel = list;
@@ -105,7 +105,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
     // Not the scenario's own name: its live copy is called that.
     const std::string rowName = "Select " + s->data.name;
     SceneObject* row = Node(rowName.c_str(), list, {0.0f, 1.0f}, {0.0f, 1.0f},
-                            {kGap, -(kGap + static_cast<float>(i) * (kRowHeight + kGap))}, {kListWidth - 2.0f * kGap, kRowHeight});
+                            {kControlsGap, -(kControlsGap + static_cast<float>(i) * (kRowHeight + kControlsGap))}, {kListWidth - 2.0f * kControlsGap, kRowHeight});
     Panel(row, s == selected ? ColourController::SelectedColour() : ColourController::DefaultColour(), 12.0f);
     row->AddComponent<Button>();
     if (auto preview = LoadPreview(s->data.name)) {

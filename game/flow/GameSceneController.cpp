@@ -4,7 +4,9 @@
 
 #include "engine/nav/NavSystem.h"
 #include "engine/render/Screen.h"
+#include "game/ai/AllegianceManager.h"
 #include "game/ai/NavigationGrid.h"
+#include "game/ai/Ship.h"
 #include "game/audio/AudioController.h"
 #include "game/creation/CreationController.h"
 #include "game/flow/CreationPanel.h"
@@ -112,6 +114,10 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
   Step("destroying the weapons", [] { Weapon::DestroyWeapons(); });
   // Worm pieces shot off or torn away belong to no weapon any more.
   Step("destroying loose worm pieces", [] { Quillon::Weapons::SpacewormBody::DestroyAllPieces(); });
+  Step("destroying the ships", [] { Quillon::AI::Ship::DestroyShips(); });
+  Step("seeding the faction opinions", [] {
+    if (AllegianceManager::instanceExists()) AllegianceManager::instance()->Initialise();
+  });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {

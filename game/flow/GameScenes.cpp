@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/ui/Ui.h"
 #include "game/ai/NavigationGrid.h"
+#include "game/ai/ShipContent.h"
 #include "game/ai/PathScanner.h"
 #include "game/content/Planets.h"
 #include "game/content/ScenarioList.h"
@@ -171,6 +172,7 @@ void BuildGameScene(const GameSceneOptions& options) {
                                               Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece) |
                                                   Layers::Mask(Layers::Obstacle)});
   SceneObject::Create("PathScanner")->AddComponent<PathScanner>();
+  AI::AddShipManagers();
   AddInterfaceBasics();
 
   UI::GameScreenUI screen = UI::BuildGameScreenUI();

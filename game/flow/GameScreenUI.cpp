@@ -25,6 +25,8 @@
 #include "game/weapons/UIArrowAiming.h"
 #include "game/weapons/UIButtonDetonate.h"
 #include "game/weapons/UIToggleSelectWeapon.h"
+#include "game/ai/ShipAssets.h"
+#include "game/ai/UIToggleSelectFaction.h"
 #include "game/weapons/UIWeaponHint.h"
 #include "game/weapons/UIWeaponMenu.h"
 #include "game/weapons/UIWeaponToggles.h"
@@ -56,6 +58,7 @@ const std::vector<WeaponMenuCategory>& WeaponMenuContent() {
        {{"Spaceworm", "Space Worm", "spaceworm"},
         {"Controllable_Ship", "Fighter", "fighter"},
         {"Turret", "Turret", "turret"}}},
+      {"Ships", "category_ships", {}, true},
   };
   return content;
 }
@@ -112,6 +115,11 @@ const Weapons::WeaponTemplate* FindWeapon(const GameScreenOptions& o, std::strin
   return nullptr;
 }
 
+// Every faction in ID order (the player's side first), as the allegiances will list them.
+std::vector<const AI::Faction*> MenuFactions(const GameScreenOptions& o) {
+  if (!o.factions.empty()) return o.factions;
+  return AI::OrderFactionsById(AI::ShipLibrary::Shared().loadedFactions());
+}
 
 }  // namespace
 
@@ -179,6 +187,31 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
     categoryEntries.push_back(ce);
     ui.categories.push_back({cat.label, ce.toggle});
 
+    if (cat.factions) {
+      const std::vector<const AI::Faction*> factions = MenuFactions(options);
+      const float n = static_cast<float>(factions.size());
+      const float rowWidth = std::max(0.0f, n * kCategoryWidth + (n - 1.0f) * kGap);
+      SceneObject* row = Node("ShipRow", menuRoot, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kBarHeight + kRowGap},
+                              {rowWidth, kWeaponHeight});
+      for (size_t f = 0; f < factions.size(); ++f) {
+        const AI::Faction* faction = factions[f];
+        Entry fe = MakeEntry(row, faction->factionName.c_str(), {static_cast<float>(f) * (kCategoryWidth + kGap), 0.0f},
+                             {kCategoryWidth, kWeaponHeight}, faction->icon, 54.0f, faction->factionName, 15.0f, 42.0f,
+                             true);
+        fe.icon->colour = faction->colour;
+        auto* select = fe.object->AddComponent<AI::UIToggleSelectFaction>();
+        select->faction = faction;
+        UIToggleMenuItem* item = fe.menuItem;
+        fe.toggle->onValueChanged.Add([toggles, item](bool on) {
+          item->SetColour(on);
+          if (on) toggles->SetToggle(item);
+        });
+        ColourController::SetCanvas(fe.object->AddComponent<CanvasGroup>(), false);
+        tween->objectsToTween.push_back(fe.object);
+        ui.weapons.push_back({faction->factionName, fe.toggle});
+      }
+      continue;
+    }
     const float n = static_cast<float>(cat.weapons.size());
     const float rowWidth = n * kCategoryWidth + (n - 1.0f) * kGap;
     SceneObject* row = Node("WeaponRow", menuRoot, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kBarHeight + kRowGap},

@@ -10,6 +10,9 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Toggle.h"
 
+namespace Quillon::AI {
+struct Faction;
+}
 namespace Quillon::Weapons {
 struct WeaponTemplate;
 }
@@ -34,6 +37,8 @@ struct WeaponMenuCategory {
   const char* label;
   const char* icon;
   std::vector<WeaponMenuEntry> weapons;
+  // The row holds one toggle per faction, for placing its ships, instead of weapons.
+  bool factions = false;
 };
 
 // Every weapon of the game by category, in menu order.
@@ -48,6 +53,8 @@ struct GameScreenOptions {
   std::vector<const Weapons::WeaponTemplate*> available;
   // Opens the first category's weapons when the screen appears.
   bool openFirstCategory = true;
+  // The factions whose ships the menu offers; empty means every faction of the game.
+  std::vector<const AI::Faction*> factions;
 };
 
 struct GameScreenUI {

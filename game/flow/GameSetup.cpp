@@ -161,6 +161,7 @@ int RunGame(const CommandLine& cl) {
   StartGame(app, {cl.scenario}, game ? SceneManagement::SceneName::Game : SceneManagement::SceneName::Menu);
 
   int frame = 0;
+  if (!cl.report.empty()) StartShipLog();
   const int code = app.Run([&](engine::Application&) { ApplyScriptCommands(frame++); });
   SetScriptCommands({});
 

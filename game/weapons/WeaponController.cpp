@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/foundation/PhysicsPool.h"
+#include "game/foundation/Service.h"
+#include "game/weapons/AIShipSpawner.h"
 #include "game/weapons/WeaponPlacement.h"
 #include "game/weapons/WeaponWorld.h"
 
@@ -128,8 +130,25 @@ void WeaponController::InitialiseRemoteWeapon(const RaycastHit& hit) {
   onRemoteWeaponUsedE.Raise();
 }
 
-// A faction selection places one of its ships; no faction has ships to place yet.
-void WeaponController::InstantiateShip(const RaycastHit&) {}
+// A faction selection places one of its ships, facing the centre of the play area, outside
+// planets and bodies. The AI manager of the scene takes and dresses the ship.
+void WeaponController::InstantiateShip(const RaycastHit& hit) {
+  AIShipSpawner* spawner = Utilities::Service<AIShipSpawner>::Get();
+  if (!spawner) {
+    engine::Log::Warn("InstantiateShip: no AI manager in the scene to place a ship");
+    return;
+  }
+  engine::SceneObject* ship = spawner->TakeShip();
+  if (!ship) return;
+  ship->transform().SetPosition(glm::vec3(hit.point.x, hit.point.y, 0.0f));
+  ship->transform().SetEulerAngles(glm::vec3(0.0f, 0.0f, static_cast<float>(engine::Random::Range(0, 360))));
+  if (!spawner->InitialiseShip(*ship, _selectedFaction)) return;
+  const glm::vec3 p = ship->transform().position();
+  if (glm::length(glm::vec2(p)) > 0.0f) ship->transform().SetRight(-glm::vec3(glm::vec2(p), 0.0f));
+  const float shipLength = spawner->ShipLength(*ship);
+  ship->transform().SetPosition(MoveOutsideObstacle(*ship, p, shipLength));
+  if (warpEffect) engine::Instantiate(*warpEffect, ship->transform().position(), ship->transform().rotation());
+}
 
 // --- the live weapons --------------------------------------------------------------------
 

@@ -13,6 +13,10 @@
 #include "game/weapons/WeaponTemplate.h"
 #include "game/foundation/Layers.h"
 
+namespace Quillon::AI {
+struct Faction;
+}
+
 namespace Quillon::Weapons {
 
 class WeaponController : public Utilities::Singleton<WeaponController> {
@@ -27,8 +31,8 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
   // A use refused because that many of the weapon are already out.
   static inline engine::Event<const WeaponTemplate*, int> onWeaponRefusedE;
   static inline const WeaponTemplate* _selectedWeapon = nullptr;
-  // Opaque until the factions land; a weapon selection takes precedence.
-  static inline const void* _selectedFaction = nullptr;
+  // The faction of the AI ships a tap places; a weapon selection takes precedence.
+  static inline const AI::Faction* _selectedFaction = nullptr;
   static inline engine::Ref<Weapon> _controllableShip;
   static inline engine::Ref<engine::SceneObject> _aiShip;
   static inline bool _joystickIsDown = false;
@@ -49,7 +53,7 @@ class WeaponController : public Utilities::Singleton<WeaponController> {
 
   // --- static operations ---------------------------------------------------------------
   static void SelectWeapon(const WeaponTemplate* weapon) { _selectedWeapon = weapon; }
-  static void SelectFaction(const void* faction) { _selectedFaction = faction; }
+  static void SelectFaction(const AI::Faction* faction) { _selectedFaction = faction; }
   static void UseWeapon(const RaycastHit& hit);
   static void StopUsingWeapon();
   static void RemoveWeapon(Weapon* weapon);

@@ -370,6 +370,70 @@ float Load(vec2 p) {
 float Plus(vec2 p) { return Union(Box(p, {0, 0}, {0.55f, 0.13f}, 0.04f), Box(p, {0, 0}, {0.13f, 0.55f}, 0.04f)); }
 
 float Minus(vec2 p) { return Box(p, {0, 0}, {0.55f, 0.13f}, 0.04f); }
+// Factions: a badge each, readable at a thumb's width.
+float FactionWardens(vec2 p) {
+  float d = Polygon(p, {{0.0f, 0.82f}, {0.66f, 0.5f}, {0.6f, -0.2f}, {0.0f, -0.82f}, {-0.6f, -0.2f}, {-0.66f, 0.5f}});
+  d = Subtract(d, Polygon(p, {{0.0f, 0.62f}, {0.48f, 0.38f}, {0.44f, -0.12f}, {0.0f, -0.6f}, {-0.44f, -0.12f},
+                              {-0.48f, 0.38f}}));
+  return Union(d, Polygon(p, {{0.0f, 0.3f}, {0.3f, 0.0f}, {0.3f, -0.18f}, {0.0f, 0.1f}, {-0.3f, -0.18f}, {-0.3f, 0.0f}}));
+}
+
+float FactionEmber(vec2 p) {
+  float d = Polygon(p, {{0.0f, 0.86f}, {0.22f, 0.36f}, {0.52f, 0.52f}, {0.5f, -0.2f}, {0.0f, -0.78f}, {-0.5f, -0.2f},
+                        {-0.52f, 0.52f}, {-0.22f, 0.36f}});
+  return Subtract(d, Polygon(p, {{0.0f, 0.22f}, {0.2f, -0.2f}, {0.0f, -0.5f}, {-0.2f, -0.2f}}));
+}
+
+float FactionAzure(vec2 p) {
+  float d = Ring(p, {0, 0}, 0.66f, 0.08f);
+  d = Union(d, Polygon(p, {{0.0f, 0.46f}, {0.12f, 0.12f}, {0.46f, 0.0f}, {0.12f, -0.12f}, {0.0f, -0.46f},
+                           {-0.12f, -0.12f}, {-0.46f, 0.0f}, {-0.12f, 0.12f}}));
+  return d;
+}
+
+float FactionVerdant(vec2 p) {
+  float d = Capsule(p, {0.0f, -0.8f}, {0.0f, 0.6f}, 0.07f);
+  for (int i = 0; i < 3; ++i) {
+    const float y = -0.4f + i * 0.4f;
+    const float len = 0.55f - i * 0.12f;
+    d = Union(d, Capsule(p, {0.0f, y}, {len, y + 0.3f}, 0.07f));
+    d = Union(d, Capsule(p, {0.0f, y}, {-len, y + 0.3f}, 0.07f));
+  }
+  return Union(d, Circle(p, {0.0f, 0.72f}, 0.13f));
+}
+
+float FactionUmbral(vec2 p) {
+  float d = Subtract(Circle(p, {0.0f, 0.0f}, 0.74f), Circle(p, {0.3f, 0.18f}, 0.6f));
+  return Union(d, Polygon(p, {{0.42f, -0.05f}, {0.5f, -0.3f}, {0.74f, -0.38f}, {0.5f, -0.46f}, {0.42f, -0.7f},
+                              {0.34f, -0.46f}, {0.1f, -0.38f}, {0.34f, -0.3f}}));
+}
+
+// Ship classes: one hull, more of it the heavier the class.
+float ClassFighter(vec2 p) { return Polygon(p, {{0.0f, 0.7f}, {0.5f, -0.5f}, {0.0f, -0.25f}, {-0.5f, -0.5f}}); }
+
+float ClassGunship(vec2 p) {
+  float d = Polygon(p, {{0.0f, 0.78f}, {0.3f, 0.1f}, {0.7f, -0.3f}, {0.62f, -0.62f}, {0.0f, -0.4f}, {-0.62f, -0.62f},
+                        {-0.7f, -0.3f}, {-0.3f, 0.1f}});
+  return Subtract(d, Capsule(p, {0.0f, 0.3f}, {0.0f, -0.2f}, 0.06f));
+}
+
+float ClassFrigate(vec2 p) {
+  float d = Box(p, {0.0f, -0.05f}, {0.3f, 0.7f}, 0.14f);
+  d = Union(d, Box(p, {0.0f, -0.3f}, {0.75f, 0.2f}, 0.08f));
+  return Subtract(d, Box(p, {0.0f, 0.3f}, {0.1f, 0.2f}, 0.05f));
+}
+
+float ClassBattleship(vec2 p) {
+  float d = Polygon(p, {{0.0f, 0.88f}, {0.32f, 0.5f}, {0.42f, -0.7f}, {-0.42f, -0.7f}, {-0.32f, 0.5f}});
+  d = Union(d, Box(p, {0.0f, -0.2f}, {0.82f, 0.16f}, 0.06f));
+  d = Subtract(d, Circle(p, {0.0f, 0.25f}, 0.1f));
+  return Subtract(d, Circle(p, {0.0f, -0.2f}, 0.08f));
+}
+
+float CategoryShips(vec2 p) {
+  float d = ClassGunship((p - vec2(0.18f, 0.12f)) * 1.5f) / 1.5f;
+  return Union(d, ClassFighter((p - vec2(-0.5f, -0.38f)) * 2.6f) / 2.6f);
+}
 
 }  // namespace
 
@@ -394,6 +458,16 @@ const std::vector<IconShape>& AllIcons() {
       {"category_fields", CategoryFields},
       {"category_beams", CategoryBeams},
       {"category_pilot", CategoryPilot},
+      {"category_ships", CategoryShips},
+      {"faction_wardens", FactionWardens},
+      {"faction_ember", FactionEmber},
+      {"faction_azure", FactionAzure},
+      {"faction_verdant", FactionVerdant},
+      {"faction_umbral", FactionUmbral},
+      {"class_fighter", ClassFighter},
+      {"class_gunship", ClassGunship},
+      {"class_frigate", ClassFrigate},
+      {"class_battleship", ClassBattleship},
       {"detonate", Detonate},
       {"aim_arrow", AimArrow},
       {"close", Close},

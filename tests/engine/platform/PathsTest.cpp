@@ -78,6 +78,9 @@ TEST(Paths, EnvironmentOverridesTheSearch) {
   }
   ScopedEnv generated("VOIDCARVER_GENERATED", std::nullopt);
   ScopedEnv testGenerated("VC_GENERATED", std::nullopt);
+  // A build folder is taken only while it holds its content; an installed game outlives it.
+  EXPECT_NE(Paths::GeneratedDirectory(dir.Path()), fs::weakly_canonical(dir.Path() / "generated"));
+  fs::create_directories(dir.Path() / "generated");
   EXPECT_EQ(Paths::GeneratedDirectory(dir.Path()), fs::weakly_canonical(dir.Path() / "generated"));
 }
 

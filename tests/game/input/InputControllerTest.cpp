@@ -1,5 +1,6 @@
 #include "InputFixture.h"
 #include "engine/ui/EventSystem.h"
+#include "game/ai/Faction.h"
 #include "game/ui/UIHideElements.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(InputOnGameScreen, TakingOverAShipAndWhenItIsRefused) {
   ship->transform().SetPosition(glm::vec3(0, 0, 0));
   world.AddShip(ship);
   world.AddBox(ship, {-2, -2}, {2, 2});
-  static int faction = 0;
+  static Quillon::AI::Faction faction;
   // The interface: a selected button counts as the pointer being on it; the hide controller
   // holds the layout.
   auto* events = engine::SceneObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
@@ -180,7 +181,7 @@ TEST_F(InputOnGameScreen, TakingOverAShipAndWhenItIsRefused) {
 
 TEST_F(InputOnGameScreen, NumberKeysSelectAndEscapeClears) {
   input->shortcutWeapons = {&tap, &aimed};
-  static int faction = 0;
+  static Quillon::AI::Faction faction;
   WeaponController::SelectFaction(&faction);
   PointerFrame keys;
   keys.numberKeyPressed = 2;
