@@ -1,5 +1,7 @@
 #include "game/content/Planets.h"
 
+#include "game/playarea/PlayAreaContent.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -111,6 +113,7 @@ const engine::Template& VoxelChunkTemplate() {
                                     chunk->impactEffect = ImpactEffectTemplate();
                                     chunk->impactSound = {"rock_impact", "rock_crunch"};
                                     chunk->shatterWait = 0.0f;
+                                    chunk->planetKillerBlast = PlayAreaContent::PlanetKillerBlastTemplate();
                                     root.SetLayer(Layers::Voxel);
                                   }};
   return t;

@@ -13,6 +13,8 @@
 #include "game/foundation/Service.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
+#include "game/playarea/AsteroidShatter.h"
+#include "game/playarea/SceneSettings.h"
 #include "game/services/AchievementTracker.h"
 #include "game/services/RatingController.h"
 #include "game/weapons/Weapon.h"
@@ -53,11 +55,14 @@ void GameSceneController::Awake() {
 }
 
 void GameSceneController::OnEnable() {
+  // The scenario's settings say which control set it plays with, as it is built.
+  SceneSettings::onSceneSettingsE.Add(this, &GameSceneController::ShowControls);
   UIReset::onSetSceneE.Add(this, &GameSceneController::SetScene);
   UIButtonSelectScene::onSetSceneE.Add(this, &GameSceneController::SetScene);
 }
 
 void GameSceneController::OnDisable() {
+  SceneSettings::onSceneSettingsE.RemoveOwner(this);
   UIReset::onSetSceneE.RemoveOwner(this);
   UIButtonSelectScene::onSetSceneE.RemoveOwner(this);
 }
@@ -103,6 +108,7 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     if (WeaponController::instanceExists()) WeaponController::instance()->ClearActiveWeapons();
   });
   Step("destroying the weapons", [] { Weapon::DestroyWeapons(); });
+  Step("destroying the asteroid fragments", [] { AsteroidShatter::DestroyAsteroidShatters(); });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {
@@ -131,13 +137,15 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     const float size = CameraControl::ZoomCamera(FitNarrowSide(kChangeZoom));
     if (InputController::instanceExists()) InputController::instance()->orthoSize = size;
   });
-  Step("showing the scenario's controls", [] {
-    if (GameUI::instanceExists() && ActiveScene)
-      if (auto* info = ActiveScene->GetComponent<ScenarioControls>()) GameUI::instance()->SetUI(info->uiType);
-  });
   // A rescan still pending from the last scenario would only scan this one early.
   rescanPending_ = false;
   RescanGridRealtime(changeRescanDelay);
+}
+
+void GameSceneController::ShowControls(UIType type) {
+  Step("showing the scenario's controls", [type] {
+    if (GameUI::instanceExists()) GameUI::instance()->SetUI(type);
+  });
 }
 
 bool GameSceneController::BuildScenario(const engine::Template& scene) {

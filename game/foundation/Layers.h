@@ -8,6 +8,8 @@ inline constexpr int Interface = 5;
 inline constexpr int Voxel = 3;
 inline constexpr int Obstacle = 7;
 inline constexpr int Ship = 8;
+// The play area's border triggers.
+inline constexpr int Border = 9;
 inline constexpr int Weapon = 10;
 inline constexpr int VoxelPiece = 11;
 inline constexpr int Shield = 15;
