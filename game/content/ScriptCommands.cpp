@@ -14,6 +14,8 @@
 #include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/core/Core.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/playarea/PlayAreaContent.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -61,11 +63,12 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       engine::Log::Warn("script event {}: must be an object; skipped", i);
       continue;
     }
-    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter");
-    const int commands = int{input} + int{impact} + int{shatter};
+    const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter"),
+               spawn = e.contains("spawn");
+    const int commands = int{input} + int{impact} + int{shatter} + int{spawn};
     if (commands == 0) {
       UnknownMembers(e, {"frame", "time"}, "", problems);
-      engine::Log::Warn("script event {}: no \"type\", \"impact\" or \"shatter\"{}{}; skipped", i,
+      engine::Log::Warn("script event {}: no \"type\", \"impact\", \"shatter\" or \"spawn\"{}{}; skipped", i,
                         problems.empty() ? "" : ": ", fmt::join(problems, "; "));
       continue;
     }
@@ -75,7 +78,7 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       continue;
     }
     if (input) continue;  // the scripted input's, which reports its own problems
-    const char* kind = impact ? "impact" : "shatter";
+    const char* kind = impact ? "impact" : shatter ? "shatter" : "spawn";
     UnknownMembers(e, {"frame", kind}, "", problems);
     ScriptCommand c;
     auto frame = e.find("frame");
@@ -87,16 +90,26 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
     else
       c.frame = static_cast<int>(frame->get<int64_t>());
     const Json& body = e[kind];
-    c.kind = impact ? ScriptCommand::Kind::Impact : ScriptCommand::Kind::Shatter;
+    c.kind = impact ? ScriptCommand::Kind::Impact : shatter ? ScriptCommand::Kind::Shatter : ScriptCommand::Kind::Spawn;
     if (!body.is_object()) {
       problems.push_back(fmt::format("\"{}\" must be an object", kind));
     } else {
       if (impact)
         UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
-      else
+      else if (shatter)
         UnknownMembers(body, {"x", "y"}, " in \"shatter\"", problems);
+      else
+        UnknownMembers(body, {"asteroid", "x", "y", "vx", "vy"}, " in \"spawn\"", problems);
       c.position = glm::vec2(Number(body, "x", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems),
                              Number(body, "y", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems));
+      if (spawn) {
+        AsteroidSize size = AsteroidSize::Medium;
+        auto a = body.find("asteroid");
+        if (a != body.end() && !(a->is_string() && ParseAsteroidSize(a->get<std::string>(), size)))
+          problems.push_back("\"asteroid\" must be \"Small\", \"Medium\" or \"Large\"");
+        c.asteroid = static_cast<int>(size);
+        c.velocity = glm::vec2(Number(body, "vx", -100.0f, 100.0f, 0.0f, problems), Number(body, "vy", -100.0f, 100.0f, 0.0f, problems));
+      }
       if (impact) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
         c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
@@ -132,6 +145,8 @@ int ApplyScriptCommands(int frameIndex) {
   for (; it != gTimeline.end() && it->frame == frameIndex; ++it, ++ran) {
     if (it->kind == ScriptCommand::Kind::Impact)
       ImpactAt(it->position, it->radius, it->intensity);
+    else if (it->kind == ScriptCommand::Kind::Spawn)
+      SpawnAsteroidAt(it->position, it->asteroid, it->velocity);
     else if (!ShatterAt(it->position))
       engine::Log::Info("script: no planet under ({}, {}) to shatter", it->position.x, it->position.y);
   }
@@ -157,6 +172,15 @@ int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
     ++hit;
   }
   return hit;
+}
+
+engine::SceneObject* SpawnAsteroidAt(glm::vec2 worldPosition, int size, glm::vec2 velocity) {
+  if (!engine::Engine::Exists() || size < 0 || size > 2) return nullptr;
+  engine::SceneObject* rock = engine::Instantiate(PlayAreaContent::AsteroidTemplate(static_cast<AsteroidSize>(size)),
+                                                  glm::vec3(worldPosition, 0.0f));
+  if (rock)
+    if (auto* rb = rock->GetComponent<engine::Rigidbody2D>()) rb->SetVelocity(velocity);
+  return rock;
 }
 
 bool ShatterAt(glm::vec2 worldPosition) {

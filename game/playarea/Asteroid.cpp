@@ -24,6 +24,8 @@ void Asteroid::DamageObject(float damage) {
 void Asteroid::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  // The rock goes at the end of the frame; its fragments, made now where it is, must not meet it.
+  if (auto* rb = GetComponent<engine::Rigidbody2D>()) rb->SetSimulated(false);
   const glm::vec3 p = transform().position();
   if (destroyedEffect) engine::Instantiate(*destroyedEffect, p, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   if (!explodeSound.empty()) Quillon::Audio::AudioController::RequestSound3D(explodeSound, p);

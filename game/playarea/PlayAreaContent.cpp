@@ -241,8 +241,10 @@ AsteroidSet& Asteroids() {
       s->dust[k].build = [kind](engine::SceneObject& r) { AddBurst(r, kind.radius * 0.4f, 14, {0.7f, 0.64f, 0.58f, 0.9f}); };
       for (int f = 0; f < kind.fragments; ++f) {
         const uint32_t seed = 1000u + static_cast<uint32_t>(k * 10 + f);
-        const float fr = kind.radius * (0.34f + 0.05f * static_cast<float>(f % 3));
-        const auto outline = RockOutline(fr, seed, 7, 0.35f);
+        // Small enough that neighbours on the burst's ring do not overlap as they are made.
+        const float crowd = kind.fragments >= 6 ? 0.9f : 1.0f;
+        const float fr = kind.radius * (0.24f + 0.04f * static_cast<float>(f % 3)) * crowd;
+        const auto outline = RockOutline(fr, seed, 7, 0.25f);
         engine::Template& t = s->fragment[k][f];
         t.name = "AsteroidFragment";
         t.build = [outline, kind, tint, seed, s, k](engine::SceneObject& r) {
@@ -260,7 +262,7 @@ AsteroidSet& Asteroids() {
         // The fragments sit where the rock was and fly apart from its centre.
         for (int f = 0; f < kind.fragments; ++f) {
           const float a = kTau * (static_cast<float>(f) + 0.3f) / static_cast<float>(kind.fragments);
-          const glm::vec2 at = glm::vec2(std::cos(a), std::sin(a)) * kind.radius * 0.55f;
+          const glm::vec2 at = glm::vec2(std::cos(a), std::sin(a)) * kind.radius * 0.75f;
           engine::Instantiate(s->fragment[k][f], &r.transform())->transform().SetLocalPosition(glm::vec3(at, 0.0f));
         }
       };

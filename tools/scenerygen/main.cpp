@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     // The belt wanders in and out and thins in two gaps.
     const float centre = 26.0f + 2.0f * std::sin(3.0f * a + 0.7f);
     const float gap = 0.5f + 0.5f * std::cos(2.0f * a - 1.1f);
-    return std::fabs(r - centre) < 3.0f && Hash(x, y, 2u) < 0.1f + 0.22f * gap;
+    return std::fabs(r - centre) < 3.0f && Hash(x, y, 2u) < 0.08f + 0.18f * gap;
   });
   ok = ok && Write(out / "scenery_clusters.png", [](int x, int y) {
     const float centres[4][3] = {{14.0f, 46.0f, 9.0f}, {50.0f, 40.0f, 7.0f}, {40.0f, 12.0f, 10.0f}, {20.0f, 18.0f, 6.0f}};
