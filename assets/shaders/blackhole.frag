@@ -19,7 +19,9 @@ void main() {
   float t = u_Time.x;
   // Twist: inner bands turn faster.
   float swirl = a + 2.6 / (r + 0.18) - t * 0.9;
-  float bands = Noise(vec2(swirl * 2.2, r * 7.0)) * 0.65 + Noise(vec2(swirl * 5.0, r * 16.0 - t * 0.4)) * 0.35;
+  // Noise read around a circle, so the bands join up where the angle wraps.
+  vec2 q = vec2(cos(swirl), sin(swirl));
+  float bands = Noise(q * 2.5 + vec2(r * 7.0, 3.1)) * 0.65 + Noise(q * 5.0 + vec2(r * 16.0 - t * 0.4, -7.3)) * 0.35;
   float core = 0.2;
   float disc = smoothstep(1.0, 0.45, r) * smoothstep(core - 0.02, core + 0.12, r);
   vec3 hot = vec3(1.0, 0.78, 0.48);

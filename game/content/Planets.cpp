@@ -135,6 +135,29 @@ std::string GeneratedPlanetFolder() {
   return std::string(VC_BINARY_DIR) + "/generated/planets";
 }
 
+namespace {
+void SetChunkMotion(VoxelSpawner& spawner, glm::vec2 velocity, float angularVelocity) {
+  for (const auto& chunk : spawner.chunks())
+    if (chunk && chunk->rb) {
+      chunk->rb->SetVelocity(velocity);
+      chunk->rb->SetAngularVelocity(angularVelocity);
+    }
+}
+
+// Sets a body's chunks going on its first frame, once they exist.
+class StartMotion : public engine::Behaviour {
+ public:
+  glm::vec2 velocity{0.0f};
+  float angularVelocity = 0.0f;
+
+ protected:
+  void Start() override {
+    if (auto* spawner = GetComponent<VoxelSpawner>()) SetChunkMotion(*spawner, velocity, angularVelocity);
+    engine::Destroy(this);
+  }
+};
+}  // namespace
+
 engine::SceneObject* CreateBody(const BodyDesc& desc) {
   VoxelImage map;
   std::string error;
@@ -160,12 +183,16 @@ engine::SceneObject* CreateBody(const BodyDesc& desc) {
   LoadOptional(desc.cracksPath, spawner->cracks, desc.name + " cracks");
   LoadOptional(desc.shatterPath, spawner->shatter, desc.name + " shatter pattern");
   root->SetActive(true);
-  if (desc.velocity != glm::vec2(0.0f) || desc.angularVelocity != 0.0f)
-    for (const auto& chunk : spawner->chunks())
-      if (chunk && chunk->rb) {
-        chunk->rb->SetVelocity(desc.velocity);
-        chunk->rb->SetAngularVelocity(desc.angularVelocity);
-      }
+  if (desc.velocity != glm::vec2(0.0f) || desc.angularVelocity != 0.0f) {
+    if (spawner->chunks().empty()) {
+      // Built inside a template (a scenario): the chunks come when its construction ends.
+      auto* motion = root->AddComponent<StartMotion>();
+      motion->velocity = desc.velocity;
+      motion->angularVelocity = desc.angularVelocity;
+    } else {
+      SetChunkMotion(*spawner, desc.velocity, desc.angularVelocity);
+    }
+  }
   return root;
 }
 

@@ -178,8 +178,9 @@ engine::SceneObject* SpawnAsteroidAt(glm::vec2 worldPosition, int size, glm::vec
   if (!engine::Engine::Exists() || size < 0 || size > 2) return nullptr;
   engine::SceneObject* rock = engine::Instantiate(PlayAreaContent::AsteroidTemplate(static_cast<AsteroidSize>(size)),
                                                   glm::vec3(worldPosition, 0.0f));
-  if (rock)
-    if (auto* rb = rock->GetComponent<engine::Rigidbody2D>()) rb->SetVelocity(velocity);
+  if (!rock) return nullptr;
+  rock->SetName(rock->name() + " (spawned)");
+  if (auto* rb = rock->GetComponent<engine::Rigidbody2D>()) rb->SetVelocity(velocity);
   return rock;
 }
 

@@ -94,7 +94,8 @@ std::shared_ptr<engine::Mesh> RockMesh(const std::vector<glm::vec2>& outline, gl
   for (const glm::vec2& p : outline) minR = std::min(minR, glm::length(p));
   for (int k = 0; k < 3; ++k) {
     const float cr = minR * r.Range(0.12f, 0.22f);
-    const glm::vec2 at = glm::vec2(std::cos(r.Range(0.0f, kTau)), std::sin(r.Range(0.0f, kTau))) * minR * r.Range(0.1f, 0.55f);
+    const float ca = r.Range(0.0f, kTau);
+    const glm::vec2 at = glm::vec2(std::cos(ca), std::sin(ca)) * minR * r.Range(0.15f, 0.6f);
     const int base = static_cast<int>(v.size());
     v.push_back({at, 0.0f});
     c.push_back({tint * 0.42f, 1.0f});
@@ -301,13 +302,13 @@ std::vector<SceneryElementDef>& SceneryElements() {
     // Far dust: large, faint and slow to follow the camera, so it reads as distant.
     add("DustCloud", [](engine::SceneObject& r) {
       r.SetLayer(Layers::IgnoreRaycast);
-      AddMesh(r, SoftDisc(14.0f, {0.32f, 0.26f, 0.46f, 0.16f}, {0.2f, 0.16f, 0.34f, 0.0f}, 24, 0.6f, 3u, 0.25f),
+      AddMesh(r, SoftDisc(16.0f, {0.34f, 0.27f, 0.5f, 0.24f}, {0.2f, 0.16f, 0.34f, 0.0f}, 24, 0.6f, 3u, 0.25f),
               Additive(), kSceneryOrder);
       r.AddComponent<SceneryMotion>()->parallax = 0.35f;
     });
     add("DustWisp", [](engine::SceneObject& r) {
       r.SetLayer(Layers::IgnoreRaycast);
-      AddMesh(r, SoftDisc(9.0f, {0.18f, 0.3f, 0.42f, 0.18f}, {0.1f, 0.2f, 0.3f, 0.0f}, 20, 0.35f, 5u, 0.3f),
+      AddMesh(r, SoftDisc(10.0f, {0.2f, 0.32f, 0.46f, 0.24f}, {0.1f, 0.2f, 0.3f, 0.0f}, 20, 0.35f, 5u, 0.3f),
               Additive(), kSceneryOrder + 1);
       r.AddComponent<SceneryMotion>()->parallax = 0.25f;
     });
