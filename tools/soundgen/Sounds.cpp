@@ -140,12 +140,12 @@ Buffer AsteroidExplode(uint64_t seed) {
 // deeper stage and more debris.
 Buffer VoxelBlast(uint64_t seed, bool large) {
   Rng r(seed);
-  const float len = large ? 4.5f : 3.0f;
+  const float len = large ? 2.8f : 2.2f;
   Buffer out = Explosion(r, len, large ? 0.9f : 0.6f, large ? 1.8f : 1.2f, large ? 24.0f : 32.0f, large ? 70.0f : 40.0f,
                          0.9f);
   if (large) {
     Rng r2(seed * 5 + 1);
-    Buffer second = Explosion(r2, 3.2f, 0.8f, 1.5f, 22.0f, 40, 0.9f);
+    Buffer second = Explosion(r2, 2.3f, 0.7f, 1.2f, 22.0f, 40, 0.8f);
     Mix(out, second, 0.7f, 0.35f);
   }
   Buffer debris = Grains(r, len, large ? 160 : 90, 0.2f, len * 0.7f, 300.0f, 2200.0f, 2.0f, len * 0.4f);
