@@ -1,7 +1,11 @@
 // Parallax star layers over drifting nebula colours. _MoveAmount is the camera's position and
 // _ZoomScale its orthographic size: far layers follow both less than near ones, so the field
-// seems deep. _SpaceColour1..3 tint the nebula (alpha 0 keeps the built-in palette).
+// seems deep. _SpaceColour1..3 tint the nebula (alpha 0 keeps the built-in palette) and
+// _SpaceOffset moves it. _BorderSize is the play area's radius: the border ring is drawn there
+// and space beyond it is dimmed (0 draws no ring).
 uniform vec4 _MoveAmount;
+uniform vec4 _SpaceOffset;
+uniform float _BorderSize;
 uniform float _ZoomScale;
 uniform vec4 _SpaceColour1;
 uniform vec4 _SpaceColour2;
@@ -73,7 +77,7 @@ void main() {
   vec3 c2 = Palette(_SpaceColour2, vec3(0.20, 0.06, 0.30));
   vec3 c3 = Palette(_SpaceColour3, vec3(0.02, 0.22, 0.34));
 
-  vec2 nebulaP = view * 100.0 * pow(zoom / 100.0, 0.15) + _MoveAmount.xy * 0.08;
+  vec2 nebulaP = view * 100.0 * pow(zoom / 100.0, 0.15) + _MoveAmount.xy * 0.08 + _SpaceOffset.xy;
   float n1 = Fbm(nebulaP * 0.006 + vec2(u_Time.x * 0.002, 0.0));
   float n2 = Fbm(nebulaP * 0.011 + vec2(5.3, -2.1) - vec2(0.0, u_Time.x * 0.003));
   vec3 colour = c1;
@@ -92,5 +96,19 @@ void main() {
   }
   vec3 starColour = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), Hash12(floor(v_World)));
   colour += starColour * stars;
+
+  if (_BorderSize > 0.0) {
+    float r = length(v_World);
+    float pixel = max(fwidth(r), 1e-4);
+    float d = r - _BorderSize;
+    // Beyond the border space is dimmed, so the edge of the play area reads at any zoom.
+    colour *= mix(1.0, 0.55, smoothstep(0.0, 12.0 * pixel, d));
+    vec3 ringColour = vec3(0.38, 0.68, 1.0);
+    float line = smoothstep(1.6 * pixel, 0.4 * pixel, abs(d));
+    float glow = exp(-abs(d) / (10.0 * pixel)) * 0.35 + exp(-max(d, 0.0) / (0.04 * zoom)) * step(0.0, d) * 0.12;
+    // Faint dashes along the ring, fixed to the world.
+    float dash = 0.6 + 0.4 * step(0.5, fract(atan(v_World.y, v_World.x) * _BorderSize / 12.0));
+    colour += ringColour * (line * dash + glow);
+  }
   o_Colour = vec4(colour, 1.0);
 }

@@ -5,13 +5,14 @@
 
 #include "engine/codec/FileRead.h"
 #include "engine/physics/CustomCollider2D.h"
-#include "engine/platform/Paths.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/foundation/ParticleRemoval.h"
+#include "game/playarea/PlayAreaContent.h"
 #include "game/voxel/VoxelImage.h"
 #include "game/ai/LocalisedGridObstacle.h"
 #include "game/voxel/VoxelObject.h"
@@ -111,6 +112,7 @@ const engine::Template& VoxelChunkTemplate() {
                                     chunk->impactEffect = ImpactEffectTemplate();
                                     chunk->impactSound = {"rock_impact", "rock_crunch"};
                                     chunk->shatterWait = 0.0f;
+                                    chunk->planetKillerBlast = PlayAreaContent::PlanetKillerBlastTemplate();
                                     root.SetLayer(Layers::Voxel);
                                   }};
   return t;
@@ -128,6 +130,29 @@ const std::shared_ptr<engine::Material>& PlanetMaterial() {
 }
 
 std::string GeneratedPlanetFolder() { return (engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "planets").string(); }
+
+namespace {
+void SetChunkMotion(VoxelSpawner& spawner, glm::vec2 velocity, float angularVelocity) {
+  for (const auto& chunk : spawner.chunks())
+    if (chunk && chunk->rb) {
+      chunk->rb->SetVelocity(velocity);
+      chunk->rb->SetAngularVelocity(angularVelocity);
+    }
+}
+
+// Sets a body's chunks going on its first frame, once they exist.
+class StartMotion : public engine::Behaviour {
+ public:
+  glm::vec2 velocity{0.0f};
+  float angularVelocity = 0.0f;
+
+ protected:
+  void Start() override {
+    if (auto* spawner = GetComponent<VoxelSpawner>()) SetChunkMotion(*spawner, velocity, angularVelocity);
+    engine::Destroy(this);
+  }
+};
+}  // namespace
 
 engine::SceneObject* CreateBody(const BodyDesc& desc) {
   VoxelImage map;
@@ -154,12 +179,16 @@ engine::SceneObject* CreateBody(const BodyDesc& desc) {
   LoadOptional(desc.cracksPath, spawner->cracks, desc.name + " cracks");
   LoadOptional(desc.shatterPath, spawner->shatter, desc.name + " shatter pattern");
   root->SetActive(true);
-  if (desc.velocity != glm::vec2(0.0f) || desc.angularVelocity != 0.0f)
-    for (const auto& chunk : spawner->chunks())
-      if (chunk && chunk->rb) {
-        chunk->rb->SetVelocity(desc.velocity);
-        chunk->rb->SetAngularVelocity(desc.angularVelocity);
-      }
+  if (desc.velocity != glm::vec2(0.0f) || desc.angularVelocity != 0.0f) {
+    if (spawner->chunks().empty()) {
+      // Built inside a template (a scenario): the chunks come when its construction ends.
+      auto* motion = root->AddComponent<StartMotion>();
+      motion->velocity = desc.velocity;
+      motion->angularVelocity = desc.angularVelocity;
+    } else {
+      SetChunkMotion(*spawner, desc.velocity, desc.angularVelocity);
+    }
+  }
   return root;
 }
 

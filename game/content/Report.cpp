@@ -13,6 +13,10 @@
 #include "game/ai/Shield.h"
 #include "game/ai/Ship.h"
 #include "game/ai/ShipData.h"
+#include "game/playarea/Asteroid.h"
+#include "game/playarea/AsteroidShatter.h"
+#include "game/playarea/BlackHoleSystem.h"
+#include "game/playarea/Borders.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/Spaceworm.h"
@@ -35,6 +39,37 @@ std::uint64_t DensityHash(const std::vector<float>& density) {
     }
   }
   return h;
+}
+// Asteroids (whole rocks and fragments), the border and the black holes.
+Json PlayAreaReport() {
+  Json area = Json::object();
+  area["borderRadius"] = Borders::instance ? Borders::instance->totalBorderSize() : 0.0f;
+  Json rocks = Json::array();
+  int fragments = 0;
+  if (engine::Engine::Exists()) {
+    std::vector<Asteroid*> found;
+    engine::Engine::Get().FindObjectsOfType(found);
+    for (Asteroid* a : found) {
+      if (a->sceneObject().pendingDestroy() || a->destroyed()) continue;
+      const bool fragment = a->GetComponent<AsteroidShatter>() != nullptr;
+      if (fragment) {
+        ++fragments;
+        continue;
+      }
+      const glm::vec3 p = a->transform().position();
+      rocks.push_back({{"name", a->name()}, {"health", a->Health}, {"position", Vec2(glm::vec2(p))},
+                       {"distance", glm::length(glm::vec2(p))}});
+    }
+    Json holes = Json::array();
+    std::vector<BlackHoleSystem*> bh;
+    engine::Engine::Get().FindObjectsOfType(bh);
+    for (BlackHoleSystem* h : bh)
+      holes.push_back({{"position", Vec2(glm::vec2(h->transform().position()))}, {"wrecked", h->wrecked()}});
+    area["blackHoles"] = std::move(holes);
+  }
+  area["asteroids"] = std::move(rocks);
+  area["fragments"] = fragments;
+  return area;
 }
 }  // namespace
 
@@ -179,6 +214,7 @@ Json BuildReport() {
     opinions.push_back({{"factions", Json::array({pair.first, pair.second})}, {"opinion", value}});
   report["opinions"] = std::move(opinions);
   report["shipHits"] = gShipLog;
+  report["playArea"] = PlayAreaReport();
   return report;
 }
 

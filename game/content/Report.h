@@ -1,7 +1,9 @@
 #pragma once
 // The headless run's report: per destructible body its name, grid size, density sum and
 // chunks (object name, number, owned points, vertex, triangle and collider-circle counts,
-// position, velocity, mass); the AI ships, the faction opinions and the ship hit log, as JSON.
+// position, velocity, mass); the AI ships, the faction opinions and the ship hit log; and the
+// play area (border radius, whole asteroids with health and position, the fragments alive, the
+// black holes and what they wrecked), as JSON.
 #include <string>
 
 #include "engine/codec/Json.h"

@@ -15,6 +15,11 @@
 #include "game/content/Planets.h"
 #include "game/machineworld/MachineworldContent.h"
 #include "game/foundation/Poolable.h"
+#include "game/playarea/PlayAreaContent.h"
+#include "game/playarea/SceneSettings.h"
+#include "game/playarea/BlackHoleSystem.h"
+#include "game/playarea/ScenerySpawner.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace {
@@ -91,6 +96,170 @@ ScenarioBody Shipped(const char* name, const char* asset, glm::vec2 pos, float s
   b.orbit = orbit;
   return b;
 }
+constexpr float kMinBorderSize = 0.2f, kMaxBorderSize = 16.0f;
+constexpr size_t kMaxAsteroids = 200;
+constexpr size_t kMaxScenery = 4;
+constexpr size_t kMaxBlackHoles = 4;
+
+bool ReadColour(const Json& j, glm::vec4& out) {
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
+  glm::vec4 c(0.0f, 0.0f, 0.0f, 1.0f);
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return false;
+    c[static_cast<int>(i)] = static_cast<float>(j[i].get<double>());
+    if (!std::isfinite(c[static_cast<int>(i)])) return false;
+  }
+  out = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
+  return true;
+}
+
+bool ReadInterface(const Json& j, UIType& out, std::vector<std::string>& warnings) {
+  if (j == "Creation") {
+    out = UIType::Creation;
+    return true;
+  }
+  if (j == "Destruction") {
+    out = UIType::Destruction;
+    return true;
+  }
+  warnings.push_back("\"interface\" must be \"Destruction\" or \"Creation\"; Destruction used");
+  out = UIType::Destruction;
+  return false;
+}
+
+void ParseSettings(const Json& j, ScenarioData& data) {
+  auto& w = data.warnings;
+  if (!j.is_object()) {
+    w.push_back("\"settings\" must be an object; defaults kept");
+    return;
+  }
+  ScenarioSettingsData& s = data.settings;
+  if (ReadFloat(j, "borderSize", s.borderSize, w, "settings") &&
+      !(s.borderSize >= kMinBorderSize && s.borderSize <= kMaxBorderSize)) {
+    w.push_back("settings: \"borderSize\" must be from 0.2 to 16; 1 used");
+    s.borderSize = 1.0f;
+  }
+  if (auto o = j.find("offset"); o != j.end() && !ReadVec2(*o, s.offset))
+    w.push_back("settings: \"offset\" must be [x, y]; origin used");
+  if (std::fabs(s.offset.x) > kMaxCoordinate || std::fabs(s.offset.y) > kMaxCoordinate) s.offset = glm::vec2(0.0f);
+  const char* names[3] = {"spaceColour1", "spaceColour2", "spaceColour3"};
+  for (int i = 0; i < 3; ++i)
+    if (auto c = j.find(names[i]); c != j.end() && !ReadColour(*c, s.spaceColours[i]))
+      w.push_back(std::string("settings: \"") + names[i] + "\" must be [r, g, b]; the background's own colour kept");
+  if (auto it = j.find("interface"); it != j.end()) ReadInterface(*it, data.uiType, w);
+}
+
+void ParseAsteroids(const Json& j, ScenarioData& data) {
+  auto& w = data.warnings;
+  if (!j.is_array()) {
+    w.push_back("\"asteroids\" must be an array; none made");
+    return;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string where = "asteroid " + std::to_string(i);
+    const Json& a = j[i];
+    if (!a.is_object()) {
+      w.push_back(where + " is not an object; skipped");
+      continue;
+    }
+    if (data.asteroids.size() >= kMaxAsteroids) {
+      w.push_back("more than " + std::to_string(kMaxAsteroids) + " asteroids; the rest are skipped");
+      break;
+    }
+    ScenarioAsteroid rock;
+    AsteroidSize size = AsteroidSize::Medium;
+    if (auto sz = a.find("size"); sz != a.end() && !(sz->is_string() && ParseAsteroidSize(sz->get<std::string>(), size)))
+      w.push_back(where + ": \"size\" must be \"Small\", \"Medium\" or \"Large\"; Medium used");
+    rock.size = static_cast<int>(size);
+    if (auto p = a.find("position"); p == a.end() || !ReadVec2(*p, rock.position)) {
+      w.push_back(where + ": needs a \"position\" [x, y]; skipped");
+      continue;
+    }
+    if (std::fabs(rock.position.x) > kMaxCoordinate || std::fabs(rock.position.y) > kMaxCoordinate) {
+      w.push_back(where + ": \"position\" is outside the play field (±4000); skipped");
+      continue;
+    }
+    if (ReadFloat(a, "rotation", rock.rotation, w, where)) rock.rotation = std::fmod(rock.rotation, 360.0f);
+    if (auto v = a.find("velocity"); v != a.end() && !ReadVec2(*v, rock.velocity))
+      w.push_back(where + ": \"velocity\" must be [x, y]; at rest");
+    if (glm::length(rock.velocity) > kMaxSpeed) rock.velocity = glm::normalize(rock.velocity) * kMaxSpeed;
+    if (ReadFloat(a, "angularVelocity", rock.angularVelocity, w, where) && std::fabs(rock.angularVelocity) > kMaxSpin)
+      rock.angularVelocity = std::copysign(kMaxSpin, rock.angularVelocity);
+    data.asteroids.push_back(rock);
+  }
+}
+
+void ParseScenery(const Json& j, ScenarioData& data, const std::string& base) {
+  auto& w = data.warnings;
+  if (!j.is_array()) {
+    w.push_back("\"scenery\" must be an array; none made");
+    return;
+  }
+  namespace fs = std::filesystem;
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string where = "scenery " + std::to_string(i);
+    const Json& e = j[i];
+    if (!e.is_object()) {
+      w.push_back(where + " is not an object; skipped");
+      continue;
+    }
+    if (data.scenery.size() >= kMaxScenery) {
+      w.push_back("more than " + std::to_string(kMaxScenery) + " scenery masks; the rest are skipped");
+      break;
+    }
+    ScenarioScenery sc;
+    const std::string mask = ReadString(e, "mask");
+    std::error_code ec;
+    if (!mask.empty()) {
+      const fs::path p(mask);
+      if (p.is_absolute() && fs::exists(p, ec)) sc.mask = mask;
+      else if (!base.empty() && fs::exists(fs::path(base) / p, ec)) sc.mask = (fs::path(base) / p).string();
+      else if (fs::exists(fs::path(PlayAreaContent::GeneratedSceneryFolder()) / p, ec))
+        sc.mask = (fs::path(PlayAreaContent::GeneratedSceneryFolder()) / p).string();
+    }
+    if (sc.mask.empty()) {
+      w.push_back(where + ": no readable \"mask\" (" + mask + "); skipped");
+      continue;
+    }
+    if (auto el = e.find("elements"); el != e.end() && el->is_array())
+      for (const Json& n : *el) {
+        if (n.is_string() && PlayAreaContent::SceneryElement(n.get<std::string>())) sc.elements.push_back(n.get<std::string>());
+        else w.push_back(where + ": unknown scenery element " + n.dump() + "; left out");
+      }
+    if (sc.elements.empty()) {
+      w.push_back(where + ": no known \"elements\"; skipped");
+      continue;
+    }
+    data.scenery.push_back(std::move(sc));
+  }
+}
+
+void ParseBlackHoles(const Json& j, ScenarioData& data) {
+  auto& w = data.warnings;
+  if (!j.is_array()) {
+    w.push_back("\"blackHoles\" must be an array; none made");
+    return;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string where = "black hole " + std::to_string(i);
+    const Json& b = j[i];
+    if (data.blackHoles.size() >= kMaxBlackHoles) {
+      w.push_back("more than " + std::to_string(kMaxBlackHoles) + " black holes; the rest are skipped");
+      break;
+    }
+    ScenarioBlackHole hole;
+    if (!b.is_object() || !b.contains("position") || !ReadVec2(b["position"], hole.position) ||
+        std::fabs(hole.position.x) > kMaxCoordinate || std::fabs(hole.position.y) > kMaxCoordinate) {
+      w.push_back(where + ": needs a \"position\" [x, y] in the play field; skipped");
+      continue;
+    }
+    if (ReadFloat(b, "size", hole.size, w, where) && !(hole.size >= 40.0f && hole.size <= 1000.0f)) {
+      w.push_back(where + ": \"size\" must be from 40 to 1000; 150 used");
+      hole.size = 150.0f;
+    }
+    data.blackHoles.push_back(hole);
+  }
+}
 }  // namespace
 
 engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, const std::string& baseFolder) {
@@ -154,6 +323,11 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
       data.ships.push_back(ship);
     }
   }
+  if (auto it = j.find("interface"); it != j.end()) ReadInterface(*it, data.uiType, data.warnings);
+  if (auto it = j.find("settings"); it != j.end()) ParseSettings(*it, data);
+  if (auto it = j.find("asteroids"); it != j.end()) ParseAsteroids(*it, data);
+  if (auto it = j.find("scenery"); it != j.end()) ParseScenery(*it, data, baseFolder);
+  if (auto it = j.find("blackHoles"); it != j.end()) ParseBlackHoles(*it, data);
   auto bodies = j.find("bodies");
   if (bodies == j.end() || !bodies->is_array()) return Fail("scenario needs a \"bodies\" array");
   std::set<std::string> names;
@@ -311,7 +485,43 @@ engine::Template MakeScenarioTemplate(ScenarioData data) {
 
 std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root) {
   std::vector<engine::Ref<VoxelSpawner>> out;
-  root.AddComponent<ScenarioControls>()->uiType = data.uiType;
+  auto* settings = root.AddComponent<SceneSettings>();
+  settings->uiType = data.uiType;
+  settings->borderSize = data.settings.borderSize;
+  settings->offset = data.settings.offset;
+  settings->spaceColour1 = data.settings.spaceColours[0];
+  settings->spaceColour2 = data.settings.spaceColours[1];
+  settings->spaceColour3 = data.settings.spaceColours[2];
+  for (size_t i = 0; i < data.scenery.size(); ++i) {
+    const ScenarioScenery& sc = data.scenery[i];
+    auto mask = PlayAreaContent::LoadSceneryMask(sc.mask);
+    if (!mask) continue;
+    engine::SceneObject* o = engine::SceneObject::Create("Scenery " + std::to_string(i));
+    o->transform().SetParent(&root.transform(), false);
+    auto* spawner = o->AddComponent<ScenerySpawner>();
+    spawner->spawnTexture = std::move(mask);
+    for (const std::string& name : sc.elements) spawner->elementsToSpawn.push_back(PlayAreaContent::SceneryElement(name));
+  }
+  for (const ScenarioBlackHole& hole : data.blackHoles) {
+    const engine::Template& t = PlayAreaContent::BlackHoleTemplate();
+    engine::Template sized = t;
+    const float size = hole.size;
+    sized.build = [&t, size](engine::SceneObject& r) {
+      t.build(r);
+      if (auto* b = r.GetComponent<BlackHoleSystem>()) b->blackHoleSize = size;
+    };
+    engine::Instantiate(sized, glm::vec3(hole.position, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &root.transform());
+  }
+  for (const ScenarioAsteroid& a : data.asteroids) {
+    const glm::quat rot = glm::angleAxis(glm::radians(a.rotation), glm::vec3(0.0f, 0.0f, 1.0f));
+    engine::SceneObject* rock = engine::Instantiate(PlayAreaContent::AsteroidTemplate(static_cast<AsteroidSize>(a.size)),
+                                                    glm::vec3(a.position, 0.0f), rot, &root.transform());
+    if (!rock) continue;
+    if (auto* rb = rock->GetComponent<engine::Rigidbody2D>()) {
+      rb->SetVelocity(a.velocity);
+      rb->SetAngularVelocity(a.angularVelocity);
+    }
+  }
   // Orbit targets must exist before the bodies that orbit them initialise.
   std::vector<const ScenarioBody*> order;
   for (const auto& b : data.bodies)

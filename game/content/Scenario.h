@@ -9,6 +9,16 @@
 //   "background": [0.02, 0.02, 0.06],          // space colour, RGB 0..1 (optional)
 //   "camera": {"position": [0, 0], "size": 180},   // half the view height (optional)
 //   "interface": "Destruction",                // or "Creation": the control set (optional)
+//   "settings": {                              // the scenario's settings (optional, each member too)
+//     "borderSize": 1,                         //   scale of the border (radius 250 × this), 0.2..16
+//     "offset": [0, 0],                        //   moves the background's nebula
+//     "spaceColour1": [r, g, b], "spaceColour2": [...], "spaceColour3": [...],  // space colours
+//     "interface": "Destruction"},             //   as above; this one wins
+//   "scenery": [{"mask": "scenery_belt.png",   // alpha > 0 marks a place; 64 pixels span ±250
+//                "elements": ["DustCloud", "FarRock"]}],   // scenery element names
+//   "asteroids": [{"size": "Medium",           // "Small", "Medium" or "Large"
+//                  "position": [x, y], "rotation": 0, "velocity": [0, 0], "angularVelocity": 0}],
+//   "blackHoles": [{"position": [x, y], "size": 150}],      // size: radius of its pull
 //   "bodies": [
 //     {"name": "Terra",                          // required, unique
 //      "map": "rocky_256_map.png",               // required: red density, green heat, blue shade
@@ -62,6 +72,31 @@ struct ScenarioShip {
   float rotation = 0.0f;
 };
 
+struct ScenarioSettingsData {
+  float borderSize = 1.0f;
+  glm::vec2 offset{0.0f};
+  // Alpha 0 keeps the background's own palette.
+  glm::vec4 spaceColours[3]{glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)};
+};
+
+struct ScenarioAsteroid {
+  int size = 1;  // AsteroidSize
+  glm::vec2 position{0.0f};
+  float rotation = 0.0f;
+  glm::vec2 velocity{0.0f};
+  float angularVelocity = 0.0f;
+};
+
+struct ScenarioScenery {
+  std::string mask;  // resolved path
+  std::vector<std::string> elements;
+};
+
+struct ScenarioBlackHole {
+  glm::vec2 position{0.0f};
+  float size = 150.0f;
+};
+
 struct ScenarioData {
   std::string name = "Scenario";
   std::string title;  // empty: the name
@@ -69,9 +104,13 @@ struct ScenarioData {
   glm::vec2 cameraPosition{0.0f};
   float cameraSize = 180.0f;
   UIType uiType = UIType::Destruction;
+  ScenarioSettingsData settings;
   std::vector<ScenarioBody> bodies;
   std::optional<ScenarioMachineWorld> machineWorld;
   std::vector<ScenarioShip> ships;
+  std::vector<ScenarioAsteroid> asteroids;
+  std::vector<ScenarioScenery> scenery;
+  std::vector<ScenarioBlackHole> blackHoles;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
 
@@ -89,7 +128,7 @@ ScenarioData DefaultTestScenario();
 // Instantiates the bodies in the active scene under one root and points the main camera (if
 // any) at the scenario's view.
 ScenarioInstance BuildScenario(const ScenarioData& data);
-// The same under `root`, which also gets the scenario's ScenarioControls.
+// The same under `root`, which also gets the scenario's SceneSettings.
 std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& data, engine::SceneObject& root);
 // Places the scenario's opening ships on its first frame.
 class ScenarioShips : public engine::Behaviour {

@@ -1,5 +1,8 @@
 #include "game/content/ScenarioSession.h"
 
+#include "game/playarea/Borders.h"
+#include "game/playarea/PlayAreaContent.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,6 +22,7 @@ ScenarioInstance SetUpScenarioScene(const std::string& scenarioPath) {
   if (!e.GetSystem<engine::PhysicsWorld2D>()) e.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
   if (!CollisionController::instance() && !e.FindObjectOfType<CollisionController>())
     engine::SceneObject::Create("CollisionController")->AddComponent<CollisionController>();
+  if (!Borders::instance && !e.FindObjectOfType<Borders>()) engine::Instantiate(PlayAreaContent::BorderTemplate());
   if (!engine::Camera::main()) {
     engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");

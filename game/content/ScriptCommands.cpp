@@ -17,7 +17,9 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/foundation/PhysicsPool.h"
+#include "game/playarea/PlayAreaContent.h"
 #include "game/voxel/CollisionController.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
@@ -70,21 +72,21 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       continue;
     }
     const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter"),
-               hit = e.contains("hit");
-    const int commands = int{input} + int{impact} + int{shatter} + int{hit};
+               hit = e.contains("hit"), spawn = e.contains("spawn");
+    const int commands = int{input} + int{impact} + int{shatter} + int{hit} + int{spawn};
     if (commands == 0) {
       UnknownMembers(e, {"frame", "time"}, "", problems);
-      engine::Log::Warn("script event {}: no \"type\", \"impact\" or \"shatter\"{}{}; skipped", i,
+      engine::Log::Warn("script event {}: no \"type\", \"impact\", \"shatter\", \"hit\" or \"spawn\"{}{}; skipped", i,
                         problems.empty() ? "" : ": ", fmt::join(problems, "; "));
       continue;
     }
     if (commands > 1) {
       // Running one part of it would play something the author did not write.
-      engine::Log::Warn("script event {}: one event carries one of \"type\", \"impact\" and \"shatter\"; skipped", i);
+      engine::Log::Warn("script event {}: one event carries one of \"type\", \"impact\", \"shatter\", \"hit\" and \"spawn\"; skipped", i);
       continue;
     }
     if (input) continue;  // the scripted input's, which reports its own problems
-    const char* kind = impact ? "impact" : (hit ? "hit" : "shatter");
+    const char* kind = impact ? "impact" : hit ? "hit" : shatter ? "shatter" : "spawn";
     UnknownMembers(e, {"frame", kind}, "", problems);
     ScriptCommand c;
     auto frame = e.find("frame");
@@ -96,7 +98,10 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
     else
       c.frame = static_cast<int>(frame->get<int64_t>());
     const Json& body = e[kind];
-    c.kind = impact ? ScriptCommand::Kind::Impact : (hit ? ScriptCommand::Kind::Hit : ScriptCommand::Kind::Shatter);
+    c.kind = impact  ? ScriptCommand::Kind::Impact
+             : hit   ? ScriptCommand::Kind::Hit
+             : shatter ? ScriptCommand::Kind::Shatter
+                       : ScriptCommand::Kind::Spawn;
     if (!body.is_object()) {
       problems.push_back(fmt::format("\"{}\" must be an object", kind));
     } else {
@@ -104,10 +109,20 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
         UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
       else if (hit)
         UnknownMembers(body, {"x", "y", "radius", "damage"}, " in \"hit\"", problems);
-      else
+      else if (shatter)
         UnknownMembers(body, {"x", "y"}, " in \"shatter\"", problems);
+      else
+        UnknownMembers(body, {"asteroid", "x", "y", "vx", "vy"}, " in \"spawn\"", problems);
       c.position = glm::vec2(Number(body, "x", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems),
                              Number(body, "y", -kMaxImpactCoordinate, kMaxImpactCoordinate, 0.0f, problems));
+      if (spawn) {
+        AsteroidSize size = AsteroidSize::Medium;
+        auto a = body.find("asteroid");
+        if (a != body.end() && !(a->is_string() && ParseAsteroidSize(a->get<std::string>(), size)))
+          problems.push_back("\"asteroid\" must be \"Small\", \"Medium\" or \"Large\"");
+        c.asteroid = static_cast<int>(size);
+        c.velocity = glm::vec2(Number(body, "vx", -100.0f, 100.0f, 0.0f, problems), Number(body, "vy", -100.0f, 100.0f, 0.0f, problems));
+      }
       if (impact) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
         c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
@@ -148,6 +163,8 @@ int ApplyScriptCommands(int frameIndex) {
       ImpactAt(it->position, it->radius, it->intensity);
     else if (it->kind == ScriptCommand::Kind::Hit)
       HitAt(it->position, it->radius, it->intensity);
+    else if (it->kind == ScriptCommand::Kind::Spawn)
+      SpawnAsteroidAt(it->position, it->asteroid, it->velocity);
     else if (!ShatterAt(it->position))
       engine::Log::Info("script: no planet under ({}, {}) to shatter", it->position.x, it->position.y);
   }
@@ -196,6 +213,16 @@ int HitAt(glm::vec2 worldPosition, float radius, float damage) {
     if (engine::SceneObject* o = objects[k].get())
       if (dispatch->CheckCollisionObject(*o, glm::vec3(worldPosition, 0.0f), damage)) ++hit;
   return hit;
+}
+
+engine::SceneObject* SpawnAsteroidAt(glm::vec2 worldPosition, int size, glm::vec2 velocity) {
+  if (!engine::Engine::Exists() || size < 0 || size > 2) return nullptr;
+  engine::SceneObject* rock = engine::Instantiate(PlayAreaContent::AsteroidTemplate(static_cast<AsteroidSize>(size)),
+                                                  glm::vec3(worldPosition, 0.0f));
+  if (!rock) return nullptr;
+  rock->SetName(rock->name() + " (spawned)");
+  if (auto* rb = rock->GetComponent<engine::Rigidbody2D>()) rb->SetVelocity(velocity);
+  return rock;
 }
 
 bool ShatterAt(glm::vec2 worldPosition) {

@@ -17,6 +17,8 @@
 #include "game/foundation/Service.h"
 #include "game/input/CameraControl.h"
 #include "game/input/InputController.h"
+#include "game/playarea/AsteroidShatter.h"
+#include "game/playarea/SceneSettings.h"
 #include "game/services/AchievementTracker.h"
 #include "game/services/RatingController.h"
 #include "game/weapons/SpacewormBody.h"
@@ -62,11 +64,14 @@ void GameSceneController::Awake() {
 }
 
 void GameSceneController::OnEnable() {
+  // The scenario's settings say which control set it plays with, as it is built.
+  SceneSettings::onSceneSettingsE.Add(this, &GameSceneController::ShowControls);
   UIReset::onSetSceneE.Add(this, &GameSceneController::SetScene);
   UIButtonSelectScene::onSetSceneE.Add(this, &GameSceneController::SetScene);
 }
 
 void GameSceneController::OnDisable() {
+  SceneSettings::onSceneSettingsE.RemoveOwner(this);
   UIReset::onSetSceneE.RemoveOwner(this);
   UIButtonSelectScene::onSetSceneE.RemoveOwner(this);
 }
@@ -118,6 +123,7 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
   Step("seeding the faction opinions", [] {
     if (AllegianceManager::instanceExists()) AllegianceManager::instance()->Initialise();
   });
+  Step("destroying the asteroid fragments", [] { AsteroidShatter::DestroyAsteroidShatters(); });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {
@@ -146,13 +152,9 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     const float size = CameraControl::ZoomCamera(FitNarrowSide(kChangeZoom));
     if (InputController::instanceExists()) InputController::instance()->orthoSize = size;
   });
-  Step("showing the scenario's controls", [] {
-    if (GameUI::instanceExists() && ActiveScene)
-      if (auto* info = ActiveScene->GetComponent<ScenarioControls>()) GameUI::instance()->SetUI(info->uiType);
-  });
   Step("opening the creator", [] {
     using Quillon::Weapons::WeaponController;
-    const auto* info = ActiveScene ? ActiveScene->GetComponent<ScenarioControls>() : nullptr;
+    const auto* info = ActiveScene ? ActiveScene->GetComponent<SceneSettings>() : nullptr;
     if (!info || info->uiType != UIType::Creation) {
       // The brush has nothing to paint outside the creator.
       if (WeaponController::_selectedWeapon == &Quillon::Weapons::TerraformerWeapon()) WeaponController::SelectWeapon(nullptr);
@@ -173,6 +175,12 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
   // A rescan still pending from the last scenario would only scan this one early.
   rescanPending_ = false;
   RescanGridRealtime(changeRescanDelay);
+}
+
+void GameSceneController::ShowControls(UIType type) {
+  Step("showing the scenario's controls", [type] {
+    if (GameUI::instanceExists()) GameUI::instance()->SetUI(type);
+  });
 }
 
 bool GameSceneController::BuildScenario(const engine::Template& scene) {

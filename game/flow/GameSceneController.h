@@ -7,6 +7,8 @@
 
 #include "engine/core/Core.h"
 #include "game/foundation/GridRescanner.h"
+#include "game/foundation/ScenarioEvents.h"
+#include "game/foundation/UIType.h"
 #include "game/foundation/Singleton.h"
 
 class GameSceneController : public Quillon::Utilities::Singleton<GameSceneController>,
@@ -25,8 +27,8 @@ class GameSceneController : public Quillon::Utilities::Singleton<GameSceneContro
   static inline engine::Ref<engine::SceneObject> ActiveScene;
   // Called with the new scenario's name after each change.
   static inline engine::Event<const std::string&> OnChangeScene;
-  // Fired at the start of each change, before anything is destroyed.
-  static inline engine::Event<> onSceneChangedE;
+  // Fired at the start of each change, before anything is destroyed (heard below the flow too).
+  static inline engine::Event<>& onSceneChangedE = Quillon::Utilities::ScenarioEvents::onSceneChangedE;
 
   static std::string ActiveSceneName() { return ActiveScene ? ActiveScene->name() : std::string(); }
 
@@ -46,6 +48,7 @@ class GameSceneController : public Quillon::Utilities::Singleton<GameSceneContro
 
  private:
   void ChangeScenario(const engine::Template* scene);
+  void ShowControls(UIType type);
   bool BuildScenario(const engine::Template& scene);
   engine::Routine RescanGrid();
 

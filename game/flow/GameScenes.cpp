@@ -31,6 +31,7 @@
 #include "game/foundation/Layers.h"
 #include "game/foundation/ObjectPoolManager.h"
 #include "game/foundation/PlayArea.h"
+#include "game/playarea/PlayAreaContent.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UISelectMenuItemOnEnable.h"
@@ -165,6 +166,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   // Managers the others rely on from their first frame come first.
   SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
   SceneObject::Create("CollisionController")->AddComponent<CollisionController>();
+  // The play area's border lives with the game scene; each scenario sets its scale.
+  engine::Instantiate(PlayAreaContent::BorderTemplate());
   SceneObject* cam = AddMainCamera(60.0f);
   AddGameScreenManagers(*cam);
   // The navigation grid covers the play area; the planets and obstacles block it.

@@ -14,7 +14,7 @@ class CollisionController : public engine::Behaviour {
   static constexpr int executionOrder = -90;
 
   // Layer masks the scene configures.
-  uint32_t borders = 0;
+  uint32_t borders = Layers::Mask(Layers::Border);
   uint32_t voxels = Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece);
   uint32_t weaponTarget = Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::Obstacle) | Layers::Mask(Layers::Ship) |
                           Layers::Mask(Layers::VoxelPiece) | Layers::Mask(Layers::Shield) | Layers::Mask(Layers::Creature);

@@ -13,6 +13,7 @@
 #include "game/foundation/GridRescanner.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Service.h"
+#include "game/foundation/SpawnedBlast.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -178,9 +179,9 @@ engine::Routine VoxelObject::ShatterRoutine() {
   using Quillon::Utilities::GridRescanner;
   if (GridRescanner* r = Quillon::Utilities::Service<GridRescanner>::Get()) r->RescanGridRealtime(10.0f);
   GenerateObject();
-  if (planetKillerBlast.build) {
-    engine::Instantiate(planetKillerBlast, transform().position(), transform().rotation());
-  }
+  if (planetKillerBlast.build)
+    if (engine::SceneObject* blast = engine::Instantiate(planetKillerBlast, transform().position(), transform().rotation()))
+      if (auto* b = blast->GetComponent<Quillon::Utilities::SpawnedBlast>()) b->OnSpawn(core_.totalDensity);
 }
 
 void VoxelObject::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -159,7 +159,8 @@ bool Weapon::CheckRaycastBorder(glm::vec2 direction) {
 
 bool Weapon::WithinBorderBounds() {
   // A play area without a border has no outside to be placed in.
-  if (WeaponWorld::Get().borderMask == 0) return true;
+  WeaponWorld& world = WeaponWorld::Get();
+  if (world.borderMask == 0 || !world.HasBorder()) return true;
   return CheckRaycastUpBorder() && CheckRaycastDownBorder() && CheckRaycastRightBorder() && CheckRaycastLeftBorder();
 }
 

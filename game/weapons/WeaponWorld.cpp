@@ -1,10 +1,13 @@
 #include "game/weapons/WeaponWorld.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/foundation/PhysicsPool.h"
+#include "game/foundation/PlayAreaBorder.h"
+#include "game/foundation/Service.h"
 #include "game/voxel/VoxelObject.h"
 
 namespace Quillon::Weapons {
@@ -71,6 +74,29 @@ glm::vec2 WeaponWorld::WorldCentreOfMass(const engine::SceneObject& o) {
 }
 void WeaponWorld::AddForce(engine::SceneObject& o, glm::vec2 force) {
   if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->AddForce(force);
+}
+
+void WeaponWorld::IgnoreBorderCollisions(engine::SceneObject& a) {
+  using Utilities::PlayAreaBorder;
+  const PlayAreaBorder* border = Utilities::Service<PlayAreaBorder>::Get();
+  if (!border) return;
+  std::vector<engine::Collider2D*> own;
+  a.GetComponentsInChildren(own, true);
+  for (const engine::Ref<engine::Collider2D>& b : border->BorderColliders())
+    if (b)
+      for (engine::Collider2D* c : own) engine::Physics2D::IgnoreCollision(*c, *b);
+}
+
+bool WeaponWorld::IsBorder(const engine::SceneObject& o) {
+  const Utilities::PlayAreaBorder* border = Utilities::Service<Utilities::PlayAreaBorder>::Get();
+  return border && border->IsBorder(o);
+}
+
+bool WeaponWorld::HasBorder() { return Utilities::Service<Utilities::PlayAreaBorder>::Get() != nullptr; }
+
+float WeaponWorld::BorderScale() {
+  const Utilities::PlayAreaBorder* border = Utilities::Service<Utilities::PlayAreaBorder>::Get();
+  return border ? border->BorderScale() : 1.0f;
 }
 
 bool WeaponWorld::IsVoxelChunk(const engine::SceneObject& o) { return o.GetComponent<VoxelObject>() != nullptr; }

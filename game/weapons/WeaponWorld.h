@@ -29,7 +29,7 @@ class WeaponWorld {
 
   // Layer masks the scene configures.
   uint32_t voxelMask = Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece);
-  uint32_t borderMask = 0;
+  uint32_t borderMask = Layers::Mask(Layers::Border);
   uint32_t defaultQueryMask = Layers::DefaultQuery;
 
   // --- 2D queries ---------------------------------------------------------------------
@@ -49,10 +49,12 @@ class WeaponWorld {
   virtual glm::vec2 WorldCentreOfMass(const engine::SceneObject& object);
   virtual void AddForce(engine::SceneObject& object, glm::vec2 force);
   // Stops collisions between every collider of `a` and every border collider.
-  virtual void IgnoreBorderCollisions(engine::SceneObject& a) {}
-  virtual bool IsBorder(const engine::SceneObject& object) { return false; }
-  // Scale of the play-area border (1 for the default radius of 250).
-  virtual float BorderScale() { return 1.0f; }
+  virtual void IgnoreBorderCollisions(engine::SceneObject& a);
+  virtual bool IsBorder(const engine::SceneObject& object);
+  // Whether the play area has a border at all; without one nothing is outside it.
+  virtual bool HasBorder();
+  // Scale of the play-area border (1 for the default radius of 250, and without a border).
+  virtual float BorderScale();
 
   // --- planets ----------------------------------------------------------------------------
   virtual bool IsVoxelChunk(const engine::SceneObject& object);

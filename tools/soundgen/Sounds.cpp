@@ -124,6 +124,40 @@ Buffer ExplosionLarge(uint64_t seed) {
   return out;
 }
 
+// A rock bursting: a sharp crack, a short boom and a long spill of gravel.
+Buffer AsteroidExplode(uint64_t seed) {
+  Rng r(seed);
+  Buffer out = Explosion(r, 1.4f, r.Range(0.12f, 0.16f), 0.35f, r.Range(55.0f, 70.0f), 24, 0.45f);
+  Buffer gravel = Grains(r, 1.4f, 90, 0.03f, 0.9f, 600.0f, 3800.0f, 2.5f, 0.35f);
+  Mix(out, gravel, 0.5f);
+  SoftClip(out, 1.5f);
+  Fade(out, 0.0f, 0.15f);
+  Loudness(out, kHitLevel);
+  return out;
+}
+
+// A shattered planet: a deep, long blast whose rumble rolls on; the large one adds a later,
+// deeper stage and more debris.
+Buffer VoxelBlast(uint64_t seed, bool large) {
+  Rng r(seed);
+  const float len = large ? 2.8f : 2.2f;
+  Buffer out = Explosion(r, len, large ? 0.9f : 0.6f, large ? 1.8f : 1.2f, large ? 24.0f : 32.0f, large ? 70.0f : 40.0f,
+                         0.9f);
+  if (large) {
+    Rng r2(seed * 5 + 1);
+    Buffer second = Explosion(r2, 2.3f, 0.7f, 1.2f, 22.0f, 40, 0.8f);
+    Mix(out, second, 0.7f, 0.35f);
+  }
+  Buffer debris = Grains(r, len, large ? 160 : 90, 0.2f, len * 0.7f, 300.0f, 2200.0f, 2.0f, len * 0.4f);
+  Mix(out, debris, 0.35f);
+  SoftClip(out, 2.0f);
+  Fade(out, 0.0f, 0.5f);
+  Loudness(out, kHitLevel + (large ? 2.0f : 1.0f));
+  return out;
+}
+Buffer VoxelBlastSmall(uint64_t seed) { return VoxelBlast(seed, false); }
+Buffer VoxelBlastLarge(uint64_t seed) { return VoxelBlast(seed, true); }
+
 Buffer MeteorLaunch(uint64_t seed) {
   Rng r(seed);
   const float len = 1.0f;
@@ -602,6 +636,8 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"worm_piece_explode", WormPieceExplode, 2301}, {"worm_head_explode", WormHeadExplode, 2401},
       {"shield_activate", ShieldActivate, 2501}, {"shield_down", ShieldDown, 2601},
       {"generator_explode", GeneratorExplode, 2701},
+      {"asteroid_explode_1", AsteroidExplode, 2101}, {"asteroid_explode_2", AsteroidExplode, 2102},
+      {"voxel_blast_small", VoxelBlastSmall, 2201}, {"voxel_blast_large", VoxelBlastLarge, 2301},
   };
   return sounds;
 }

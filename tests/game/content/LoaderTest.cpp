@@ -127,7 +127,7 @@ TEST(ScriptCommandChecks, BadEventsAreReportedWithTheirIndexAndSkipped) {
       {R"({"frame": 1, "impact": 3})", "\"impact\" must be an object"},
       {R"({"frame": 1, "impact": {"x": 1, "y": 2, "radius": 3, "strength": 9}})", "unknown member \"strength\" in \"impact\""},
       {R"({"frame": 1, "impact": {"x": 1, "y": 2}, "delay": 3})", "unknown member \"delay\""},
-      {R"({"frame": 1, "impakt": {"x": 1, "y": 2}})", "no \"type\", \"impact\" or \"shatter\": unknown member \"impakt\""},
+      {R"({"frame": 1, "impakt": {"x": 1, "y": 2}})", "no \"type\", \"impact\", \"shatter\", \"hit\" or \"spawn\": unknown member \"impakt\""},
       {R"({"frame": 1, "impact": {"x": 1, "y": 2}, "shatter": {"x": 1, "y": 2}})", "one event carries one"},
       {R"({"frame": 1, "type": "down", "impact": {"x": 1, "y": 2}})", "one event carries one"},
       {R"(17)", "must be an object"},

@@ -132,6 +132,7 @@ struct TestWorld : WeaponWorld {
     calls.push_back("ObjectImpact:" + chunk.name());
   }
   bool IsBorder(const engine::SceneObject& o) override { return borders.count(&o) > 0; }
+  bool HasBorder() override { return !borders.empty(); }
   float BorderScale() override { return borderScale; }
 };
 

@@ -1,0 +1,11 @@
+// The scenery black hole's quad: UVs 0..1 across it.
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Colour;
+uniform mat4 u_ViewProjection;
+uniform mat4 u_Model;
+out vec2 v_UV;
+void main() {
+  v_UV = a_UV;
+  gl_Position = u_ViewProjection * u_Model * vec4(a_Position, 1.0);
+}
