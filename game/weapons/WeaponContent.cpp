@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/foundation/Poolable.h"
+#include "game/weapons/FieldWeaponContent.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/WeaponWorld.h"
 
@@ -131,6 +132,7 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteor.data = &c.meteorData;
   c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
   c.selectable = {&c.meteor};
+  RegisterFieldWeaponContent(c, root);
   return c;
 }
 
