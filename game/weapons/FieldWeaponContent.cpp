@@ -175,7 +175,6 @@ FieldWeaponContent& RegisterFieldWeaponContent(WeaponContent& menu, const std::s
   c.blackhole.tmpl.name = "Blackhole";
   c.blackhole.type = WeaponType::DEFAULT;
   c.blackhole.data = &c.blackholeData;
-  c.blackhole.hint = "Tap to open a black hole that pulls in and eats what is near";
   c.blackhole.tmpl.build = [&c](engine::SceneObject& r) {
     r.SetLayer(Layers::Weapon);
     // Not a "Weapon": another black hole must not end it, and ships may be placed over it.
@@ -206,7 +205,6 @@ FieldWeaponContent& RegisterFieldWeaponContent(WeaponContent& menu, const std::s
   c.vortex.tmpl.name = "Vortex";
   c.vortex.type = WeaponType::DEFAULT;
   c.vortex.data = &c.vortexData;
-  c.vortex.hint = "Tap to start a vortex that throws lightning for ten seconds";
   c.vortex.tmpl.build = [&c](engine::SceneObject& r) {
     r.SetLayer(Layers::Weapon);
     r.SetTag("Weapon");
@@ -249,7 +247,6 @@ FieldWeaponContent& RegisterFieldWeaponContent(WeaponContent& menu, const std::s
   c.antiMatter.tmpl.name = "AntiMatter";
   c.antiMatter.type = WeaponType::DEFAULT;
   c.antiMatter.data = &c.antiMatterData;
-  c.antiMatter.hint = "Drag to aim the antimatter: where it strikes, a ring of cracks";
   c.antiMatter.tmpl.build = [&c](engine::SceneObject& r) {
     r.SetLayer(Layers::Weapon);
     r.SetTag("Weapon");

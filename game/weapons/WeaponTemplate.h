@@ -13,8 +13,6 @@ struct WeaponTemplate {
   engine::Template tmpl;
   WeaponType type = WeaponType::DEFAULT;
   const WeaponData* data = nullptr;
-  // What the weapon wants of the player, for the menu's hint line; empty: said from its type.
-  std::string hint;
   const std::string& name() const { return tmpl.name; }
 };
 

@@ -4,6 +4,7 @@
 // scorches. The wave sweeps a point at radius r for r / 32 of its two seconds, so the farther
 // out, the longer it is cut: strengths fall as 1 / r to give the same depth everywhere, and a
 // crack line cuts through where the ground between them is only scorched.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

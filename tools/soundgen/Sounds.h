@@ -15,5 +15,7 @@ struct SoundRecipe {
 };
 
 const std::vector<SoundRecipe>& AllSounds();
+// The black hole, the vortex and the antimatter blast (FieldSounds.cpp).
+const std::vector<SoundRecipe>& FieldWeaponSounds();
 
 }  // namespace soundgen
