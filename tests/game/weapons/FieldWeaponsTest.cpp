@@ -13,6 +13,7 @@
 #include "game/weapons/AntiMatter.h"
 #include "game/weapons/BeamWeapon.h"
 #include "game/weapons/Blackhole.h"
+#include "game/weapons/UIWeaponHint.h"
 #include "game/weapons/Vortex.h"
 
 namespace {
@@ -489,6 +490,26 @@ TEST_F(AntiMatterFixture, EndsTheWeaponsItMeetsOnce) {
   EXPECT_EQ(std::count(ship->hits.begin(), ship->hits.end(), 7.0f), 1) << "the mine's own blast, once";
   EXPECT_EQ(std::count_if(ship->hits.begin(), ship->hits.end(), [](float h) { return h == dt * 2000.0f; }),
             static_cast<long>(ship->hits.size()) - 1);
+}
+
+// --- content -------------------------------------------------------------------------------
+
+TEST(FieldWeaponAssets, LoadWithoutComplaintAndTellThePlayerWhatTheyWant) {
+  engine::Log::ClearRecent();
+  const std::string root = std::string(VC_SOURCE_DIR) + "/assets/weapons/";
+  for (const char* name : {"Blackhole", "Vortex", "VortexBolt", "AILaser", "AntiMatter"}) {
+    const WeaponData d = LoadWeaponData(root + name + ".json");
+    EXPECT_EQ(d.name, name);
+  }
+  EXPECT_EQ(engine::Log::RecentText().find("WeaponData"), std::string::npos) << engine::Log::RecentText();
+  const WeaponData hole = LoadWeaponData(root + "Blackhole.json");
+  WeaponTemplate t;
+  t.tmpl.name = "Blackhole";
+  t.data = &hole;
+  EXPECT_EQ(UIWeaponHint::HintFor(&t), hole.hint);
+  EXPECT_FALSE(hole.hint.empty());
+  const WeaponData shot = LoadWeaponData(root + "AntiMatter.json");
+  EXPECT_TRUE(shot.IsTargettable) << "aimed with a drag";
 }
 
 }  // namespace
