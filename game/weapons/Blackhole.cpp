@@ -29,6 +29,13 @@ engine::Routine Blackhole::BlackholeEffect() {
   OnExitWeapon();
 }
 
+// An antimatter blast or another weapon may end the hole before its own routine does.
+void Blackhole::OnExitWeapon() {
+  if (ended_) return;
+  ended_ = true;
+  Weapon::OnExitWeapon();
+}
+
 void Blackhole::Update() {
   const float dt = engine::Time::deltaTime();
   length += dt;

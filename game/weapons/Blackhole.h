@@ -33,6 +33,7 @@ class Blackhole : public Weapon {
 
   void OnInitialiseWeapon(const RaycastHit& hit) override;
   void OnUseWeapon() override;
+  void OnExitWeapon() override;
   void Update() override;
   void PullObjectsTowardsBlackhole();
 
@@ -45,6 +46,7 @@ class Blackhole : public Weapon {
   engine::Routine BlackholeEffect();
   TargetSnapshot<std::tuple_size_v<decltype(Utilities::PhysicsPool::colliders2D)>> found_;
   int pullSteps_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace Quillon::Weapons

@@ -16,6 +16,7 @@ template <size_t Capacity>
 class TargetSnapshot {
  public:
   void CopyFrom(std::span<engine::Collider2D* const> found, int n) {
+    const size_t previous = count_;
     count_ = 0;
     const size_t limit = std::min(static_cast<size_t>(std::max(n, 0)), found.size());
     for (size_t i = 0; i < limit && count_ < Capacity; ++i) {
@@ -26,8 +27,7 @@ class TargetSnapshot {
       for (size_t j = 0; j < count_ && !seen; ++j) seen = objects_[j].get() == o;
       if (!seen) objects_[count_++] = o;
     }
-    // Handles past the count would keep nothing alive, but they would keep ids around.
-    for (size_t j = count_; j < Capacity && objects_[j]; ++j) objects_[j].Reset();
+    for (size_t j = count_; j < previous; ++j) objects_[j].Reset();
   }
   size_t size() const { return count_; }
   // Null once the object has been destroyed since the copy.

@@ -149,6 +149,15 @@ TEST_F(BlackholeFixture, PullsTenTimesOverTwoSecondsAndIsGoneAtThree) {
   EXPECT_FALSE(ref) << "removed at 3.0 s";
 }
 
+TEST_F(BlackholeFixture, EndsOnceWhateverEndsIt) {
+  data.impactedAudio = "collapse";
+  Blackhole* b = Place({0, 0});
+  b->OnExitWeapon();
+  b->OnExitWeapon();
+  Run(3.2f);
+  EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "Sound:collapse"), 1);
+}
+
 TEST_F(BlackholeFixture, DamageFallsOffToNothingAtTheEdgeAndNeverHeals) {
   struct Case {
     float d, reach, expected;
