@@ -72,12 +72,12 @@ struct TestPlanetaryShield : Quillon::Damage::PlanetaryShield {
 // near and hitting each ship it finds with 7.
 struct StandInMine : Weapon {
   float blastRadius = 20.0f;
-  int ends = 0;
+  int* ends = nullptr;  // outside the mine, which is gone once it has gone off
   std::vector<vctest::Box>* boxes = nullptr;  // its own is taken away when it goes
   void OnInitialiseWeapon(const RaycastHit&) override {}
   void OnUseWeapon() override {}
   void OnExitWeapon() override {
-    if (ends++ > 0) return;
+    if ((*ends)++ > 0) return;
     auto& buffer = Quillon::Utilities::PhysicsPool::colliders2D;
     const int n = WeaponWorld::Get().OverlapCircle(glm::vec2(transform().position()), blastRadius, ~0u, buffer, &sceneObject());
     for (int i = 0; i < n; ++i)
@@ -194,13 +194,15 @@ TEST_F(BlackholeFixture, EnergyBodyIsDamagedButNotPulled) {
 // must go on over what it found, not over what the mine found.
 TEST_F(BlackholeFixture, SwallowedMineNextToATargetDamagesEachTargetOnce) {
   engine::SceneObject* mineObject = Body("Mine", {2, 0}, Layers::Weapon, "Weapon");
+  int mineEnds = 0;
   auto* mine = mineObject->AddComponent<StandInMine>();
   mine->boxes = &world.boxes;
+  mine->ends = &mineEnds;
   Hull* near = Ship("Near", {4, 0});
   Hull* far = Ship("Far", {18, 0});  // beyond the hole's reach of 15, inside the mine's 20
   Place({0, 0});
   Run(0.25f);
-  EXPECT_EQ(mine->ends, 1);
+  EXPECT_EQ(mineEnds, 1);
   ASSERT_EQ(near->hits.size(), 2u) << "one pull step, one blast";
   const float holeHit = 10.0f * (1.0f - 4.0f / 15.0f);
   EXPECT_EQ(std::count_if(near->hits.begin(), near->hits.end(), [&](float h) { return std::fabs(h - holeHit) < 1e-4f; }), 1)
@@ -440,14 +442,21 @@ TEST_F(AntiMatterFixture, BlastOutsideAShieldSparesWhatIsUnderIt) {
   // The stamp is blank where it would reach under the shield: pixel (i, j) is world (i − 64, j − 64).
   EXPECT_EQ(a->amendedCracks.GetPixel(64 + 30, 64), glm::vec4(0, 0, 0, 1)) << "30 units on: 70 from the shield";
   EXPECT_EQ(a->amendedCracks.GetPixel(64 - 30, 64), cracks.GetPixel(34, 64));
-  Run(2.2f);
+  const VoxelImage* amended = &a->amendedCracks;
+  const engine::Ref<AntiMatter> ref(a);
+  int passes = 0;
+  for (int frame = 0; frame < 50 && ref; ++frame) {
+    passes = ref->blastPasses();
+    engine.Step(dt);
+  }
+  EXPECT_FALSE(ref) << "gone once the wave is full grown";
   EXPECT_TRUE(guarded->hits.empty());
   EXPECT_FALSE(exposed->hits.empty());
   ASSERT_FALSE(world.stamps.empty());
-  for (const FieldWorld::Stamp& s : world.stamps) EXPECT_EQ(s.texture, &a->amendedCracks) << "one stamp a chunk, blanked";
+  for (const FieldWorld::Stamp& s : world.stamps) EXPECT_EQ(s.texture, amended) << "one stamp a chunk, blanked";
   const long outsideStamps = std::count_if(world.stamps.begin(), world.stamps.end(),
                                            [&](const FieldWorld::Stamp& s) { return s.chunk == outside; });
-  EXPECT_EQ(outsideStamps, a->blastPasses());
+  EXPECT_EQ(outsideStamps, passes);
 }
 
 TEST_F(AntiMatterFixture, GrowsOverTwoSecondsEverySecondFrameAndHitsEachTargetOncePerPass) {
@@ -489,13 +498,15 @@ TEST_F(AntiMatterFixture, TimingOutInFlightVanishesWithoutABlast) {
 
 TEST_F(AntiMatterFixture, EndsTheWeaponsItMeetsOnce) {
   engine::SceneObject* mineObject = Body("Mine", {5, 0}, Layers::Weapon, "Weapon");
+  int mineEnds = 0;
   auto* mine = mineObject->AddComponent<StandInMine>();
   mine->boxes = &world.boxes;
+  mine->ends = &mineEnds;
   Hull* ship = Ship("Ship", {8, 0});
   AntiMatter* a = Make({0, 0});
   a->OnExitWeapon();
   Run(1.0f);
-  EXPECT_EQ(mine->ends, 1);
+  EXPECT_EQ(mineEnds, 1);
   EXPECT_EQ(std::count(ship->hits.begin(), ship->hits.end(), 7.0f), 1) << "the mine's own blast, once";
   EXPECT_EQ(std::count_if(ship->hits.begin(), ship->hits.end(), [](float h) { return h == dt * 2000.0f; }),
             static_cast<long>(ship->hits.size()) - 1);
