@@ -118,7 +118,8 @@ void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity,
   if (spawnImpact && impactEffect.build) engine::Instantiate(impactEffect, glm::vec3(position.x, position.y, 0.0f));
   if (texture) {
     p *= transform().localScale().x;
-    core_.ObjectImpactTexture(p, R, intensity, *texture, s, bodyScale.y, engine::Time::deltaTime());
+    // The inner radius comes in world units like the range; the grid's distances are in points.
+    core_.ObjectImpactTexture(p, R, intensity / s, *texture, s, bodyScale.y, engine::Time::deltaTime());
   } else if (core_.ObjectImpact(p, R, intensity)) {
     spawner->orbitObject.Reset();  // a heavy hit knocks the body out of its orbit
   }

@@ -9,6 +9,7 @@ namespace Quillon::Weapons {
 
 std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
   if (!weapon) return "Pick a weapon below, then use it in space";
+  if (weapon->data && !weapon->data->hint.empty()) return weapon->data->hint;
   const std::string& name = weapon->name();
   if (weapon->data && weapon->data->IsTargettable) return "Press on your target, drag the way the " + name + " should fly, let go";
   switch (weapon->type) {

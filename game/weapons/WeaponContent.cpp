@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/foundation/Poolable.h"
+#include "game/weapons/FieldWeaponContent.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/WeaponWorld.h"
 
@@ -132,6 +133,7 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
   c.spaceworm = &RegisterSpacewormContent(LoadWeaponData(root + "/weapons/Spaceworm.json"));
   c.selectable = {&c.meteor, &c.spaceworm->worm};
+  RegisterFieldWeaponContent(c, root);
   return c;
 }
 

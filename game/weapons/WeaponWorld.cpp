@@ -56,6 +56,14 @@ int WeaponWorld::OverlapCircle(glm::vec2 centre, float radius, uint32_t layerMas
   return written;
 }
 
+engine::SceneObject* WeaponWorld::RaycastPoint(glm::vec2 origin, glm::vec2 direction, float distance,
+                                              uint32_t layerMask, glm::vec2& point) {
+  const engine::RaycastHit2D hit = engine::Physics2D::Raycast(origin, direction, distance, static_cast<int>(layerMask));
+  if (!hit) return nullptr;
+  point = hit.point;
+  return hit.sceneObject();
+}
+
 bool WeaponWorld::HasBody(const engine::SceneObject& o) { return o.GetComponent<engine::Rigidbody2D>() != nullptr; }
 float WeaponWorld::Mass(const engine::SceneObject& o) {
   auto* rb = o.GetComponent<engine::Rigidbody2D>();
@@ -99,6 +107,10 @@ float WeaponWorld::BorderScale() {
   return border ? border->BorderScale() : 1.0f;
 }
 
+void WeaponWorld::SetSimulated(engine::SceneObject& o, bool simulated) {
+  if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->SetSimulated(simulated);
+}
+
 bool WeaponWorld::IsVoxelChunk(const engine::SceneObject& o) { return o.GetComponent<VoxelObject>() != nullptr; }
 
 float WeaponWorld::GetDensity(engine::SceneObject& chunk, glm::vec3 position, float range) {
@@ -109,6 +121,15 @@ float WeaponWorld::GetDensity(engine::SceneObject& chunk, glm::vec3 position, fl
 void WeaponWorld::ObjectImpact(engine::SceneObject& chunk, glm::vec3 position, float range, float intensity,
                                bool spawnImpact) {
   if (auto* v = chunk.GetComponent<VoxelObject>()) v->ObjectImpact(position, range, intensity, spawnImpact);
+}
+
+}  // namespace Quillon::Weapons
+
+namespace Quillon::Weapons {
+
+void WeaponWorld::ObjectImpactTexture(engine::SceneObject& chunk, glm::vec3 position, float range, float minRange,
+                                      const VoxelImage& texture) {
+  if (auto* v = chunk.GetComponent<VoxelObject>()) v->ObjectImpact(position, range, minRange, false, &texture);
 }
 
 }  // namespace Quillon::Weapons

@@ -15,6 +15,8 @@ class SceneObject;
 class Collider2D;
 }  // namespace engine
 
+struct VoxelImage;
+
 namespace Quillon::Weapons {
 
 namespace Layers = ::Layers;
@@ -40,6 +42,10 @@ class WeaponWorld {
   // returns the count. Colliders of `ignore` and its children are left out.
   virtual int OverlapCircle(glm::vec2 centre, float radius, uint32_t layerMask, std::span<engine::Collider2D*> out,
                             const engine::SceneObject* ignore = nullptr);
+  // The object of the first collider a ray of `distance` hits, with the point in `point`; null
+  // (and `point` untouched) on a miss.
+  virtual engine::SceneObject* RaycastPoint(glm::vec2 origin, glm::vec2 direction, float distance, uint32_t layerMask,
+                                            glm::vec2& point);
 
   // --- bodies ---------------------------------------------------------------------------
   virtual bool HasBody(const engine::SceneObject& object);
@@ -48,6 +54,8 @@ class WeaponWorld {
   virtual void SetVelocity(engine::SceneObject& object, glm::vec2 velocity);
   virtual glm::vec2 WorldCentreOfMass(const engine::SceneObject& object);
   virtual void AddForce(engine::SceneObject& object, glm::vec2 force);
+  // Switches the body's simulation (and with it its contacts) on or off.
+  virtual void SetSimulated(engine::SceneObject& object, bool simulated);
   // Stops collisions between every collider of `a` and every border collider.
   virtual void IgnoreBorderCollisions(engine::SceneObject& a);
   virtual bool IsBorder(const engine::SceneObject& object);
@@ -61,6 +69,10 @@ class WeaponWorld {
   virtual float GetDensity(engine::SceneObject& chunk, glm::vec3 position, float range);
   virtual void ObjectImpact(engine::SceneObject& chunk, glm::vec3 position, float range, float intensity,
                             bool spawnImpact);
+  // The stamp of a growing blast: `texture` eats into the chunk in the ring from `minRange` to
+  // `range` around `position`.
+  virtual void ObjectImpactTexture(engine::SceneObject& chunk, glm::vec3 position, float range, float minRange,
+                                   const VoxelImage& texture);
 };
 
 }  // namespace Quillon::Weapons

@@ -8,12 +8,6 @@
 namespace soundgen {
 namespace {
 
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-// Loud, short effects and quieter beds, so that loops never bury the hits.
-constexpr float kHitLevel = -16.0f;
-constexpr float kShotLevel = -16.0f;
-constexpr float kLoopLevel = -21.0f;
 constexpr float kUiLevel = -19.0f;
 
 Buffer Sum(std::initializer_list<std::pair<const Buffer*, float>> parts) {

@@ -1,12 +1,19 @@
 #pragma once
 // The game's sound effects, each a recipe of the synthesis kit from a fixed seed.
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "Synth.h"
 
 namespace soundgen {
+
+inline constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+// Loud, short effects and quieter beds, so that loops never bury the hits.
+inline constexpr float kHitLevel = -16.0f;
+inline constexpr float kShotLevel = -16.0f;
+inline constexpr float kLoopLevel = -21.0f;
 
 struct SoundRecipe {
   std::string file;  // without extension
@@ -15,5 +22,7 @@ struct SoundRecipe {
 };
 
 const std::vector<SoundRecipe>& AllSounds();
+// The black hole, the vortex and the antimatter blast (FieldSounds.cpp).
+const std::vector<SoundRecipe>& FieldWeaponSounds();
 
 }  // namespace soundgen

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   std::ofstream manifest(out / "manifest.txt", std::ios::trunc);
-  for (const soundgen::SoundRecipe& s : soundgen::AllSounds()) {
+  for (const auto* list : {&soundgen::AllSounds(), &soundgen::FieldWeaponSounds()})
+  for (const soundgen::SoundRecipe& s : *list) {
     soundgen::Buffer b = s.make(s.seed);
     // Room tails ring on far below hearing; one-shots end where they fall under -50 dBFS.
     if (!s.file.ends_with("_loop")) {
