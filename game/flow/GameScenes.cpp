@@ -18,6 +18,7 @@
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScreenSetup.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/JoystickUI.h"
 #include "game/flow/SceneController.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/flow/UIButtonExit.h"
@@ -174,7 +175,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   std::vector<const ScenarioEntry*> list;
   for (const ScenarioEntry& e : ShippedScenarios()) list.push_back(&e);
   if (opening && std::find(list.begin(), list.end(), opening) == list.end()) list.insert(list.begin(), opening);
-  BuildGameControls(screen, list, opening);
+  const GameControlsUI controls = BuildGameControls(screen, list, opening);
+  BuildJoystickUI(screen, controls);
 
   UI::AddPlatformServiceManagers();
   UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));
