@@ -79,6 +79,7 @@ struct PilotSession : ::testing::Test {
 
   void TearDown() override {
     app.reset();
+    engine::Input::Reset();  // pads and keys are global: the next test starts with none
     engine::Preferences::CloseShared();
   }
   // False when this machine cannot give what was asked for.
@@ -104,6 +105,11 @@ struct PilotSession : ::testing::Test {
                         glm::vec2(0.8f, 0.5f)}) {
       const glm::vec2 at(view.ScreenToWorld(v * glm::vec2(width, height)));
       if (engine::Physics2D::OverlapCircle(at, 8.0f, engine::Physics2D::AllLayers)) continue;
+      // A planet collides along its surface only: inside, every way out meets it.
+      int walls = 0;
+      for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)})
+        walls += engine::Physics2D::Raycast(at, d, 400.0f, static_cast<int>(Layers::Mask(Layers::Voxel))) ? 1 : 0;
+      if (walls == 4) continue;
       craftAt = at;
       craft = AddCraft(at);
       break;
