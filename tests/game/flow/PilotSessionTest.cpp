@@ -99,22 +99,36 @@ struct PilotSession : ::testing::Test {
     if (gl) PinLoadedLibraries();
     Quillon::Core::StartGame(*app, {}, Quillon::SceneManagement::SceneName::Game);
     Frames(120);  // the cover lifts and the opening scenario settles
+    // The player zooms out with the wheel until open space shows around the planet.
+    std::string wheel;
+    for (int i = 0; i < 8; ++i)
+      wheel += std::string(i ? ", " : "") + R"({"frame": )" + std::to_string(i * 3) + R"(, "type": "wheel", "steps": -1})";
+    Script(wheel);
+    Frames(150);
     // Open space in the upper half of the view, clear of the bodies and of the controls.
     const CameraView view = CameraControl::View();
     for (glm::vec2 v : {glm::vec2(0.3f, 0.62f), glm::vec2(0.7f, 0.62f), glm::vec2(0.5f, 0.7f), glm::vec2(0.2f, 0.5f),
                         glm::vec2(0.8f, 0.5f)}) {
       const glm::vec2 at(view.ScreenToWorld(v * glm::vec2(width, height)));
       if (engine::Physics2D::OverlapCircle(at, 8.0f, engine::Physics2D::AllLayers)) continue;
-      // A planet collides along its surface only: inside, every way out meets it.
+      // A planet collides along its surface only: inside, every way out meets the same body.
       int walls = 0;
-      for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)})
-        walls += engine::Physics2D::Raycast(at, d, 400.0f, static_cast<int>(Layers::Mask(Layers::Voxel))) ? 1 : 0;
+      const SceneObject* first = nullptr;
+      for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
+        const auto hit = engine::Physics2D::Raycast(at, d, 400.0f, static_cast<int>(Layers::Mask(Layers::Voxel)));
+        if (!hit) break;
+        const SceneObject* body = hit.sceneObject();
+        if (first && body != first) break;
+        first = body;
+        ++walls;
+      }
       if (walls == 4) continue;
       craftAt = at;
       craft = AddCraft(at);
       break;
     }
     Frames(2);
+    if (!craft) ADD_FAILURE() << "no open space in view for the craft";
     return craft != nullptr;
   }
   void Frames(int n) {
