@@ -52,7 +52,7 @@ constexpr std::pair<std::string_view, int> kLayerNames[] = {
 
 class GraphReader {
  public:
-  GraphReader(const StateKinds& kinds, std::vector<std::string>& problems) : kinds_(kinds), problems_(problems) {}
+  explicit GraphReader(std::vector<std::string>& problems) : problems_(problems) {}
 
   bool failed = false;
 
@@ -162,7 +162,6 @@ class GraphReader {
   }
 
  private:
-  const StateKinds& kinds_;
   std::vector<std::string>& problems_;
 };
 
@@ -170,7 +169,7 @@ class GraphReader {
 
 std::unique_ptr<StateGraph> StateGraphFromJson(const Json& json, const StateKinds& kinds,
                                                std::vector<std::string>& problems) {
-  GraphReader r(kinds, problems);
+  GraphReader r(problems);
   if (!json.is_object()) {
     r.Error("graph", "expected an object, found " + JsonTypeName(json));
     return nullptr;
