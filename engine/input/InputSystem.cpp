@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -12,6 +16,39 @@ InputSystem::InputSystem(bool readSdl) : readSdl_(readSdl) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   scratch_.reserve(64);
+  controllers_.reserve(InputState::kMaxPads);
+}
+
+InputSystem::~InputSystem() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+  controllers_.clear();
+  if (padsInitialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void InputSystem::OpenController(int deviceIndex, InputEvent& out) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    Log::Warn("Input: could not open game controller {}: {}", deviceIndex, SDL_GetError());
+    return;
+  }
+  const int64_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  const bool known = std::any_of(controllers_.begin(), controllers_.end(), [&](const auto& e) { return e.first == id; });
+  if (known) {
+    SDL_GameControllerClose(c);  // SDL counts opens: keep ours at one
+  } else {
+    controllers_.emplace_back(id, c);
+    Log::Info("Input: game controller '{}' connected", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+  }
+  out = {};
+  out.type = InputEvent::Type::PadAdded;
+  out.pad = id;
+}
+
+void InputSystem::CloseController(int64_t instanceId) {
+  auto it = std::find_if(controllers_.begin(), controllers_.end(), [&](const auto& e) { return e.first == instanceId; });
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+  controllers_.erase(it);
 }
 
 bool InputSystem::Translate(const SDL_Event& e, InputEvent& out) const {
@@ -55,6 +92,29 @@ bool InputSystem::Translate(const SDL_Event& e, InputEvent& out) const {
       out.position = glm::vec2(e.tfinger.x * static_cast<float>(windowPixels_.x),
                                (1.0f - e.tfinger.y) * static_cast<float>(windowPixels_.y));
       return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      out.type = T::PadRemoved;
+      out.pad = e.cdevice.which;
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // Paddles, the touchpad click and the like are not part of the game's layout.
+      if (e.cbutton.button >= static_cast<uint8_t>(PadButton::Count)) return false;
+      out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadButtonDown : T::PadButtonUp;
+      out.pad = e.cbutton.which;
+      out.padButton = static_cast<PadButton>(e.cbutton.button);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis >= static_cast<uint8_t>(PadAxis::Count)) return false;
+      out.type = T::PadAxisMotion;
+      out.pad = e.caxis.which;
+      out.padAxis = static_cast<PadAxis>(e.caxis.axis);
+      const float v = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+      // SDL's sticks point down for positive y; the game's y is up.
+      const bool vertical = out.padAxis == PadAxis::LeftY || out.padAxis == PadAxis::RightY;
+      out.value = vertical ? -v : v;
+      return true;
+    }
     default: return false;
   }
 }
@@ -67,11 +127,21 @@ void InputSystem::PollInput() {
       // Phones and tablets report a touch device up front; desktops only once touched.
       touchChecked_ = true;
       if (SDL_GetNumTouchDevices() > 0) s.touchSupported = true;
+      // Pads already plugged in arrive as "added" events with the first poll.
+      padsInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+      if (!padsInitialised_) Log::Warn("Input: no game controllers: {}", SDL_GetError());
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (onSdlEvent) onSdlEvent(e);
       InputEvent ie;
+      if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        ie.type = InputEvent::Type::PointerMove;
+        OpenController(e.cdevice.which, ie);
+        if (ie.type == InputEvent::Type::PadAdded) s.Apply(ie);
+        continue;
+      }
+      if (e.type == SDL_CONTROLLERDEVICEREMOVED) CloseController(e.cdevice.which);
       if (!Translate(e, ie)) continue;
       // Button events carry a position: apply it first so clicks land where reported.
       if (ie.type == InputEvent::Type::ButtonDown || ie.type == InputEvent::Type::ButtonUp)

@@ -1,7 +1,8 @@
 #pragma once
 // Writes Input's state once per frame, in the poll-input phase, from SDL's event queue
 // and/or a ScriptedInput timeline. SDL events that are not input (quit, window changes)
-// are passed to `onSdlEvent` for the window and application.
+// are passed to `onSdlEvent` for the window and application. Game controllers are opened
+// when SDL reports them added (at start for those already plugged in) and closed on removal.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ class InputSystem final : public EngineSystem {
  public:
   // `readSdl` false: only the script (headless runs, tests without SDL).
   explicit InputSystem(bool readSdl = true);
+  ~InputSystem() override;
 
   void SetScript(std::unique_ptr<ScriptedInput> script) { script_ = std::move(script); }
   ScriptedInput* script() const { return script_.get(); }
@@ -32,7 +34,8 @@ class InputSystem final : public EngineSystem {
 
   void PollInput() override;
 
-  // One SDL event as the game's input change; false for events that are not input.
+  // One SDL event as the game's input change; false for events that are not input. A
+  // controller's arrival is only translated; opening it is PollInput's business.
   bool Translate(const SDL_Event& e, InputEvent& out) const;
 
  private:
@@ -42,6 +45,12 @@ class InputSystem final : public EngineSystem {
   glm::ivec2 windowPixels_{1280, 720};
   bool readSdl_ = true;
   bool touchChecked_ = false;
+  bool padsInitialised_ = false;
+  // Controllers this system opened, by SDL instance id.
+  std::vector<std::pair<int64_t, void*>> controllers_;
+
+  void OpenController(int deviceIndex, InputEvent& out);
+  void CloseController(int64_t instanceId);
 };
 
 }  // namespace engine

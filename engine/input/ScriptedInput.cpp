@@ -114,7 +114,9 @@ constexpr double kMaxCoordinate = 1.0e6;    // screen pixels
 constexpr double kMaxWheelSteps = 1000.0;
 constexpr int64_t kMaxFingerId = INT32_MAX;
 
-constexpr const char* kMembers[] = {"frame", "time", "type", "x", "y", "button", "finger", "key", "steps"};
+constexpr const char* kMembers[] = {"frame", "time", "type", "x", "y", "button", "finger", "key", "steps",
+                                    "pad", "padbutton", "axis", "value"};
+constexpr int64_t kMaxPadId = INT32_MAX;
 
 }  // namespace
 
@@ -188,9 +190,25 @@ bool ScriptedInput::Parse(std::string_view json, std::string& error) {
       e.wheel = static_cast<float>(r.Number("steps", -kMaxWheelSteps, kMaxWheelSteps, 1.0));
     } else if (type == "touchdown" || type == "touchmove" || type == "touchup") {
       e.type = type == "touchdown" ? T::TouchDown : type == "touchmove" ? T::TouchMove : T::TouchUp;
+    } else if (type == "padadd" || type == "padremove") {
+      e.type = type == "padadd" ? T::PadAdded : T::PadRemoved;
+    } else if (type == "paddown" || type == "padup") {
+      e.type = type == "paddown" ? T::PadButtonDown : T::PadButtonUp;
+      const std::string name = r.String("padbutton");
+      e.padButton = PadButtonFromName(name);
+      if (e.padButton == PadButton::Count) r.Problem("unknown pad button \"" + name + "\"");
+    } else if (type == "padaxis") {
+      e.type = T::PadAxisMotion;
+      const std::string name = r.String("axis");
+      e.padAxis = PadAxisFromName(name);
+      if (e.padAxis == PadAxis::Count) r.Problem("unknown pad axis \"" + name + "\"");
+      const bool trigger = e.padAxis == PadAxis::LeftTrigger || e.padAxis == PadAxis::RightTrigger;
+      if (!r.Has("value")) r.Problem("needs a \"value\"");
+      e.value = static_cast<float>(r.Number("value", trigger ? 0.0 : -1.0, 1.0, 0.0));
     } else if (!type.empty()) {
       r.Problem("unknown type \"" + type + "\"");
     }
+    e.pad = r.Integer("pad", 0, kMaxPadId, 0);
     if (!problems.empty()) {
       finish();
       continue;

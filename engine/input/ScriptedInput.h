@@ -12,12 +12,18 @@
 //       { "frame": 4,   "type": "wheel",     "steps": -1 },           // + away from the player
 //       { "frame": 5,   "type": "touchdown", "finger": 0, "x": 100, "y": 100 },
 //       { "frame": 6,   "type": "touchmove", "finger": 0, "x": 120, "y": 100 },
-//       { "frame": 7,   "type": "touchup",   "finger": 0 } ] }
+//       { "frame": 7,   "type": "touchup",   "finger": 0 },
+//       { "frame": 8,   "type": "padadd",    "pad": 0 },               // a gamepad plugged in
+//       { "frame": 9,   "type": "paddown",   "pad": 0, "padbutton": "A" },  // PadButton names
+//       { "frame": 10,  "type": "padup",     "pad": 0, "padbutton": "A" },
+//       { "frame": 11,  "type": "padaxis",   "pad": 0, "axis": "LeftX", "value": 0.8 },  // y up
+//       { "frame": 12,  "type": "padremove", "pad": 0 } ] }
 // Positions are screen pixels from the bottom-left. "frame" counts polls from the first one
 // (0); "time" is seconds of unscaled game time since the first poll, fired on the first frame
 // that reaches it. Events of one frame apply in file order; "x"/"y" on down/up move first.
 // Every member is checked for its type and range ("frame" up to 2^31 - 1, "button" 0 to 2,
-// coordinates within a million pixels); a member the format does not name is an error. A
+// coordinates within a million pixels, "value" -1 to 1, and 0 to 1 on triggers); a member the
+// format does not name is an error. "pad" defaults to 0. A
 // `null` in the array is another reader's event, blanked by the file's owner, and skipped.
 #include <string>
 #include <string_view>

@@ -56,11 +56,12 @@ std::vector<Hit>& Hits() {
   return hits;
 }
 
-bool Accept(const b2Fixture* f, int layerMask) {
+bool Accept(const b2Fixture* f, int layerMask, const SceneObject* ignore = nullptr) {
   const Collider2D* c = ColliderOf(f);
   if (!c) return false;
   if (f->IsSensor() && !Physics2D::queriesHitTriggers) return false;
-  return ((static_cast<uint32_t>(layerMask) >> c->sceneObject().layer()) & 1u) != 0;
+  if (((static_cast<uint32_t>(layerMask) >> c->sceneObject().layer()) & 1u) == 0) return false;
+  return !ignore || !c->sceneObject().transform().IsChildOf(ignore->transform());
 }
 
 template <class F>
@@ -81,15 +82,16 @@ void Query(b2World& world, const b2AABB& box, F&& f) {
 
 class RayCollector final : public b2RayCastCallback {
  public:
-  explicit RayCollector(int mask) : mask_(mask) {}
+  RayCollector(int mask, const SceneObject* ignore) : mask_(mask), ignore_(ignore) {}
   float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-    if (!Accept(f, mask_)) return -1.0f;
+    if (!Accept(f, mask_, ignore_)) return -1.0f;
     Hits().push_back({ColliderOf(f), point, normal, fraction});
     return 1.0f;  // keep going: every hit is wanted
   }
 
  private:
   int mask_;
+  const SceneObject* ignore_;
 };
 
 float CastLength(float distance) {
@@ -122,18 +124,19 @@ int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float 
   return static_cast<int>(n);
 }
 
-void CollectStartInside(b2World& world, const b2Vec2& origin, const b2Vec2& dir, int mask) {
+void CollectStartInside(b2World& world, const b2Vec2& origin, const b2Vec2& dir, int mask, const SceneObject* ignore) {
   if (!Physics2D::queriesStartInColliders) return;
   b2AABB box;
   box.lowerBound = origin - b2Vec2(b2_epsilon, b2_epsilon);
   box.upperBound = origin + b2Vec2(b2_epsilon, b2_epsilon);
   Query(world, box, [&](b2Fixture* f) {
-    if (Accept(f, mask) && f->TestPoint(origin)) Hits().push_back({ColliderOf(f), origin, -dir, 0.0f});
+    if (Accept(f, mask, ignore) && f->TestPoint(origin)) Hits().push_back({ColliderOf(f), origin, -dir, 0.0f});
     return true;
   });
 }
 
-int RayAll(const glm::vec2& origin, const glm::vec2& direction, float distance, int mask, std::span<RaycastHit2D> out) {
+int RayAll(const glm::vec2& origin, const glm::vec2& direction, float distance, int mask, std::span<RaycastHit2D> out,
+           const SceneObject* ignore) {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
   Hits().clear();
   const float len2 = glm::dot(direction, direction);
@@ -141,16 +144,16 @@ int RayAll(const glm::vec2& origin, const glm::vec2& direction, float distance, 
   const b2Vec2 o = ToB2(origin);
   const b2Vec2 d = ToB2(direction / std::sqrt(len2));
   const float length = CastLength(distance);
-  CollectStartInside(w->box2d(), o, d, mask);
+  CollectStartInside(w->box2d(), o, d, mask, ignore);
   if (length > 0.0f) {
-    RayCollector cb(mask);
+    RayCollector cb(mask, ignore);
     w->box2d().RayCast(&cb, o, o + length * d);
   }
   return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, out);
 }
 
 int CircleAll(const glm::vec2& origin, float radius, const glm::vec2& direction, float distance, int mask,
-              std::span<RaycastHit2D> out) {
+              std::span<RaycastHit2D> out, const SceneObject* ignore) {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
   Hits().clear();
   const float len2 = glm::dot(direction, direction);
@@ -166,7 +169,7 @@ int CircleAll(const glm::vec2& origin, float radius, const glm::vec2& direction,
   box.lowerBound = b2Min(o, end) - b2Vec2(probe.m_radius, probe.m_radius);
   box.upperBound = b2Max(o, end) + b2Vec2(probe.m_radius, probe.m_radius);
   Query(w->box2d(), box, [&](b2Fixture* f) {
-    if (!Accept(f, mask)) return true;
+    if (!Accept(f, mask, ignore)) return true;
     const b2Shape* s = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
     for (int child = 0; child < s->GetChildCount(); ++child) {
@@ -270,45 +273,48 @@ void Physics2D::SyncTransforms() {
 
 // ---- casts --------------------------------------------------------------------------------
 
-RaycastHit2D Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direction, float distance, int layerMask) {
+RaycastHit2D Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direction, float distance, int layerMask,
+                                const SceneObject* ignore) {
   RaycastHit2D hit;
-  RayAll(origin, direction, distance, layerMask, std::span<RaycastHit2D>(&hit, 1));
+  RayAll(origin, direction, distance, layerMask, std::span<RaycastHit2D>(&hit, 1), ignore);
   return hit;
 }
 
 int Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direction, std::span<RaycastHit2D> results,
-                       float distance, int layerMask) {
-  return RayAll(origin, direction, distance, layerMask, results);
+                       float distance, int layerMask, const SceneObject* ignore) {
+  return RayAll(origin, direction, distance, layerMask, results, ignore);
 }
 
-RaycastHit2D Physics2D::Linecast(const glm::vec2& start, const glm::vec2& end, int layerMask) {
+RaycastHit2D Physics2D::Linecast(const glm::vec2& start, const glm::vec2& end, int layerMask,
+                                 const SceneObject* ignore) {
   RaycastHit2D hit;
-  Linecast(start, end, std::span<RaycastHit2D>(&hit, 1), layerMask);
+  Linecast(start, end, std::span<RaycastHit2D>(&hit, 1), layerMask, ignore);
   return hit;
 }
 
-int Physics2D::Linecast(const glm::vec2& start, const glm::vec2& end, std::span<RaycastHit2D> results, int layerMask) {
+int Physics2D::Linecast(const glm::vec2& start, const glm::vec2& end, std::span<RaycastHit2D> results, int layerMask,
+                        const SceneObject* ignore) {
   const glm::vec2 d = end - start;
   const float len = glm::length(d);
-  if (len > 0.0f) return RayAll(start, d, len, layerMask, results);
+  if (len > 0.0f) return RayAll(start, d, len, layerMask, results, ignore);
   // A line of no length still reports what contains its point.
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
   Hits().clear();
   if (!w || results.empty()) return 0;
-  CollectStartInside(w->box2d(), ToB2(start), b2Vec2(0.0f, 0.0f), layerMask);
+  CollectStartInside(w->box2d(), ToB2(start), b2Vec2(0.0f, 0.0f), layerMask, ignore);
   return WriteHits(*w, ToB2(start), b2Vec2(0.0f, 0.0f), 1.0f, results);
 }
 
 RaycastHit2D Physics2D::CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction, float distance,
-                                   int layerMask) {
+                                   int layerMask, const SceneObject* ignore) {
   RaycastHit2D hit;
-  CircleAll(origin, radius, direction, distance, layerMask, std::span<RaycastHit2D>(&hit, 1));
+  CircleAll(origin, radius, direction, distance, layerMask, std::span<RaycastHit2D>(&hit, 1), ignore);
   return hit;
 }
 
 int Physics2D::CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction,
-                          std::span<RaycastHit2D> results, float distance, int layerMask) {
-  return CircleAll(origin, radius, direction, distance, layerMask, results);
+                          std::span<RaycastHit2D> results, float distance, int layerMask, const SceneObject* ignore) {
+  return CircleAll(origin, radius, direction, distance, layerMask, results, ignore);
 }
 
 // ---- overlaps -----------------------------------------------------------------------------

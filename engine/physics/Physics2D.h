@@ -8,6 +8,10 @@
 // back along the cast (queriesStartInColliders). Queries see bodies as of the last step or
 // transform sync: call SyncTransforms() first to see transforms moved since.
 //
+// Casts and lines take an optional `ignore`: colliders of that object and of its children are
+// left out, so a ship can look ahead from inside its own hull. Without one, start-inside
+// reporting is as above.
+//
 // Overlap results are raw pointers valid until objects are next destroyed; read them at once.
 #include <cstdint>
 #include <limits>
@@ -20,6 +24,7 @@
 namespace engine {
 
 class Collider2D;
+class SceneObject;
 
 class Physics2D {
  public:
@@ -47,26 +52,30 @@ class Physics2D {
 
   // Nearest hit, or an empty record.
   static RaycastHit2D Raycast(const glm::vec2& origin, const glm::vec2& direction, float distance = Infinity,
-                              int layerMask = DefaultRaycastLayers);
+                              int layerMask = DefaultRaycastLayers, const SceneObject* ignore = nullptr);
   // Every hit along the ray, nearest first.
   static int Raycast(const glm::vec2& origin, const glm::vec2& direction, std::span<RaycastHit2D> results,
-                     float distance = Infinity, int layerMask = DefaultRaycastLayers);
+                     float distance = Infinity, int layerMask = DefaultRaycastLayers,
+                     const SceneObject* ignore = nullptr);
   static int RaycastNonAlloc(const glm::vec2& origin, const glm::vec2& direction, std::span<RaycastHit2D> results,
                              float distance = Infinity, int layerMask = DefaultRaycastLayers) {
     return Raycast(origin, direction, results, distance, layerMask);
   }
   static int RaycastAll(const glm::vec2& origin, const glm::vec2& direction, std::span<RaycastHit2D> results,
-                        float distance = Infinity, int layerMask = DefaultRaycastLayers) {
-    return Raycast(origin, direction, results, distance, layerMask);
+                        float distance = Infinity, int layerMask = DefaultRaycastLayers,
+                        const SceneObject* ignore = nullptr) {
+    return Raycast(origin, direction, results, distance, layerMask, ignore);
   }
-  static RaycastHit2D Linecast(const glm::vec2& start, const glm::vec2& end, int layerMask = DefaultRaycastLayers);
+  static RaycastHit2D Linecast(const glm::vec2& start, const glm::vec2& end, int layerMask = DefaultRaycastLayers,
+                               const SceneObject* ignore = nullptr);
   static int Linecast(const glm::vec2& start, const glm::vec2& end, std::span<RaycastHit2D> results,
-                      int layerMask = DefaultRaycastLayers);
+                      int layerMask = DefaultRaycastLayers, const SceneObject* ignore = nullptr);
   static RaycastHit2D CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction,
-                                 float distance = Infinity, int layerMask = DefaultRaycastLayers);
+                                 float distance = Infinity, int layerMask = DefaultRaycastLayers,
+                                 const SceneObject* ignore = nullptr);
   static int CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction,
                         std::span<RaycastHit2D> results, float distance = Infinity,
-                        int layerMask = DefaultRaycastLayers);
+                        int layerMask = DefaultRaycastLayers, const SceneObject* ignore = nullptr);
 
   static int OverlapCircle(const glm::vec2& point, float radius, std::span<Collider2D*> results,
                            int layerMask = DefaultRaycastLayers);

@@ -45,6 +45,20 @@ void EngineInputSource::Read(UiInputState& s) {
   key(UiKey::Space, KeyCode::Space);
   key(UiKey::Escape, KeyCode::Escape);
   key(UiKey::Shift, KeyCode::LeftShift, KeyCode::RightShift);
+
+  // A gamepad walks the menus as the keys do: the d-pad or the left stick moves, A submits and
+  // B backs out.
+  auto pad = [&](UiKey k, bool held, bool down) {
+    s.keysHeld[static_cast<size_t>(k)] = s.keysHeld[static_cast<size_t>(k)] || held;
+    s.keysDown[static_cast<size_t>(k)] = s.keysDown[static_cast<size_t>(k)] || down;
+  };
+  auto direction = [&](UiKey k, PadDirection d) { pad(k, Input::GetPadDirection(d), Input::GetPadDirectionDown(d)); };
+  direction(UiKey::Left, PadDirection::Left);
+  direction(UiKey::Right, PadDirection::Right);
+  direction(UiKey::Up, PadDirection::Up);
+  direction(UiKey::Down, PadDirection::Down);
+  pad(UiKey::Return, Input::GetPadButton(PadButton::A), Input::GetPadButtonDown(PadButton::A));
+  pad(UiKey::Escape, Input::GetPadButton(PadButton::B), Input::GetPadButtonDown(PadButton::B));
 }
 
 }  // namespace engine::ui

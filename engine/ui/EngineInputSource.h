@@ -1,5 +1,6 @@
 #pragma once
-// Feeds the event system from the engine's input state (mouse, touches, navigation keys).
+// Feeds the event system from the engine's input state (mouse, touches, navigation keys, and
+// the gamepad's d-pad, left stick, A and B).
 #include "engine/ui/UiInput.h"
 
 namespace engine::ui {

@@ -23,6 +23,7 @@
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GameScreenSetup.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/JoystickUI.h"
 #include "game/flow/SceneController.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/flow/UIButtonExit.h"
@@ -196,6 +197,7 @@ void BuildGameScene(const GameSceneOptions& options) {
   ring->SetColour(engine::Colour{1.0f, 1.0f, 1.0f, 0.8f});
   ring->sortingOrder = 30;
   outline->AddComponent<BrushOutline>();
+  BuildJoystickUI(screen, controls);
 
   UI::AddPlatformServiceManagers();
   UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));

@@ -8,6 +8,7 @@
 #include "game/foundation/DamageReceivers.h"
 #include "game/foundation/PhysicsPool.h"
 #include "game/input/CameraControl.h"
+#include "game/input/Joystick.h"
 #include "game/ui/PointerOverInterface.h"
 #include "game/ui/UIHideElements.h"
 #include "game/weapons/UIArrowAiming.h"
@@ -162,7 +163,8 @@ void InputController::CameraZoom() {
       return;
     }
   }
-  if (pointer.touchCount >= 2 && !IsPointerOverInterface()) {
+  // A thumb on the stick and another finger elsewhere is steering, not a pinch.
+  if (pointer.touchCount >= 2 && !Joystick::UpdateJoystick && !IsPointerOverInterface()) {
     const glm::vec2 p1 = pointer.touchPositions[0], p2 = pointer.touchPositions[1];
     const glm::vec2 d1 = pointer.touchDeltas[0], d2 = pointer.touchDeltas[1];
     orthoSize += (glm::length((p1 - d1) - (p2 - d2)) - glm::length(p1 - p2)) / 15.0f;
@@ -254,6 +256,8 @@ void InputController::OnTouchRelease() {
   if (!ship) return;
   WeaponController::_aiShip = ship;
   onAIShipOverridenE.Raise();
+  // An AI ship has one weapon: no secondary fire.
+  Joystick::ShowSecondaryBtn(false);
   onAIShipTrackE.Raise(ship);
   CameraControl::SetShip(ship, true);
 }

@@ -435,6 +435,40 @@ float CategoryShips(vec2 p) {
   return Union(d, ClassFighter((p - vec2(-0.5f, -0.38f)) * 2.6f) / 2.6f);
 }
 
+// The stick: its base (a rim with a chevron at each of the four pushes), the rings that trail
+// the node, and the node under the thumb with a grip groove.
+float StickBase(vec2 p) {
+  float d = Ring(p, {0.0f, 0.0f}, 0.9f, 0.035f);
+  d = Union(d, Ring(p, {0.0f, 0.0f}, 0.45f, 0.015f));
+  for (int i = 0; i < 4; ++i) {
+    const vec2 q = Rotate(p, -i * kPi * 0.5f);
+    d = Union(d, Polygon(q, {{0.66f, -0.1f}, {0.8f, 0.0f}, {0.66f, 0.1f}}));
+  }
+  return d;
+}
+
+float StickRing(vec2 p) { return Ring(p, {0.0f, 0.0f}, 0.86f, 0.07f); }
+
+float StickNode(vec2 p) {
+  const float d = Circle(p, {0.0f, 0.0f}, 0.86f);
+  return Subtract(d, Ring(p, {0.0f, 0.0f}, 0.5f, 0.05f));
+}
+
+// Fire buttons: a crosshair for the main gun, a missile for the second weapon.
+float FirePrimary(vec2 p) {
+  float d = Ring(p, {0.0f, 0.0f}, 0.5f, 0.07f);
+  for (int i = 0; i < 4; ++i) {
+    const vec2 dir = Rotate({1, 0}, i * kPi * 0.5f);
+    d = Union(d, Capsule(p, dir * 0.3f, dir * 0.82f, 0.06f));
+  }
+  return Union(d, Circle(p, {0.0f, 0.0f}, 0.1f));
+}
+
+float FireSecondary(vec2 p) {
+  const float missile = Missile(Rotate(p, kPi * 0.25f) * 1.25f) / 1.25f;
+  return Union(missile, Arc(p, {0.0f, 0.0f}, 0.82f, kPi * 0.4f, kPi * 1.1f, 0.05f));
+}
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -499,6 +533,11 @@ const std::vector<IconShape>& AllIcons() {
       {"load", Load},
       {"plus", Plus},
       {"minus", Minus},
+      {"stick_base", StickBase},
+      {"stick_ring", StickRing},
+      {"stick_node", StickNode},
+      {"fire_primary", FirePrimary},
+      {"fire_secondary", FireSecondary},
   };
   return icons;
 }

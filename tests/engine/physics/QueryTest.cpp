@@ -207,5 +207,63 @@ TEST_F(QueryTest, QueriesSeeMovedStaticCollidersAfterASync) {
   EXPECT_NEAR(a->bounds().centre.y, 40.0f, 1e-4f);
 }
 
+
+// A ship at (0, -20) looks ahead from inside itself: a hull on its own object, a shield on a
+// child and a turret on a grandchild all contain the start point. Ignoring the ship leaves all
+// three out of rays, lines and circle casts, yet a neighbour ahead (another ship, not a child)
+// is still met; without the argument the start-inside colliders come first as before.
+TEST_F(QueryTest, CastsIgnoreTheCallerAndItsChildrenOnly) {
+  engine::CircleCollider2D* hull = Circle("Hull", {0, -20}, 1.5f, 8);
+  engine::SceneObject* ship = &hull->sceneObject();
+  engine::CircleCollider2D* shield = Circle("Shield", {0, -20}, 2.5f, 15);
+  shield->sceneObject().transform().SetParent(&ship->transform());
+  engine::CircleCollider2D* turret = Circle("Turret", {0.5f, -20}, 0.5f, 8);
+  turret->sceneObject().transform().SetParent(&shield->sceneObject().transform());
+  const int mask = (1 << 8) | (1 << 15);
+  std::array<RaycastHit2D, 8> buf;
+  auto rays = [&](const engine::SceneObject* ignore) {
+    const int n = Physics2D::Raycast({0, -20}, {1, 0}, buf, 10.0f, mask, ignore);
+    return Names(std::span(buf.data(), static_cast<size_t>(n)));
+  };
+  auto lines = [&](const engine::SceneObject* ignore) {
+    const int n = Physics2D::Linecast({0, -20}, {10, -20}, buf, mask, ignore);
+    return Names(std::span(buf.data(), static_cast<size_t>(n)));
+  };
+  auto circles = [&](const engine::SceneObject* ignore) {
+    const int n = Physics2D::CircleCast({0, -20}, 0.2f, {1, 0}, buf, 10.0f, mask, ignore);
+    return Names(std::span(buf.data(), static_cast<size_t>(n)));
+  };
+  Step();
+  // Alone: nothing but itself to meet.
+  EXPECT_EQ(rays(ship), "");
+  EXPECT_EQ(lines(ship), "");
+  EXPECT_EQ(circles(ship), "");
+  EXPECT_FALSE(Physics2D::Raycast({0, -20}, {1, 0}, 10.0f, mask, ship));
+  EXPECT_FALSE(Physics2D::Linecast({0, -20}, {10, -20}, mask, ship));
+  EXPECT_FALSE(Physics2D::CircleCast({0, -20}, 0.2f, {1, 0}, 10.0f, mask, ship));
+  // Start-inside reporting stays the default.
+  EXPECT_EQ(Physics2D::Raycast({0, -20}, {1, 0}, buf, 10.0f, mask), 3);
+  EXPECT_EQ(Physics2D::CircleCast({0, -20}, 0.2f, {1, 0}, buf, 10.0f, mask), 3);
+  // Ignoring a child leaves its parent in: the argument reaches down, never up.
+  EXPECT_NE(rays(&shield->sceneObject()).find("Hull"), std::string::npos);
+  EXPECT_EQ(rays(&shield->sceneObject()).find("Shield"), std::string::npos);
+
+  Circle("Neighbour", {6, -20}, 1.0f, 8);
+  Step();
+  EXPECT_EQ(rays(ship), "Neighbour");
+  EXPECT_EQ(lines(ship), "Neighbour");
+  EXPECT_EQ(circles(ship), "Neighbour");
+  const RaycastHit2D first = Physics2D::Raycast({0, -20}, {1, 0}, 10.0f, mask, ship);
+  ASSERT_TRUE(first);
+  EXPECT_NEAR(first.distance, 5.0f, 1e-4f);
+  EXPECT_EQ(Physics2D::Linecast({0, -20}, {10, -20}, mask, ship).sceneObject()->name(), "Neighbour");
+  EXPECT_EQ(Physics2D::CircleCast({0, -20}, 0.2f, {1, 0}, 10.0f, mask, ship).sceneObject()->name(), "Neighbour");
+  const std::string all = rays(nullptr);
+  EXPECT_EQ(all.substr(all.size() - 9), "Neighbour");
+  // A line of no length inside the ship reports nothing of it.
+  EXPECT_EQ(Physics2D::Linecast({0, -20}, {0, -20}, buf, mask, ship), 0);
+  EXPECT_EQ(Physics2D::Linecast({0, -20}, {0, -20}, buf, mask), 3);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -1,0 +1,118 @@
+// The main menu walked with a gamepad only, as a player on a couch would: the d-pad and the
+// left stick move the focus, A opens what has it, B backs out of a panel; a pad plugged in
+// mid-session works at once, and one pulled out mid-press leaves nothing held.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/EventSystem.h"
+#include "game/flow/GameSetup.h"
+#include "game/flow/SceneController.h"
+
+namespace {
+
+using namespace Quillon::SceneManagement;
+
+struct MenuPad : ::testing::Test {
+  std::unique_ptr<engine::Application> app;
+
+  void SetUp() override {
+    engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+    engine::ApplicationOptions o;
+    o.headless = true;
+    o.dt = 1.0f / 60.0f;
+    app = std::make_unique<engine::Application>(o);
+    ASSERT_TRUE(app->ok()) << app->error();
+    Quillon::Core::StartGame(*app, {}, SceneName::Menu);
+    Frames(90);  // the Play button takes the focus a moment after the menu appears
+  }
+  void TearDown() override {
+    app.reset();
+    engine::Input::Reset();  // pads and keys are global: the next test starts with none
+    engine::Preferences::CloseShared();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app->engine().Step(1.0f / 60.0f);
+  }
+  // Runs pad events, one list per frame, then `after` more frames.
+  void Pad(const std::string& events, int after = 4) {
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::string error;
+    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
+    app->input().SetScript(std::move(script));
+    Frames(after);
+  }
+  static std::string Press(int frame, const char* button) {
+    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "paddown", "padbutton": ")" + button +
+           R"("}, {"frame": )" + std::to_string(frame + 1) + R"(, "type": "padup", "padbutton": ")" + button + R"("})";
+  }
+  static std::string Stick(int frame, float x, float y) {
+    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "padaxis", "axis": "LeftX", "value": )" +
+           std::to_string(x) + R"(}, {"frame": )" + std::to_string(frame) +
+           R"(, "type": "padaxis", "axis": "LeftY", "value": )" + std::to_string(y) + "}";
+  }
+  std::string Focus() {
+    engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+    engine::SceneObject* o = es ? es->currentSelectedGameObject() : nullptr;
+    return o ? o->name() : "nothing";
+  }
+  bool Open(const char* panel) {
+    engine::SceneObject* o = app->engine().Find(panel);
+    return o && o->activeInHierarchy();
+  }
+};
+
+TEST_F(MenuPad, TheDPadAndStickMoveAOpensAndBBacksOut) {
+  ASSERT_EQ(Focus(), "PlayButton");
+  Pad(R"({"frame": 0, "type": "padadd"})");
+  ASSERT_EQ(engine::Input::padCount(), 1);
+
+  Pad(Press(0, "DPadDown"));
+  EXPECT_EQ(Focus(), "SettingsButton");
+  Pad(Press(0, "A"), 30);
+  EXPECT_TRUE(Open("SettingsPanel")) << "A clicks the focused button";
+  Pad(Press(0, "B"), 10);
+  EXPECT_TRUE(Open("SettingsPanel")) << "a press this soon after opening is not taken as back";
+  Frames(40);
+  Pad(Press(0, "B"), 30);
+  EXPECT_FALSE(Open("SettingsPanel")) << "B backs out";
+
+  // The stick: pushed past half way it moves once, held it repeats, resting it stops.
+  engine::ui::EventSystem::current()->SetSelectedGameObject(app->engine().Find("PlayButton"));
+  Pad(Stick(0, 0.1f, -0.9f), 2);
+  EXPECT_EQ(Focus(), "SettingsButton");
+  Pad(Stick(0, 0.05f, 0.1f), 2);  // back within the dead zone
+  Pad(Stick(0, 0.0f, -0.3f), 2);  // a nudge short of half way moves nothing
+  EXPECT_EQ(Focus(), "SettingsButton");
+  Pad(Stick(0, 0.0f, -1.0f), 2);
+  EXPECT_EQ(Focus(), "ExtrasButton");
+  Pad(Stick(0, 0.0f, 0.0f) + "," + Stick(1, 0.0f, 1.0f), 3);
+  EXPECT_EQ(Focus(), "SettingsButton") << "and back up";
+  Pad(Stick(0, 0.0f, 0.0f), 2);
+  Pad(Press(0, "DPadDown"), 2);
+  EXPECT_EQ(Focus(), "ExtrasButton");
+  Pad(Press(0, "A"), 30);
+  EXPECT_TRUE(Open("ExtrasPanel"));
+}
+
+TEST_F(MenuPad, APadPulledOutMidPressLeavesNothingHeldAndAnotherTakesOver) {
+  Pad(R"({"frame": 0, "type": "padadd", "pad": 1}, {"frame": 1, "type": "paddown", "pad": 1, "padbutton": "DPadDown"},
+         {"frame": 2, "type": "padremove", "pad": 1})",
+      3);
+  EXPECT_EQ(engine::Input::padCount(), 0);
+  EXPECT_FALSE(engine::Input::GetPadDirection(engine::PadDirection::Down));
+  const std::string focus = Focus();
+  Frames(60);  // a held direction would repeat here
+  EXPECT_EQ(Focus(), focus) << "nothing stays pushed once the pad is gone";
+
+  Pad(R"({"frame": 0, "type": "padadd", "pad": 2}, )" + std::string(R"({"frame": 1, "type": "paddown", "pad": 2, "padbutton": "DPadUp"},
+         {"frame": 2, "type": "padup", "pad": 2, "padbutton": "DPadUp"})"));
+  EXPECT_NE(Focus(), focus) << "the new pad moves the focus straight away";
+}
+
+}  // namespace
