@@ -13,6 +13,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/Meteor.h"
+#include "game/weapons/ProjectileContent.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace Quillon::Weapons {
@@ -130,7 +131,8 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteor.type = WeaponType::DEFAULT;
   c.meteor.data = &c.meteorData;
   c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
-  c.selectable = {&c.meteor};
+  BuildProjectileWeapons(c, root);
+  c.selectable = {&c.meteor, &c.energyOrb, &c.homingMissile, &c.missileCluster, &c.mine, &c.c4};
   return c;
 }
 

@@ -73,6 +73,14 @@ void WeaponWorld::AddForce(engine::SceneObject& o, glm::vec2 force) {
   if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->AddForce(force);
 }
 
+float WeaponWorld::AngularVelocity(const engine::SceneObject& o) {
+  auto* rb = o.GetComponent<engine::Rigidbody2D>();
+  return rb ? rb->angularVelocity() : 0.0f;
+}
+void WeaponWorld::SetAngularVelocity(engine::SceneObject& o, float w) {
+  if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->SetAngularVelocity(w);
+}
+
 bool WeaponWorld::IsVoxelChunk(const engine::SceneObject& o) { return o.GetComponent<VoxelObject>() != nullptr; }
 
 float WeaponWorld::GetDensity(engine::SceneObject& chunk, glm::vec3 position, float range) {

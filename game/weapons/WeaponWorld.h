@@ -48,6 +48,9 @@ class WeaponWorld {
   virtual void SetVelocity(engine::SceneObject& object, glm::vec2 velocity);
   virtual glm::vec2 WorldCentreOfMass(const engine::SceneObject& object);
   virtual void AddForce(engine::SceneObject& object, glm::vec2 force);
+  // Degrees per second, counter-clockwise.
+  virtual float AngularVelocity(const engine::SceneObject& object);
+  virtual void SetAngularVelocity(engine::SceneObject& object, float degreesPerSecond);
   // Stops collisions between every collider of `a` and every border collider.
   virtual void IgnoreBorderCollisions(engine::SceneObject& a) {}
   virtual bool IsBorder(const engine::SceneObject& object) { return false; }

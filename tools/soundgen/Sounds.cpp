@@ -454,7 +454,8 @@ Buffer TransitionOut(uint64_t seed) { return Transition(seed, false); }
 }  // namespace
 
 const std::vector<SoundRecipe>& AllSounds() {
-  static const std::vector<SoundRecipe> sounds = {
+  static const std::vector<SoundRecipe> sounds = [] {
+    std::vector<SoundRecipe> all = {
       {"rock_impact_1", RockImpact, 101},       {"rock_impact_2", RockImpact, 102},
       {"rock_impact_3", RockImpact, 103},       {"rock_impact_4", RockImpact, 104},
       {"rock_crunch_1", RockCrunch, 201},       {"rock_crunch_2", RockCrunch, 202},
@@ -470,7 +471,10 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"brush_heat_loop", BrushHeatLoop, 1601}, {"brush_colour_loop", BrushColourLoop, 1701},
       {"ui_click", UiClick, 1801},              {"transition_in", TransitionIn, 1901},
       {"transition_out", TransitionOut, 2001},
-  };
+    };
+    for (const SoundRecipe& s : ProjectileSounds()) all.push_back(s);
+    return all;
+  }();
   return sounds;
 }
 

@@ -15,5 +15,7 @@ struct SoundRecipe {
 };
 
 const std::vector<SoundRecipe>& AllSounds();
+// The projectile and explosive weapons' sounds, part of AllSounds.
+const std::vector<SoundRecipe>& ProjectileSounds();
 
 }  // namespace soundgen

@@ -64,7 +64,7 @@ TEST(WeaponHint, SaysWhyAUseWasRefusedThenGoesBack) {
   WeaponController::UseWeapon(RaycastHit{});
   WeaponController::UseWeapon(RaycastHit{});
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for one to land");
+  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for it to land");
   EXPECT_EQ(controller->_activeWeaponsInScene.size(), 1u);
   for (int i = 0; i < 140; ++i) e.Step(0.016f);
   EXPECT_EQ(text->text, hint) << "the hint comes back after a moment";
