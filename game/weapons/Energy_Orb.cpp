@@ -70,6 +70,28 @@ void Energy_Orb::OnTriggerStay2D(engine::Collider2D& other) {
     carved = true;
   }
   if (carved && effect) lastCarveEffect_ = now;
+  if (carved) stayCarved_ = true;
+}
+
+// A planet's chunk colliders run along its surface, so deep inside it the orb overlaps none and
+// no contact carves: while the planet encloses the orb on all four sides it carves on.
+void Energy_Orb::FixedUpdate() {
+  if (!isActive || hasEnded()) return;
+  if (stayCarved_) {
+    stayCarved_ = false;
+    return;
+  }
+  const glm::vec3 p = transform().position();
+  if (CheckRaycastUp(p) && CheckRaycastDown(p) && CheckRaycastRight(p) && CheckRaycastLeft(p)) {
+    const float now = engine::Time::time();
+    const bool effect = lastCarveEffect_ < 0.0f || now - lastCarveEffect_ >= kCarveEffectInterval;
+    ImpactVoxelObject(*voxelVolume, p, effect);
+    if (effect) lastCarveEffect_ = now;
+    InVoxelDetermined = true;
+  } else {
+    voxelVolume.Reset();
+    InVoxelDetermined = false;
+  }
 }
 
 void Energy_Orb::Update() {

@@ -18,10 +18,12 @@ class Energy_Orb : public Weapon {
   void OnTriggerStay2D(engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
   void Update() override;
+  void FixedUpdate() override;
 
  private:
   void StartRemoval();
   bool removalStarted_ = false;
+  bool stayCarved_ = false;  // a contact carved during the last step
   float liveTime_ = 0.0f;
   float lastCarveEffect_ = -1.0f;
 };

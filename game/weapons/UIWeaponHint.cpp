@@ -15,7 +15,7 @@ struct WeaponHintText {
 };
 // What each weapon wants, where the kind of use alone does not say it.
 constexpr WeaponHintText kWeaponHints[] = {
-    {"Energy_Orb", "Press where the orb should start, drag the way it should tunnel, let go"},
+    {"Energy_Orb", "Press on your target, drag the way the orb should tunnel, let go"},
     {"Homing_Missile", "Press on a target, drag the way to launch the missile, let go: it homes in"},
     {"MissileCluster", "Tap near your targets: the pod sends a ring of homing missiles at them"},
     {"Mine", "Tap to lay a mine: whatever touches it sets it off"},
