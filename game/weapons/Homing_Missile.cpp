@@ -108,7 +108,7 @@ void Homing_Missile::FixedUpdate() {
   world.SetAngularVelocity(sceneObject(), angular);
   const glm::vec2 v = world.Velocity(sceneObject());
   const glm::vec2 want = facing * Data().Speed;
-  world.SetVelocity(sceneObject(), v + (want - v) * std::clamp(step, 0.0f, 1.0f));
+  world.SetVelocity(sceneObject(), v + (want - v) * std::clamp(kVelocityResponse * step, 0.0f, 1.0f));
 }
 
 void Homing_Missile::OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint) {

@@ -21,6 +21,10 @@ float DecayRotationSpeed(float current, float launch, float dt);
 class Homing_Missile : public Weapon {
  public:
   static constexpr float kMinRotationSpeed = 10.0f;
+  // How fast the velocity follows the nose, per second. At one per second a missile at full
+  // speed slides on along its old course for a second and circles any target nearer than about
+  // its speed in units; four keeps the slide under a quarter of that.
+  static constexpr float kVelocityResponse = 4.0f;
   // How far the player's missile looks for a target around the drag's start.
   static constexpr float kPlayerTargetRadius = 40.0f;
 
