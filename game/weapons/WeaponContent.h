@@ -44,8 +44,8 @@ inline constexpr float kMeteorLifetime = 4.0f;
 // Projectile and charge sizes, world units.
 inline constexpr float kOrbRadius = 2.2f;
 inline constexpr float kMissileRadius = 0.55f;
-inline constexpr float kMineRadius = 1.8f;
-inline constexpr float kChargeSize = 1.6f;  // half the block's longer side
+inline constexpr float kMineRadius = 2.4f;
+inline constexpr float kChargeSize = 2.2f;  // half the block's longer side
 // Seconds of flight before a missile gives up and blows.
 inline constexpr float kMissileFlight = 6.0f;
 inline constexpr int kPodMissiles = 8;
