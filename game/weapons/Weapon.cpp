@@ -92,6 +92,8 @@ void Weapon::OnExitWeapon() {
   }
   isActive = false;
   randomDir = false;
+  // A weapon that ends gives its looping sound back, a held one at every release.
+  ReleaseCapturedAudio();
   if (!Data().impactedAudio.empty()) PlaySound(Data().impactedAudio, transform().position());
   if (ReturnToPool()) return;
   // A hold-to-fire weapon stays in the scene to be reused by the next hold; the controller
@@ -214,11 +216,12 @@ void Weapon::VoxelExplode(glm::vec2 position, bool impact) {
   WeaponWorld& world = WeaponWorld::Get();
   const WeaponData& d = Data();
   const glm::vec3 at(position, 0.0f);
-  auto& found = Utilities::PhysicsPool::colliders2D;
-  const int n = world.OverlapCircle(position, d.Radius, world.voxelMask, found);
-  if (n > 0) {
-    for (int i = 0; i < n; ++i) {
-      engine::Collider2D* c = found[static_cast<size_t>(i)];
+  auto& buffer = Utilities::PhysicsPool::colliders2D;
+  // An impact tells its listeners, who may query; the loop keeps to its own copy.
+  const Utilities::ColliderSnapshot<> found(buffer, world.OverlapCircle(position, d.Radius, world.voxelMask, buffer));
+  if (found.size() > 0) {
+    for (size_t i = 0; i < found.size(); ++i) {
+      engine::Collider2D* c = found[i];
       if (c && world.IsVoxelChunk(c->sceneObject())) world.ObjectImpact(c->sceneObject(), at, d.Radius, d.Force, impact);
     }
     return;
