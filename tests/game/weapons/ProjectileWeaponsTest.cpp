@@ -14,6 +14,7 @@
 #include "game/foundation/Poolable.h"
 #include "game/voxel/CollisionController.h"
 #include "game/weapons/C4.h"
+#include "game/weapons/Energy_Orb.h"
 #include "game/weapons/Homing_Missile.h"
 #include "game/weapons/Mine.h"
 #include "game/weapons/MissileCluster.h"
@@ -251,6 +252,51 @@ TEST_F(Projectiles, ABlastWhoseDamageRunsAnotherQueryStillHitsEachTargetOnce) {
   EXPECT_EQ(Hull(a)->hits.size(), 1u);
   EXPECT_EQ(Hull(b)->hits.size(), 1u);
   EXPECT_TRUE(Hull(bystander)->hits.empty());
+}
+
+TEST_F(Projectiles, OrbGoesLiveInAPlanetCarvesStopsShipsEndsWeaponsAndLeavesAtTheBorder) {
+  WeaponData orbData;
+  orbData.Radius = 5.0f;
+  orbData.Intensity = 0.5f;
+  orbData.impactedAudio = "fizz";
+  auto* o = engine::SceneObject::Create("Energy_Orb");
+  o->SetLayer(Layers::Weapon);
+  o->transform().SetPosition({400, 0, 0});  // outside the play area: not live yet
+  auto* orb = o->AddComponent<Energy_Orb>();
+  orb->data = &orbData;
+  engine.Step(0.02f);
+  auto* planet = engine::SceneObject::Create("Planet");
+  planet->SetLayer(Layers::Voxel);
+  world.AddBox(planet, {380, -20}, {420, 20});
+  world.chunks.insert(planet);
+  engine::SceneObject* ship = Ship("Ship", {400, 0});
+  auto* border = engine::SceneObject::Create("Border");
+  world.AddBox(border, {500, -5}, {505, 5});
+  world.borders.insert(border);
+  auto* rockObj = engine::SceneObject::Create("Meteor");
+  auto* other = rockObj->AddComponent<Mine>();
+  other->data = &mineData;
+  auto& col = [](engine::SceneObject* x) -> engine::Collider2D& { return *x->GetComponent<engine::Collider2D>(); }(ship);
+
+  orb->OnTriggerEnter2D(col);
+  EXPECT_TRUE(Hull(ship)->hits.empty()) << "not live until it has crossed in or touched a planet";
+  orb->OnTriggerEnter2D(*planet->GetComponent<engine::Collider2D>());
+  ASSERT_TRUE(orb->isActive);
+  orb->OnTriggerStay2D(*planet->GetComponent<engine::Collider2D>());
+  orb->OnTriggerStay2D(*planet->GetComponent<engine::Collider2D>());
+  EXPECT_EQ(world.impacts.size(), 2u) << "a carve every step it overlaps";
+  orb->OnTriggerEnter2D(col);
+  EXPECT_EQ(Hull(ship)->hits.size(), 1u);
+  EXPECT_EQ(Hull(ship)->pulses, 1);
+  rockObj->AddComponent<engine::BoxCollider2D>();
+  orb->OnTriggerEnter2D(*rockObj->GetComponent<engine::Collider2D>());
+  EXPECT_TRUE(other->destroyed) << "the orb ends the weapons it meets";
+  orb->OnTriggerEnter2D(*border->GetComponent<engine::Collider2D>());
+  orb->OnTriggerEnter2D(*border->GetComponent<engine::Collider2D>());
+  for (int f = 0; f < 90; ++f) engine.Step(0.02f);
+  EXPECT_EQ(Count("fizz"), 0u) << "it flies on for a while after meeting the border";
+  for (int f = 0; f < 30; ++f) engine.Step(0.02f);
+  EXPECT_EQ(Count("fizz"), 1u) << "then ends, once";
 }
 
 TEST_F(Projectiles, MineLaidInsideAPlanetGoesOffAtOnce) {
