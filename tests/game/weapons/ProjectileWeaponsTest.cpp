@@ -299,6 +299,27 @@ TEST_F(Projectiles, OrbGoesLiveInAPlanetCarvesStopsShipsEndsWeaponsAndLeavesAtTh
   EXPECT_EQ(Count("fizz"), 1u) << "then ends, once";
 }
 
+TEST_F(Projectiles, AWeaponHitAgainBeforeItsDestroyEndsOnceAndAHeldOneAtEveryRelease) {
+  struct Plain : Weapon {
+    void OnInitialiseWeapon(const RaycastHit&) override {}
+    void OnUseWeapon() override { isActive = true; }
+  };
+  WeaponData d;
+  d.impactedAudio = "end";
+  for (WeaponType type : {WeaponType::DEFAULT, WeaponType::HOLD_TO_FIRE}) {
+    auto* w = engine::SceneObject::Create("Plain")->AddComponent<Plain>();
+    w->type = type;
+    w->data = &d;
+    world.calls.clear();
+    w->OnExitWeapon();
+    w->OnExitWeapon();  // a second contact in the same frame
+    EXPECT_EQ(Count("end"), type == WeaponType::DEFAULT ? 1u : 2u) << ToString(type);
+    const engine::Ref<Weapon> ref(w);
+    engine.Step(0.02f);
+    EXPECT_EQ(ref.get() == nullptr, type == WeaponType::DEFAULT) << ToString(type);
+  }
+}
+
 TEST_F(Projectiles, MineLaidInsideAPlanetGoesOffAtOnce) {
   auto* planet = engine::SceneObject::Create("Planet");
   planet->SetLayer(Layers::Voxel);
