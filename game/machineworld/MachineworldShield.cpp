@@ -17,7 +17,7 @@
 #include "game/voxel/VoxelObject.h"
 #include "game/weapons/Weapon.h"
 
-using Quillon::Utilities::SafeRatio;
+using Quillon::Utilities::Ratio;
 
 void MachineworldShield::Awake() {
   if (!shieldCollider) shieldCollider = GetComponent<engine::Collider2D>();
@@ -39,12 +39,12 @@ void MachineworldShield::Awake() {
     f->SetMesh(mesh_);
   }
   // Until the first frame the maximum is unknown: the colour is taken at the zero-safe ratio.
-  SetShieldColour(SafeRatio(shieldHP, maxHPShield));
+  SetShieldColour(Ratio(shieldHP, maxHPShield));
 }
 
 void MachineworldShield::Start() {
   maxHPShield = shieldHP;
-  SetShieldColour(SafeRatio(shieldHP, maxHPShield));
+  SetShieldColour(Ratio(shieldHP, maxHPShield));
 }
 
 void MachineworldShield::SetShieldColour(float t) {
@@ -78,7 +78,7 @@ void MachineworldShield::AddImpact(glm::vec2 impactPos, float intensity) {
     ScanNodes();
     if (wasUp && !downSound.empty()) Quillon::Audio::AudioController::RequestSound3D(downSound, transform().position());
   }
-  SetShieldColour(SafeRatio(shieldHP, maxHPShield));
+  SetShieldColour(Ratio(shieldHP, maxHPShield));
 }
 
 void MachineworldShield::OnCollisionEnter2D(const engine::Collision2D& collision) {

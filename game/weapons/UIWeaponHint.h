@@ -18,6 +18,11 @@ class UIWeaponHint : public engine::Behaviour {
 
   static std::string HintFor(const WeaponTemplate* weapon);
   static std::string RefusalFor(const WeaponTemplate* weapon, int limit);
+  // Each text is a whole sentence with numbered places ({0}, {1}) filled in afterwards, so a
+  // translation can put the weapon's name wherever its language wants it.
+  static std::string Format(std::string_view text, std::string_view arg0, std::string_view arg1 = {});
+  // The name players read: the asset's name with spaces for underscores.
+  static std::string DisplayName(const WeaponTemplate& weapon);
 
  protected:
   void OnEnable() override;

@@ -5,9 +5,12 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/audio/AudioController.h"
 #include "game/foundation/DamageReceivers.h"
+#include "game/foundation/Poolable.h"
 #include "game/foundation/PhysicsPool.h"
+#include "game/voxel/CollisionController.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponPlacement.h"
 #include "game/weapons/WeaponWorld.h"
@@ -41,7 +44,10 @@ void Weapon::DestroyWeapons() {
   copy.reserve(reg.size());
   for (auto& [key, w] : reg) copy.push_back(w);
   for (auto& w : copy)
-    if (w) engine::Destroy(&w->sceneObject());
+    if (w) {
+      w->ReleaseCapturedAudio();
+      engine::Destroy(&w->sceneObject());
+    }
   reg.clear();
   for (auto& w : copy)
     if (w) w->registered_ = false;
@@ -61,6 +67,9 @@ void Weapon::Awake() {
   registered_ = true;
 }
 
+// A pool hands the same instance out again: each flight starts un-ended.
+void Weapon::OnEnable() { ended_ = false; }
+
 void Weapon::OnDisable() { ReleaseCapturedAudio(); }
 
 void Weapon::OnDestroy() {
@@ -74,15 +83,51 @@ void Weapon::OnDestroy() {
 }
 
 void Weapon::OnExitWeapon() {
+  // A hold-to-fire weapon of the player ends at every release and is used again; every other
+  // weapon, and any weapon out of a pool, ends once.
+  const bool reusedByHolding = type == WeaponType::HOLD_TO_FIRE && !CameFromPool();
+  if (!reusedByHolding) {
+    if (ended_) return;
+    ended_ = true;
+  }
   isActive = false;
   randomDir = false;
+  // A weapon that ends gives its looping sound back, a held one at every release.
+  ReleaseCapturedAudio();
   if (!Data().impactedAudio.empty()) PlaySound(Data().impactedAudio, transform().position());
+  if (ReturnToPool()) return;
   // A hold-to-fire weapon stays in the scene to be reused by the next hold; the controller
   // only hears that the hold has ended.
   if (type != WeaponType::HOLD_TO_FIRE)
     RemoveWeapon();
   else
     WeaponController::RemoveWeapon(this);
+}
+
+bool Weapon::CameFromPool() const {
+  const Poolable* p = GetComponent<Poolable>();
+  return p && p->pool;
+}
+
+bool Weapon::ReturnToPool() {
+  Poolable* p = GetComponent<Poolable>();
+  if (!p || !p->pool) return false;
+  ended_ = true;
+  ReleaseCapturedAudio();
+  // Whoever fired it may be gone by the next flight, and a parent would take it along.
+  firedBy.Reset();
+  firedByShield.Reset();
+  parentShip.Reset();
+  parentWeapon.Reset();
+  TargetT.Reset();
+  InVoxelDetermined = false;
+  voxelVolume.Reset();
+  if (auto* rb = GetComponent<engine::Rigidbody2D>()) {
+    rb->SetVelocity(glm::vec2(0.0f));
+    rb->SetAngularVelocity(0.0f);
+  }
+  p->Repool();
+  return true;
 }
 
 void Weapon::Update() {
@@ -102,6 +147,9 @@ void Weapon::OnCollisionEnter2D(const engine::Collision2D& collision) {
 void Weapon::RemoveWeapon() {
   if (indicatorIcon) engine::Destroy(indicatorIcon.get());
   if (indicatorArrow) engine::Destroy(indicatorArrow.get());
+  if (ReturnToPool()) return;
+  // A lent source is a child: destroyed with the weapon it would be lost to the controller.
+  if (type != WeaponType::HOLD_TO_FIRE) ReleaseCapturedAudio();
   WeaponController::RemoveWeapon(this);
 }
 
@@ -111,7 +159,10 @@ engine::Routine Weapon::TimedRemoval() {
 }
 
 void Weapon::ReleaseCapturedAudio() {
-  // The sound controller takes the source back when it exists; until then there is none to lend.
+  if (!capturedAudio) return;
+  // Restored (volume, pitch, no loop, back under the controller) and free to be lent again.
+  if (Audio::AudioController::instanceExists())
+    Audio::AudioController::instance()->ReleaseAudioSource(capturedAudio);
   capturedAudio.Reset();
 }
 
@@ -168,11 +219,12 @@ void Weapon::VoxelExplode(glm::vec2 position, bool impact) {
   WeaponWorld& world = WeaponWorld::Get();
   const WeaponData& d = Data();
   const glm::vec3 at(position, 0.0f);
-  auto& found = Utilities::PhysicsPool::colliders2D;
-  const int n = world.OverlapCircle(position, d.Radius, world.voxelMask, found);
-  if (n > 0) {
-    for (int i = 0; i < n; ++i) {
-      engine::Collider2D* c = found[static_cast<size_t>(i)];
+  auto& buffer = Utilities::PhysicsPool::colliders2D;
+  // An impact tells its listeners, who may query; the loop keeps to its own copy.
+  const Utilities::ColliderSnapshot<> found(buffer, world.OverlapCircle(position, d.Radius, world.voxelMask, buffer));
+  if (found.size() > 0) {
+    for (size_t i = 0; i < found.size(); ++i) {
+      engine::Collider2D* c = found[i];
       if (c && world.IsVoxelChunk(c->sceneObject())) world.ObjectImpact(c->sceneObject(), at, d.Radius, d.Force, impact);
     }
     return;
@@ -228,6 +280,20 @@ void Weapon::ImpactMachineworldShield(engine::SceneObject& shield, glm::vec2 imp
 
 void Weapon::DisableShip(engine::SceneObject& ship) {
   if (auto* hull = ship.GetComponent<Damage::ShipHull>()) hull->EMPDisableShip();
+}
+
+bool Weapon::CheckCollisionObject(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount) {
+  CollisionController* dispatch = CollisionController::instance();
+  return dispatch && dispatch->CheckCollisionObject(objectHit, pointHit, damageAmount);
+}
+
+bool Weapon::IsShip(const engine::SceneObject& object) { return object.GetComponent<Damage::ShipHull>() != nullptr; }
+
+engine::SceneObject* Weapon::SpawnEffect(const engine::Template* effect, glm::vec3 position) {
+  if (!effect) return nullptr;
+  engine::SceneObject* fx = Poolable::TryGetPoolable(*effect);
+  if (fx) fx->transform().SetPosition(position);
+  return fx;
 }
 
 void Weapon::PlaySound(std::string_view clip, glm::vec3 position) {

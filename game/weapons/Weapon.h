@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "game/weapons/RaycastHit.h"
 #include "game/weapons/WeaponAim.h"
@@ -34,7 +35,8 @@ class Weapon : public engine::Behaviour {
   engine::Ref<engine::SceneObject> TargetT;
   RaycastHit Hit;
   WeaponAim aim;  // the player's drag when this weapon was made
-  engine::Ref<engine::SceneObject> capturedAudio;
+  // A looping source lent by the sound controller; given back, restored, when the weapon ends.
+  engine::Ref<engine::AudioSource> capturedAudio;
   bool InVoxelDetermined = false;
   engine::Ref<engine::SceneObject> voxelVolume;
   float timeToWaitForRemoval = 2.0f;
@@ -61,10 +63,19 @@ class Weapon : public engine::Behaviour {
   virtual void OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint);
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
+  void OnEnable() override;
   void OnDisable() override;
 
   // --- instance operations -------------------------------------------------------------
   void RemoveWeapon();
+  // True when this instance was handed out by a pool (missiles, bolts, shots of ships and
+  // turrets): it ends by going back there, never destroyed and never left live.
+  bool CameFromPool() const;
+  // Ends the flight of a pooled weapon: gives back its sound, lets go of its firer and target
+  // and returns it to its pool. False for a weapon that did not come from one.
+  bool ReturnToPool();
+  // The weapon has ended and waits for its removal (or sits back in its pool).
+  bool hasEnded() const { return ended_; }
   engine::Routine TimedRemoval();
   void ReleaseCapturedAudio();
   glm::vec2 GetAimPosition() const;
@@ -95,12 +106,22 @@ class Weapon : public engine::Behaviour {
 
  protected:
   static void PlaySound(std::string_view clip, glm::vec3 position);
+  // The one damage dispatch, when the scene has it; false when nothing took the hit.
+  static bool CheckCollisionObject(engine::SceneObject& objectHit, glm::vec3 pointHit, float damageAmount);
+  // True when the object is a ship's hull (an AI ship, a piloted ship).
+  static bool IsShip(const engine::SceneObject& object);
+  // Takes the template's pooled effect to `position`; nothing when the template is unset.
+  static engine::SceneObject* SpawnEffect(const engine::Template* effect, glm::vec3 position);
   // The tuning every instance reads; weapons without an asset read the defaults.
   const WeaponData& Data() const;
 
  private:
   static std::unordered_map<uint64_t, engine::Ref<Weapon>>& Registry();
   bool registered_ = false;
+  // Set by the base end of a weapon that is not reused by holding, cleared when a pool hands
+  // it out again: a second hit before the deferred destroy, or on a weapon already back in its
+  // pool, acts no more.
+  bool ended_ = false;
 };
 
 }  // namespace Quillon::Weapons

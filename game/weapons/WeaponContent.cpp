@@ -14,6 +14,7 @@
 #include "game/foundation/Poolable.h"
 #include "game/weapons/FieldWeaponContent.h"
 #include "game/weapons/Meteor.h"
+#include "game/weapons/ProjectileContent.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace Quillon::Weapons {
@@ -132,7 +133,8 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteor.data = &c.meteorData;
   c.meteor.tmpl.build = [&c](engine::SceneObject& r) { BuildRock(r, c, false); };
   c.spaceworm = &RegisterSpacewormContent(LoadWeaponData(root + "/weapons/Spaceworm.json"));
-  c.selectable = {&c.meteor, &c.spaceworm->worm};
+  BuildProjectileWeapons(c, root);
+  c.selectable = {&c.meteor, &c.energyOrb, &c.homingMissile, &c.missileCluster, &c.mine, &c.c4, &c.spaceworm->worm};
   RegisterFieldWeaponContent(c, root);
   return c;
 }

@@ -19,6 +19,14 @@ struct WeaponContent {
   engine::Template meteorTrail;
   engine::Template meteorImpactEffect;
   SpacewormContent* spaceworm = nullptr;
+  // Projectiles and charges.
+  WeaponData energyOrbData, homingMissileData, podMissileData, aiMissileData, missileClusterData, mineData, c4Data;
+  WeaponTemplate energyOrb, homingMissile, missileCluster, mine, c4;
+  // Pooled missiles: released by the pod, fired by ships and turrets.
+  engine::Template podMissile, aiMissile;
+  engine::Template orbTrail, missileTrail;
+  // Pooled impact effects, and the pod's burst inside a planet.
+  engine::Template orbFizzEffect, missileHitEffect, mineBlastEffect, chargeBlastEffect, podBurstEffect;
   // What the menu and the number keys offer, in order.
   std::vector<const WeaponTemplate*> selectable;
 };
@@ -34,5 +42,13 @@ inline constexpr float kMeteorChunkRadius = 1.5f;
 inline constexpr float kMeteorChunkMass = 1.5f;
 // Seconds a meteor flies before it breaks up by itself; long enough to cross the view.
 inline constexpr float kMeteorLifetime = 4.0f;
+// Projectile and charge sizes, world units.
+inline constexpr float kOrbRadius = 2.2f;
+inline constexpr float kMissileRadius = 0.55f;
+inline constexpr float kMineRadius = 2.4f;
+inline constexpr float kChargeSize = 2.2f;  // half the block's longer side
+// Seconds of flight before a missile gives up and blows.
+inline constexpr float kMissileFlight = 6.0f;
+inline constexpr int kPodMissiles = 8;
 
 }  // namespace Quillon::Weapons

@@ -111,6 +111,14 @@ void WeaponWorld::SetSimulated(engine::SceneObject& o, bool simulated) {
   if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->SetSimulated(simulated);
 }
 
+float WeaponWorld::AngularVelocity(const engine::SceneObject& o) {
+  auto* rb = o.GetComponent<engine::Rigidbody2D>();
+  return rb ? rb->angularVelocity() : 0.0f;
+}
+void WeaponWorld::SetAngularVelocity(engine::SceneObject& o, float w) {
+  if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->SetAngularVelocity(w);
+}
+
 bool WeaponWorld::IsVoxelChunk(const engine::SceneObject& o) { return o.GetComponent<VoxelObject>() != nullptr; }
 
 float WeaponWorld::GetDensity(engine::SceneObject& chunk, glm::vec3 position, float range) {

@@ -56,6 +56,9 @@ class WeaponWorld {
   virtual void AddForce(engine::SceneObject& object, glm::vec2 force);
   // Switches the body's simulation (and with it its contacts) on or off.
   virtual void SetSimulated(engine::SceneObject& object, bool simulated);
+  // Degrees per second, counter-clockwise.
+  virtual float AngularVelocity(const engine::SceneObject& object);
+  virtual void SetAngularVelocity(engine::SceneObject& object, float degreesPerSecond);
   // Stops collisions between every collider of `a` and every border collider.
   virtual void IgnoreBorderCollisions(engine::SceneObject& a);
   virtual bool IsBorder(const engine::SceneObject& object);

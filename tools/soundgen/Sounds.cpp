@@ -610,7 +610,8 @@ Buffer GeneratorExplode(uint64_t seed) {
 }  // namespace
 
 const std::vector<SoundRecipe>& AllSounds() {
-  static const std::vector<SoundRecipe> sounds = {
+  static const std::vector<SoundRecipe> sounds = [] {
+    std::vector<SoundRecipe> all = {
       {"rock_impact_1", RockImpact, 101},       {"rock_impact_2", RockImpact, 102},
       {"rock_impact_3", RockImpact, 103},       {"rock_impact_4", RockImpact, 104},
       {"rock_crunch_1", RockCrunch, 201},       {"rock_crunch_2", RockCrunch, 202},
@@ -632,7 +633,10 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"generator_explode", GeneratorExplode, 2701},
       {"asteroid_explode_1", AsteroidExplode, 2101}, {"asteroid_explode_2", AsteroidExplode, 2102},
       {"voxel_blast_small", VoxelBlastSmall, 2201}, {"voxel_blast_large", VoxelBlastLarge, 2301},
-  };
+    };
+    for (const SoundRecipe& s : ProjectileSounds()) all.push_back(s);
+    return all;
+  }();
   return sounds;
 }
 

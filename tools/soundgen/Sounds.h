@@ -24,5 +24,7 @@ struct SoundRecipe {
 const std::vector<SoundRecipe>& AllSounds();
 // The black hole, the vortex and the antimatter blast (FieldSounds.cpp).
 const std::vector<SoundRecipe>& FieldWeaponSounds();
+// The projectile and explosive weapons' sounds, part of AllSounds.
+const std::vector<SoundRecipe>& ProjectileSounds();
 
 }  // namespace soundgen

@@ -139,8 +139,10 @@ TEST_F(WeaponControllerRules, HoldToFireReusesOneInstance) {
 TEST_F(WeaponControllerRules, RemoteDetonationNewestFirstEveryTenthOfASecond) {
   WeaponController::SelectWeapon(Make("Charge", WeaponType::REMOTE, -1));
   int shown = 0;
-  WeaponController::onRemoteWeaponUsedE.Add([&] { ++shown; });
+  // Removed before `shown` goes out of scope: the event is class-wide and outlives the test.
+  const engine::EventToken token = WeaponController::onRemoteWeaponUsedE.Add([&] { ++shown; });
   for (int i = 0; i < 3; ++i) WeaponController::UseWeapon(At(i, 0));
+  WeaponController::onRemoteWeaponUsedE.Remove(token);
   EXPECT_EQ(shown, 3);
   EXPECT_TRUE(Log().empty()) << "placing does not set a charge off";
   auto names = controller->_activeRemoteWeaponsInScene;

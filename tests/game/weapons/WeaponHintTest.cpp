@@ -30,6 +30,19 @@ TEST(WeaponHint, SaysWhatTheSelectedWeaponWants) {
   EXPECT_EQ(UIWeaponHint::HintFor(nullptr), "Pick a weapon below, then use it in space");
 }
 
+TEST(WeaponHint, WeaponsSayWhatTheyWantInWholeSentences) {
+  // Weapons whose kind of use does not say it all have a sentence of their own.
+  WeaponTemplate mine{{"Mine", nullptr}, WeaponType::DEFAULT, nullptr};
+  EXPECT_EQ(UIWeaponHint::HintFor(&mine), "Tap to lay a mine: whatever touches it sets it off");
+  WeaponTemplate charge{{"C4", nullptr}, WeaponType::REMOTE, nullptr};
+  EXPECT_NE(UIWeaponHint::HintFor(&charge).find("Detonate"), std::string::npos);
+  // Names read with spaces, and a place can sit anywhere in a sentence.
+  WeaponTemplate orb{{"Space_Rock", nullptr}, WeaponType::HOLD_TO_FIRE, nullptr};
+  EXPECT_EQ(UIWeaponHint::HintFor(&orb), "Hold anywhere in space to fire the Space Rock");
+  EXPECT_EQ(UIWeaponHint::Format("{1} then {0}, {2}", "a", "b"), "b then a, {2}");
+  EXPECT_EQ(UIWeaponHint::RefusalFor(&orb, 3), "Only 3 of the Space Rock at a time: wait for one to land");
+}
+
 TEST(WeaponHint, FollowsTheSelection) {
   engine::Engine e;
   auto* o = engine::SceneObject::Create("Hint");
@@ -64,7 +77,7 @@ TEST(WeaponHint, SaysWhyAUseWasRefusedThenGoesBack) {
   WeaponController::UseWeapon(RaycastHit{});
   WeaponController::UseWeapon(RaycastHit{});
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for one to land");
+  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for it to land");
   EXPECT_EQ(controller->_activeWeaponsInScene.size(), 1u);
   for (int i = 0; i < 140; ++i) e.Step(0.016f);
   EXPECT_EQ(text->text, hint) << "the hint comes back after a moment";
