@@ -17,6 +17,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/foundation/DamageReceivers.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/PhysicsPool.h"
 #include "game/voxel/CollisionController.h"
@@ -178,6 +179,13 @@ int HitAt(glm::vec2 worldPosition, float radius, float damage) {
   int count = 0;
   for (int i = 0; i < n; ++i)
     if (engine::Collider2D* c = found[static_cast<size_t>(i)]) hitObjects[static_cast<size_t>(count++)] = &c->sceneObject();
+  // A shield covers its hull: a hit reaching both strikes the shield only, as a shot would.
+  for (int i = 0; i < count; ++i)
+    if (engine::SceneObject* o = hitObjects[static_cast<size_t>(i)].get())
+      if (auto* shield = o->GetComponent<Quillon::Damage::ShieldSurface>())
+        if (engine::SceneObject* ship = shield->shieldedShip())
+          for (int k = 0; k < count; ++k)
+            if (hitObjects[static_cast<size_t>(k)].get() == ship) hitObjects[static_cast<size_t>(k)].Reset();
   int hits = 0;
   for (int i = 0; i < count; ++i)
     if (engine::SceneObject* o = hitObjects[static_cast<size_t>(i)].get())
