@@ -48,7 +48,13 @@ struct World {
 void BM_ShipSpawnAndReturn(benchmark::State& state) {
   World w;
   w.Spawn(1)->RecoverShip();  // warm: the pool, the shield's own mesh
-  for (auto _ : state) w.Spawn(1 + static_cast<int>(state.iterations() % 4))->RecoverShip();
+  int64_t i = 0;
+  for (auto _ : state) {
+    w.Spawn(1 + static_cast<int>(i++ % 4))->RecoverShip();
+    if (i % 64 == 0) w.engine.Step(0.0f);  // deferred work and finished routines are cleared
+  }
+  state.counters["objects"] = static_cast<double>(w.engine.objectCount());
+  state.counters["routines"] = static_cast<double>(w.engine.routineCount());
 }
 BENCHMARK(BM_ShipSpawnAndReturn)->Unit(benchmark::kMicrosecond);
 
