@@ -99,6 +99,11 @@ void Shield::SetShieldMesh(const Quillon::AI::ShipData& data) {
 void Shield::ImpactShield(glm::vec3 impactPoint, float force) {
   waitToCharge = shieldDefaultChargeWait;
   if (shieldHP <= 0.0f) return;
+  ApplyHit(impactPoint, force);
+  if (onShieldHitE.HasListeners()) onShieldHitE.Raise(*this);
+}
+
+void Shield::ApplyHit(glm::vec3 impactPoint, float force) {
   shieldHP -= force;
   impact = std::max(impact, force);
   // The glow's reach is force / 2: without a positive force there is nothing to light, and the
@@ -176,7 +181,6 @@ void Shield::ContactHits(const engine::Collision2D& collision) {
   if (const Quillon::Weapons::Weapon* w = Quillon::Weapons::Weapon::Get(&collision.collider->sceneObject()))
     force = w->data ? w->data->Intensity : Quillon::Weapons::WeaponData{}.Intensity;
   for (const engine::ContactPoint2D& c : collision.contacts) ImpactShield(glm::vec3(c.point, 0.0f), force);
-  if (!collision.contacts.empty() && onShieldContactE.HasListeners()) onShieldContactE.Raise(*this);
 }
 
 void Shield::OnCollisionEnter2D(const engine::Collision2D& collision) { ContactHits(collision); }

@@ -52,8 +52,8 @@ class Shield : public Quillon::Damage::ShieldSurface {
   bool _shieldEnabled = false;
   int defaultLayer = 0;
 
-  // Raised after a contact hit the shield (a weapon or a body touching it), while anyone listens.
-  static inline engine::Event<Shield&> onShieldContactE;
+  // Raised after every hit on the shield, while anyone listens.
+  static inline engine::Event<Shield&> onShieldHitE;
 
   static Shield* Get(const engine::SceneObject* object);
 
@@ -77,6 +77,7 @@ class Shield : public Quillon::Damage::ShieldSurface {
 
  private:
   void ContactHits(const engine::Collision2D& collision);
+  void ApplyHit(glm::vec3 impactPoint, float force);
   void ReadMesh();
   void SetColliderEnabled(bool on);
   static std::unordered_map<uint64_t, engine::Ref<Shield>>& Registry();

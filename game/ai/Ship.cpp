@@ -207,14 +207,13 @@ void Ship::ImpactShip(glm::vec2 point, float force) {
   if (dying_ || !sceneObject().activeInHierarchy()) return;
   Shield* s = shield.get();
   if (s && s->shieldHP > 0.0f) {
-    s->ImpactShield(glm::vec3(point, 0.0f), force);
-    if (onShipHitE.HasListeners()) onShipHitE.Raise(*this);
+    s->ImpactShield(glm::vec3(point, 0.0f), force);  // the shield tells its own listeners
     return;
   }
   if (currentHealth > 0.0f) currentHealth -= force;
   if (currentHealth <= 0.0f) {
-    if (onShipHitE.HasListeners()) onShipHitE.Raise(*this);
     DestroyShip();
+    if (onShipHitE.HasListeners()) onShipHitE.Raise(*this);
     return;
   }
   hasBeenShotAt = true;
@@ -236,6 +235,7 @@ engine::Routine Ship::DisableShip() {
       empEffect_ = fx;
     }
   }
+  if (!empSound.empty()) Audio::AudioController::RequestSound3D(empSound, transform().position());
   isEnabled = false;
   hasBeenEmp = true;
   co_await waitForSecondsDisable;

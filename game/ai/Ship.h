@@ -48,7 +48,7 @@ class Ship : public AIStartPath {
 
   // --- class-wide state ------------------------------------------------------------------
   static inline bool playWarpInSoundEffect = true;
-  // Raised after a hit has been applied (shield or hull), while anyone listens.
+  // Raised after a hit reached the hull, while anyone listens (shields raise their own).
   static inline engine::Event<Ship&> onShipHitE;
   static inline engine::Event<Ship&> onShipDestroyedE;
 
@@ -72,6 +72,7 @@ class Ship : public AIStartPath {
   bool useDefaultData = false;
   std::string destroySound;
   std::string warpIn;
+  std::string empSound;  // played where an EMP strikes
   bool isBattleship = false;
   std::string currentState;  // the state being run, by name
   bool hasBeenShotAt = false;

@@ -42,7 +42,7 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   auto* rb = root.AddComponent<engine::Rigidbody2D>();
   rb->SetGravityScale(0.0f);
   rb->SetMass(battleship ? kBattleshipMass : kShipMass);
-  rb->SetDrag(0.5f);
+  rb->SetDrag(1.0f);
   rb->SetAngularDrag(2.0f);
   root.AddComponent<engine::PolygonCollider2D>()->SetPoints(content.defaultData.polygonPoints);
   auto* sprite = root.AddComponent<engine::SpriteRenderer>();
@@ -93,6 +93,7 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   ship->shootEffect = flash;
   ship->destroySound = battleship ? "explosion_large" : "ship_destroyed";
   ship->warpIn = "warp_in";
+  ship->empSound = "emp_hit";
   ship->empDisableEffect = &content.empDisableEffect;
 }
 

@@ -24,7 +24,8 @@ ShipContent& RegisterShipContent();
 void AddShipManagers();
 
 inline constexpr int kShipTrailSlots = 4;
-inline constexpr float kShipMass = 10.0f;
+// Heavier than a meteor, which breaks on a ship rather than flying on through it.
+inline constexpr float kShipMass = 30.0f;
 inline constexpr float kBattleshipMass = 200.0f;
 
 }  // namespace Quillon::AI

@@ -86,6 +86,7 @@ Json ShipState(Quillon::AI::Ship& ship) {
           {"shield", shield ? shield->shieldHP : 0.0f},
           {"hull", ship.currentHealth},
           {"destroyed", ship.dead()},
+          {"position", Vec2(glm::vec2(ship.transform().position()))},
           {"opinionOfPlayer", AllegianceManager::CheckFactionOpinion(id, 0)}};
 }
 }  // namespace
@@ -96,14 +97,15 @@ void StartShipLog() {
   Quillon::AI::Ship::onShipHitE.Add([](Quillon::AI::Ship& s) {
     Json e = ShipState(s);
     e["frame"] = engine::Time::frameCount();
+    e["struck"] = "hull";
     gShipLog.push_back(std::move(e));
   });
-  Shield::onShieldContactE.Add([](Shield& shield) {
+  Shield::onShieldHitE.Add([](Shield& shield) {
     if (engine::SceneObject* o = shield.shieldedShip())
       if (Quillon::AI::Ship* s = Quillon::AI::Ship::Get(o)) {
         Json e = ShipState(*s);
         e["frame"] = engine::Time::frameCount();
-        e["contact"] = true;
+        e["struck"] = "shield";
         gShipLog.push_back(std::move(e));
       }
   });

@@ -18,6 +18,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/foundation/DamageReceivers.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/PhysicsPool.h"
 #include "game/playarea/PlayAreaContent.h"
 #include "game/voxel/CollisionController.h"
@@ -196,7 +198,7 @@ int HitAt(glm::vec2 worldPosition, float radius, float damage) {
   CollisionController* dispatch = CollisionController::instance();
   if (!engine::Engine::Exists() || !dispatch || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, 0.0f)) return 0;
   auto& found = Quillon::Utilities::PhysicsPool::colliders2D;
-  const int n = engine::Physics2D::OverlapCircle(worldPosition, radius, found);
+  const int n = engine::Physics2D::OverlapCircle(worldPosition, radius, found, static_cast<int>(Layers::DefaultQuery));
   // Copied out first: a hit can start queries of its own.
   std::array<engine::Ref<engine::SceneObject>, Quillon::Utilities::PhysicsPool::colliders2D.size()> objects;
   size_t count = 0;
@@ -208,6 +210,13 @@ int HitAt(glm::vec2 worldPosition, float radius, float damage) {
     for (size_t k = 0; k < count && !seen; ++k) seen = objects[k].get() == o;
     if (!seen) objects[count++] = o;
   }
+  // A shield covers its hull: a hit reaching both strikes the shield only, as a shot would.
+  for (size_t i = 0; i < count; ++i)
+    if (engine::SceneObject* o = objects[i].get())
+      if (auto* shield = o->GetComponent<Quillon::Damage::ShieldSurface>())
+        if (engine::SceneObject* ship = shield->shieldedShip())
+          for (size_t k = 0; k < count; ++k)
+            if (objects[k].get() == ship) objects[k].Reset();
   int hit = 0;
   for (size_t k = 0; k < count; ++k)
     if (engine::SceneObject* o = objects[k].get())

@@ -109,10 +109,12 @@ void UIWeaponHint::LateUpdate() {
     hoverShown_.Reset();
     initialised_ = false;
   }
-  if (initialised_ && selected == shown_) return;
+  const AI::Faction* faction = WeaponController::_selectedFaction;
+  if (initialised_ && selected == shown_ && faction == shownFaction_) return;
   initialised_ = true;
   shown_ = selected;
-  if (text) text->text = HintFor(selected);
+  shownFaction_ = faction;
+  if (text) text->text = !selected && faction ? std::string(kShipHint) : HintFor(selected);
 }
 
 }  // namespace Quillon::Weapons

@@ -8,6 +8,10 @@
 #include "engine/ui/Text.h"
 #include "game/weapons/WeaponTemplate.h"
 
+namespace Quillon::AI {
+struct Faction;
+}
+
 namespace Quillon::Weapons {
 
 class UIWeaponHint : public engine::Behaviour {
@@ -15,6 +19,8 @@ class UIWeaponHint : public engine::Behaviour {
   engine::Ref<engine::ui::Text> text;
 
   static constexpr float kRefusalSeconds = 2.0f;
+  // While a faction is chosen for placing ships.
+  static constexpr const char* kShipHint = "Tap in space to place a ship of that faction";
 
   static std::string HintFor(const WeaponTemplate* weapon);
   static std::string RefusalFor(const WeaponTemplate* weapon, int limit);
@@ -37,6 +43,7 @@ class UIWeaponHint : public engine::Behaviour {
   engine::Ref<engine::SceneObject> hoverShown_;
   float refusalUntil_ = -1.0f;  // real time
   const WeaponTemplate* shown_ = nullptr;
+  const AI::Faction* shownFaction_ = nullptr;
   bool initialised_ = false;
 };
 

@@ -321,6 +321,23 @@ Buffer ShieldHit(uint64_t seed) {
   return out;
 }
 
+// An electromagnetic pulse shorting a ship out: a falling buzz, crackle, and a power-down whine.
+Buffer EmpHit(uint64_t seed) {
+  Rng r(seed);
+  const float len = 1.1f;
+  Buffer buzz = Square(len, Glide(220.0f, 55.0f, 0.9f));
+  Filter(buzz, FilterMode::LowPass, Const(1800.0f), 0.8f);
+  Envelope(buzz, Percussive(0.002f, 0.45f));
+  Buffer crackle = Grains(r, len, 45, 0.0f, 0.8f, 2500.0f, 8000.0f, 2.0f, 0.05f);
+  Buffer whine = Sine(len, Glide(1400.0f, 180.0f, 1.0f));
+  Envelope(whine, Percussive(0.01f, 0.6f));
+  Buffer out = Sum({{&buzz, 0.45f}, {&crackle, 0.5f}, {&whine, 0.2f}});
+  Room(out, 0.35f, 0.3f, 0.2f, 0.25f);
+  Fade(out, 0.0f, 0.15f);
+  Loudness(out, kShotLevel - 1.0f);
+  return out;
+}
+
 Buffer ShipDestroyed(uint64_t seed) {
   Rng r(seed);
   const float len = 2.2f;
@@ -626,7 +643,7 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"engine_loop", EngineLoop, 1401},        {"brush_craft_loop", BrushCraftLoop, 1501},
       {"brush_heat_loop", BrushHeatLoop, 1601}, {"brush_colour_loop", BrushColourLoop, 1701},
       {"ui_click", UiClick, 1801},              {"transition_in", TransitionIn, 1901},
-      {"transition_out", TransitionOut, 2001},
+      {"transition_out", TransitionOut, 2001},   {"emp_hit", EmpHit, 2101},
       {"worm_spawn", WormSpawn, 2101},          {"worm_bite_loop", WormBiteLoop, 2201},
       {"worm_piece_explode", WormPieceExplode, 2301}, {"worm_head_explode", WormHeadExplode, 2401},
       {"shield_activate", ShieldActivate, 2501}, {"shield_down", ShieldDown, 2601},

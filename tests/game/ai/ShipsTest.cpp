@@ -14,6 +14,7 @@
 #include "game/ai/ShipContent.h"
 #include "engine/platform/Resources.h"
 #include "game/foundation/ObjectPoolManager.h"
+#include "game/weapons/WeaponController.h"
 
 namespace {
 
@@ -296,6 +297,62 @@ TEST_F(ShipFixture, OnlyCountedShipsUncountAndTeleportedClearsAtSpawn) {
   EXPECT_EQ(AIManager::shipsCurrentlyOnScene, 0);
   Ship* back = Spawn(&own);
   EXPECT_FALSE(back->teleported);
+}
+
+TEST_F(ShipFixture, RegistryTimersAndTheFactionDraw) {
+  Ship* s = Spawn(&own);
+  s->disengageTimeLeft = 0.0f;
+  EXPECT_TRUE(s->isRetreating());
+  ShipData fixed = data;
+  fixed.timeBeforeDisengageRndTimeLower = fixed.timeBeforeDisengageRndTimeUpper = 1.25f;
+  s->data = &fixed;
+  for (int i = 0; i < 5; ++i) {
+    s->ResetDisengageTimeLeft();
+    EXPECT_EQ(s->disengageTimeLeft, 1.25f);
+  }
+  engine::SceneObject* plain = engine::SceneObject::Create("Rock");
+  EXPECT_EQ(Ship::Get(plain), nullptr);
+  const size_t registered = Ship::GetDictionary().size();
+  engine::Ref<engine::SceneObject> gone = &s->sceneObject();
+  s->DestroyObject();
+  engine.Step(0.02f);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(Ship::GetDictionary().size(), registered - 1) << "a destroyed ship leaves the registry";
+
+  // Shares of the weighted draw: overlapping ranges favour the earlier entry, the last bound
+  // is never drawn.
+  Faction a{"A", 1, "", {}}, b{"B", 2, "", {}}, c{"C", 3, "", {}};
+  manager->spawnSettings = {{&a, {0, 49}}, {&b, {50, 79}}, {&c, {80, 100}}};
+  manager->spawnNumMax = 100;
+  int counts[3] = {0, 0, 0};
+  for (int i = 0; i < 20000; ++i) {
+    const Faction* f = manager->RetrieveFaction();
+    ASSERT_NE(f, nullptr);
+    ++counts[f->ID - 1];
+  }
+  EXPECT_NEAR(counts[0] / 20000.0, 0.5, 0.02);
+  EXPECT_NEAR(counts[1] / 20000.0, 0.3, 0.02);
+  EXPECT_NEAR(counts[2] / 20000.0, 0.2, 0.02);
+  manager->spawnSettings = {{&a, {0, 10}}};
+  manager->spawnNumMax = 10;
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(manager->RetrieveFaction(), &a);
+}
+
+TEST_F(ShipFixture, RemovingThePilotedShipEndsPilotingAndNoOtherDoes) {
+  Ship* piloted = Spawn(&own);
+  Ship* other = Spawn(&own);
+  int raised = 0;
+  AIManager::onAIShipRemovedE.Add([&raised] { ++raised; }, this);
+  Quillon::Weapons::WeaponController::_aiShip = &piloted->sceneObject();
+  piloted->controlsOverriden = true;
+  AIManager::RemoveShip(other);
+  EXPECT_EQ(raised, 0);
+  EXPECT_TRUE(Quillon::Weapons::WeaponController::_aiShip);
+  piloted->DestroyShip();
+  EXPECT_EQ(raised, 1);
+  EXPECT_FALSE(piloted->controlsOverriden);
+  EXPECT_FALSE(Quillon::Weapons::WeaponController::_aiShip);
+  AIManager::onAIShipRemovedE.RemoveOwner(this);
 }
 
 }  // namespace
