@@ -97,7 +97,8 @@ TEST(ArsenalSession, EveryProjectileAndChargeUsedFromTheMenuDoesItsWork) {
   const CameraView view = CameraControl::View();
   const glm::vec2 podAt(view.ScreenToWorld({170.0f, 560.0f}));
   const glm::vec2 mineAt(view.ScreenToWorld({170.0f, 300.0f}));
-  StandInHull* podTarget = StandIn("PodTarget", podAt + glm::vec2(30.0f, 0.0f));
+  // On the side away from Terra, which turns now and would take the missiles meant for one beside it.
+  StandInHull* podTarget = StandIn("PodTarget", podAt + glm::vec2(-30.0f, 0.0f));
   StandInHull* podTarget2 = StandIn("PodTarget2", podAt + glm::vec2(0.0f, 90.0f));
   StandInHull* mineTarget = StandIn("MineTarget", mineAt + glm::vec2(0.0f, 8.0f));
 

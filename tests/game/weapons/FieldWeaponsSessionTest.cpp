@@ -110,7 +110,12 @@ TEST(FieldWeaponsSession, EachWeaponOfTheFieldsAndTheAntimatterDoesItsWork) {
       for (Blackhole* b : holes) p.pullSteps = std::max(p.pullSteps, b->pullSteps()), p.seen |= p.weapon[0] == 'B';
       std::vector<Vortex*> vortices;
       app.engine().FindObjectsOfType(vortices);
-      for (Vortex* v : vortices) p.bolts = std::max(p.bolts, v->boltsFired()), p.seen |= p.weapon[0] == 'V';
+      for (Vortex* v : vortices) {
+        // The stand-in waits beside wherever the vortex opened: the planets drift and turn.
+        if (!p.seen && p.weapon[0] == 'V')
+          nearVortex->transform().SetPosition(v->transform().position() + glm::vec3(0.0f, 12.0f, 0.0f));
+        p.bolts = std::max(p.bolts, v->boltsFired()), p.seen |= p.weapon[0] == 'V';
+      }
       std::vector<AntiMatter*> shots;
       app.engine().FindObjectsOfType(shots);
       for (AntiMatter* a : shots) p.passes = std::max(p.passes, a->blastPasses()), p.seen |= p.weapon[0] == 'A';
