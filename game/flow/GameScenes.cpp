@@ -40,6 +40,7 @@ using Core::ColourController;
 using Core::Palette;
 using UI::AddInterfaceBasics;
 using UI::Label;
+using UI::LocalisedLabel;
 using UI::MakeCanvas;
 using UI::Node;
 using UI::Panel;
@@ -64,7 +65,7 @@ B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view i
   Panel(o, ColourController::DefaultColour(), 20.0f);
   o->AddComponent<Button>();
   UI::Icon(o, icon, {-120.0f, -14.0f}, 36.0f, ColourController::DefaultIconColour());
-  Text* t = Label(o, caption, 26.0f, 0.0f, 64.0f);
+  Text* t = LocalisedLabel(o, caption, 26.0f, 0.0f, 64.0f);
   t->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-40.0f, 64.0f};
   UI::FocusRing(o, 20.0f);
   return o->AddComponent<B>();
@@ -136,14 +137,14 @@ void BuildMenuScene() {
   Text* titleText = Label(title, "VOIDCARVER", 84.0f, 0.0f, 96.0f);
   titleText->minSize = 48.0f;
   SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {640.0f, 32.0f});
-  Label(tagline, "Carve worlds. Break fleets.", 22.0f, 0.0f, 32.0f)->colour = Palette::defaultIcon;
+  LocalisedLabel(tagline, "menu.tagline", 22.0f, 0.0f, 32.0f)->colour = Palette::defaultIcon;
 
-  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -172.0f, "play", "Play");
+  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -172.0f, "play", "menu.play");
   play->sceneName = SceneName::Game;
   play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
-  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -244.0f, "settings", "Settings");
-  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -316.0f, "star", "Extras");
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -388.0f, "exit", "Exit");
+  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -244.0f, "settings", "menu.settings");
+  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -316.0f, "star", "menu.extras");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -388.0f, "exit", "menu.exit");
   // Panels after every button, so they draw over the column.
   settings->panel = UI::BuildSettingsPanel(*canvas);
   extras->panel = UI::BuildExtrasPanel(*canvas);

@@ -1,27 +1,40 @@
 #include "game/weapons/UIWeaponHint.h"
 
 #include "engine/ui/EventSystem.h"
+#include "game/settings/LocalisationController.h"
 #include "game/weapons/UIToggleSelectWeapon.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponData.h"
 
 namespace Quillon::Weapons {
 
+std::string UIWeaponHint::WeaponName(const WeaponTemplate* weapon) {
+  if (!weapon) return Localisation::Localised("hint.aWeapon");
+  // A weapon from a mod has no key: its own name shows.
+  const std::string key = "weapon." + weapon->name();
+  return Localisation::HasLocalisedKey(key) ? Localisation::Localised(key) : weapon->name();
+}
+
+// Whole sentences with the name as a placeholder: word order and case differ between languages.
 std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
-  if (!weapon) return "Pick a weapon below, then use it in space";
-  const std::string& name = weapon->name();
-  if (weapon->data && weapon->data->IsTargettable) return "Press on your target, drag the way the " + name + " should fly, let go";
-  switch (weapon->type) {
-    case WeaponType::HOLD_TO_FIRE: return "Hold anywhere in space to fire the " + name;
-    case WeaponType::REMOTE: return "Tap to place the " + name + ", then detonate";
-    case WeaponType::CONTROLLABLE: return "Tap to place the " + name + " and fly it";
-    default: return "Tap anywhere in space to use the " + name;
+  if (!weapon) return Localisation::Localised("hint.none");
+  const std::string name = WeaponName(weapon);
+  const char* key = "hint.tap";
+  if (weapon->data && weapon->data->IsTargettable) {
+    key = "hint.aim";
+  } else {
+    switch (weapon->type) {
+      case WeaponType::HOLD_TO_FIRE: key = "hint.hold"; break;
+      case WeaponType::REMOTE: key = "hint.remote"; break;
+      case WeaponType::CONTROLLABLE: key = "hint.pilot"; break;
+      default: break;
+    }
   }
+  return Localisation::LocalisedFormat(key, {{"weapon", name}});
 }
 
 std::string UIWeaponHint::RefusalFor(const WeaponTemplate* weapon, int limit) {
-  const std::string name = weapon ? weapon->name() : std::string("weapon");
-  return "Only " + std::to_string(limit) + " " + name + (limit == 1 ? "" : "s") + " at a time: wait for one to land";
+  return Localisation::LocalisedFormat("hint.limit", {{"weapon", WeaponName(weapon)}, {"count", std::to_string(limit)}});
 }
 
 engine::SceneObject* UIWeaponHint::UnavailableUnderPointer() {
@@ -36,8 +49,20 @@ engine::SceneObject* UIWeaponHint::UnavailableUnderPointer() {
   return nullptr;
 }
 
-void UIWeaponHint::OnEnable() { WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused); }
-void UIWeaponHint::OnDisable() { WeaponController::onWeaponRefusedE.RemoveOwner(this); }
+void UIWeaponHint::OnEnable() {
+  WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused);
+  // A new language rewrites the line on the next frame.
+  Localisation::LocalisationController::onLanguageChangedE.Add(
+      [this] {
+        initialised_ = false;
+        hoverShown_.Reset();
+      },
+      this);
+}
+void UIWeaponHint::OnDisable() {
+  WeaponController::onWeaponRefusedE.RemoveOwner(this);
+  Localisation::LocalisationController::onLanguageChangedE.RemoveOwner(this);
+}
 
 void UIWeaponHint::Refused(const WeaponTemplate* weapon, int limit) {
   if (text) text->text = RefusalFor(weapon, limit);
@@ -57,7 +82,8 @@ void UIWeaponHint::LateUpdate() {
     if (unavailable != hoverShown_.get()) {
       hoverShown_ = unavailable;
       const auto* label = unavailable->GetComponentInChildren<engine::ui::Text>();
-      if (text) text->text = (label ? label->text : unavailable->name()) + " is not available yet";
+      if (text)
+        text->text = Localisation::LocalisedFormat("hint.unavailable", {{"weapon", label ? label->text : unavailable->name()}});
     }
     return;
   }

@@ -18,6 +18,8 @@ class UIWeaponHint : public engine::Behaviour {
 
   static std::string HintFor(const WeaponTemplate* weapon);
   static std::string RefusalFor(const WeaponTemplate* weapon, int limit);
+  // The weapon's name in the current language.
+  static std::string WeaponName(const WeaponTemplate* weapon);
 
  protected:
   void OnEnable() override;
