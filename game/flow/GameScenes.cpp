@@ -105,30 +105,7 @@ SceneObject* AddSceneController(int startIn) {
   return root;
 }
 
-void BuildMenuScene() {
-  SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
-  UI::AddPlatformServiceManagers();
-  constexpr float kMenuView = 70.0f;
-  SceneObject* cam = AddMainCamera(kMenuView);
-  cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
-  // No camera rig here: the background is sized and fed once.
-  AddSpaceBackground(*cam)->transform().SetLocalScale(glm::vec3(kMenuView));
-  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(cam->transform().position(), 0.0f));
-  engine::Shader::SetGlobalFloat("_ZoomScale", kMenuView);
-  AddInterfaceBasics();
-
-  // A planet turning slowly behind the title.
-  Planets::BodyDesc planet;
-  planet.name = "MenuPlanet";
-  const std::string folder = Planets::GeneratedPlanetFolder() + "/";
-  planet.mapPath = folder + "rocky_256_map.png";
-  planet.colourPath = folder + "rocky_256_colour.png";
-  planet.cracksPath = folder + "rocky_256_cracks.png";
-  planet.position = {0.0f, -62.0f};
-  planet.scale = 0.4f;
-  planet.angularVelocity = 4.0f;
-  Planets::CreateBody(planet);
-
+SceneObject* BuildMenuInterface() {
   SceneObject* canvas = MakeCanvas("MenuUI", 10);
   canvas->SetActive(false);
   // One centred column, so the title never runs into the buttons on a small screen.
@@ -155,6 +132,34 @@ void BuildMenuScene() {
   v->colour = Palette::disabledIcon;
   v->sceneObject().AddComponent<UI::Menu::UIVersion>();
   canvas->SetActive(true);
+  return canvas;
+}
+
+void BuildMenuScene() {
+  SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
+  UI::AddPlatformServiceManagers();
+  constexpr float kMenuView = 70.0f;
+  SceneObject* cam = AddMainCamera(kMenuView);
+  cam->GetComponent<engine::Camera>()->backgroundColour = kSpace;
+  // No camera rig here: the background is sized and fed once.
+  AddSpaceBackground(*cam)->transform().SetLocalScale(glm::vec3(kMenuView));
+  engine::Shader::SetGlobalVector("_MoveAmount", glm::vec4(cam->transform().position(), 0.0f));
+  engine::Shader::SetGlobalFloat("_ZoomScale", kMenuView);
+  AddInterfaceBasics();
+
+  // A planet turning slowly behind the title.
+  Planets::BodyDesc planet;
+  planet.name = "MenuPlanet";
+  const std::string folder = Planets::GeneratedPlanetFolder() + "/";
+  planet.mapPath = folder + "rocky_256_map.png";
+  planet.colourPath = folder + "rocky_256_colour.png";
+  planet.cracksPath = folder + "rocky_256_cracks.png";
+  planet.position = {0.0f, -62.0f};
+  planet.scale = 0.4f;
+  planet.angularVelocity = 4.0f;
+  Planets::CreateBody(planet);
+
+  BuildMenuInterface();
 }
 
 void BuildGameScene(const GameSceneOptions& options) {

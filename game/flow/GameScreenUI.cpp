@@ -150,7 +150,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   Panel(hint, Palette::backdrop, 22.0f)->raycastTarget = false;
   Text* hintText = Label(hint, Weapons::UIWeaponHint::HintFor(nullptr), 20.0f, 0.0f, 44.0f);
   // The hint writes its own sentences; it only takes the language's script and direction.
-  Localisation::UILocalisedText::Bind(*hintText, "");
+  Localisation::UILocalisedText::BindScript(*hintText);
   hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};
   hint->AddComponent<Weapons::UIWeaponHint>()->text = hintText;
   ui.hint = hint;

@@ -25,6 +25,13 @@ UILocalisedText* UILocalisedText::Bind(engine::ui::Text& text, std::string key) 
   return l;
 }
 
+UILocalisedText* UILocalisedText::BindScript(engine::ui::Text& text) {
+  UILocalisedText* l = Bind(text, {});
+  l->scriptOnly = true;
+  if (l->controller && l->controller->Initialised) l->UpdateLocale();
+  return l;
+}
+
 void UILocalisedText::Find() {
   if (!textComponent) {
     textComponent = GetComponent<engine::ui::Text>();
@@ -43,14 +50,18 @@ void UILocalisedText::OnEnable() {
 void UILocalisedText::OnDisable() { LocalisationController::onLanguageChangedE.RemoveOwner(this); }
 
 void UILocalisedText::UpdateLocale() {
-  if (jsonKey.empty()) return;
+  // An empty key is never touched.
+  if (jsonKey.empty() && !scriptOnly) return;
   Find();
   LocalisationController* c = controller.get();
   engine::ui::Text* t = textComponent.get();
   if (!c || !t) return;
-  std::string text = c->Text(jsonKey);
-  for (const auto& [name, value] : values) text = LocalisationController::ReplacePlaceholders(std::move(text), {{name, value}});
-  t->text = std::move(text);
+  if (!jsonKey.empty()) {
+    std::string text = c->Text(jsonKey);
+    for (const auto& [name, value] : values)
+      text = LocalisationController::ReplacePlaceholders(std::move(text), {{name, value}});
+    t->text = std::move(text);
+  }
   t->rightToLeft = c->RightToLeftLanguage;
   t->language = std::string(LanguageTag(c->currentLanguage));
   t->alignment = c->RightToLeftLanguage ? Mirrored(authoredAlignment_) : authoredAlignment_;

@@ -16,13 +16,16 @@ class UILocalisedText : public engine::Behaviour {
  public:
   std::string jsonKey;
   std::vector<std::pair<std::string, std::string>> values;
+  // For texts whose owner writes them (the weapon hint): only the script and direction follow.
+  bool scriptOnly = false;
   engine::Ref<engine::ui::Text> textComponent;
   engine::Ref<LocalisationController> controller;
 
   // Re-reads the key and writes the text; set jsonKey (and values) first to change what shows.
   void UpdateLocale();
-  // Puts `text` on its element's object with `key` (a key may be empty: the text is then left alone).
+  // Puts a binding to `key` on the text's object.
   static UILocalisedText* Bind(engine::ui::Text& text, std::string key);
+  static UILocalisedText* BindScript(engine::ui::Text& text);
 
  protected:
   void Awake() override;
