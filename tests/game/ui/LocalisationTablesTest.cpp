@@ -77,11 +77,13 @@ TEST_P(ShippedTable, HasTheEnglishKeysOnceEachWithTheirPlaceholders) {
 // Through the fonts the labels use: the language's own chain.
 TEST_P(ShippedTable, EveryCharacterHasAGlyph) {
   engine::FontLibrary& fonts = engine::ui::Text::Context().fonts;
-  if (!fonts.Available() || fonts.FaceCount() == 0) GTEST_SKIP() << "no fonts on this machine";
   const engine::FontChain& chain = fonts.ChainFor(LanguageTag(GetParam()));
+  if (!fonts.Available() || chain.count == 0) GTEST_SKIP() << "no fonts on this machine";
   std::vector<std::string> texts;
-  for (bool app : {false, true})
-    for (const auto& [key, value] : Read(GetParam(), app).values.items()) texts.push_back(value.get<std::string>());
+  for (bool app : {false, true}) {
+    const RawTable table = Read(GetParam(), app);
+    for (const auto& [key, value] : table.values.items()) texts.push_back(value.get<std::string>());
+  }
   texts.emplace_back(NativeName(GetParam()));
   for (const std::string& text : texts) {
     for (size_t pos = 0; pos < text.size();) {
