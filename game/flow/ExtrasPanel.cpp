@@ -88,18 +88,16 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
     SceneObject* row = Node("Achievement", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {592.0f, kRow});
     SceneObject* name = Node("Name", row, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {400.0f, 26.0f});
     const std::string key = "achievement." + std::string(a.id);
-    Text* n = LocalisedLabel(name, key + ".name", 20.0f, 0.0f, 26.0f);
+    Text* n = LocalisedLabel(name, key + ".name", 20.0f, 0.0f, 26.0f, engine::HorizontalAlign::Left);
     n->minSize = 12.0f;  // Arabic's tall lines need the room
-    n->alignment = engine::HorizontalAlign::Left;
     SceneObject* desc = Node("Description", row, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 2.0f}, {420.0f, 22.0f});
-    Text* d = LocalisedLabel(desc, key + ".description", 15.0f, 0.0f, 22.0f);
-    d->alignment = engine::HorizontalAlign::Left;
+    Text* d = LocalisedLabel(desc, key + ".description", 15.0f, 0.0f, 22.0f, engine::HorizontalAlign::Left);
     d->colour = Palette::defaultIcon;
     SceneObject* state = Node("State", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {180.0f, kRow});
     Text* s = Label(state, Localisation::Localised("achievements.locked"), 17.0f, 0.0f, kRow);
     // Refresh writes the state; the binding gives it the language's script and direction.
-    Localisation::UILocalisedText::BindScript(*s);
     s->alignment = engine::HorizontalAlign::Right;
+    Localisation::UILocalisedText::BindScript(*s);
     view->states.emplace_back(s);
     y -= kRow;
   }

@@ -25,8 +25,7 @@ constexpr float kRow = 72.0f;
 
 SceneObject* Caption(SceneObject* row, const std::string& key) {
   SceneObject* label = Node("Caption", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, kRow});
-  Text* t = LocalisedLabel(label, key, 22.0f, 0.0f, kRow);
-  t->alignment = engine::HorizontalAlign::Left;
+  LocalisedLabel(label, key, 22.0f, 0.0f, kRow, engine::HorizontalAlign::Left);
   return label;
 }
 

@@ -60,8 +60,10 @@ Text* Label(SceneObject* parent, const std::string& text, float fontSize, float 
   return t;
 }
 
-Text* LocalisedLabel(SceneObject* parent, const std::string& key, float fontSize, float bottom, float height) {
+Text* LocalisedLabel(SceneObject* parent, const std::string& key, float fontSize, float bottom, float height,
+                     engine::HorizontalAlign alignment) {
   Text* t = Label(parent, Localisation::Localised(key), fontSize, bottom, height);
+  t->alignment = alignment;
   Localisation::UILocalisedText::Bind(*t, key);
   return t;
 }

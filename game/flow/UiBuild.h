@@ -18,8 +18,9 @@ engine::ui::Image* Icon(engine::SceneObject* parent, std::string_view name, glm:
 // A label along the bottom of `parent`, `height` tall, `bottom` up from its lower edge.
 engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, float fontSize, float bottom, float height);
 // The same label showing the text of a localisation key (see docs/architecture.md, "Texts").
+// The alignment is given here because right-to-left languages mirror it from the start.
 engine::ui::Text* LocalisedLabel(engine::SceneObject* parent, const std::string& key, float fontSize, float bottom,
-                                 float height);
+                                 float height, engine::HorizontalAlign alignment = engine::HorizontalAlign::Centre);
 // A transparent outline that lights up while the entry has keyboard focus or the pointer.
 UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
 

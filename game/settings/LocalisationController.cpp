@@ -191,14 +191,24 @@ std::string LocalisationController::ReplacePlaceholders(std::string text, Placeh
   return text;
 }
 
+// Without a controller (tools, tests of one screen) texts are English, read once.
 std::string Localised(std::string_view key) {
-  LocalisationController* c = LocalisationController::instance();
-  return c ? c->Text(key) : std::string(key);
+  if (LocalisationController* c = LocalisationController::instance()) return c->Text(key);
+  static const TextTable english = [] {
+    TextTable table;
+    if (auto main = LocalisationController::LoadDictionary(LocalisationController::ResourcePath(Language::English, false)))
+      table = Merged(*main, LocalisationController::LoadDictionary(LocalisationController::ResourcePath(Language::English, true))
+                               .value_or(TextEntries{}),
+                     "English");
+    return table;
+  }();
+  const auto it = english.find(key);
+  return std::string(it != english.end() ? std::string_view(it->second) : key);
 }
 
 bool HasLocalisedKey(std::string_view key) {
-  const LocalisationController* c = LocalisationController::instance();
-  return c && c->HasKey(key);
+  if (const LocalisationController* c = LocalisationController::instance()) return c->HasKey(key);
+  return Localised(key) != key;
 }
 
 std::string LocalisedFormat(std::string_view key, Placeholders values) {

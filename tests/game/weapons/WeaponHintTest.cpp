@@ -17,11 +17,11 @@ TEST(WeaponHint, SaysWhatTheSelectedWeaponWants) {
     const WeaponData* data;
     const char* expected;
   } cases[] = {
-      {WeaponType::DEFAULT, &aimed, "Press on your target, drag the way the W should fly, let go"},
-      {WeaponType::DEFAULT, &plain, "Tap anywhere in space to use the W"},
-      {WeaponType::HOLD_TO_FIRE, &plain, "Hold anywhere in space to fire the W"},
-      {WeaponType::REMOTE, &plain, "Tap to place the W, then detonate"},
-      {WeaponType::CONTROLLABLE, nullptr, "Tap to place the W and fly it"},
+      {WeaponType::DEFAULT, &aimed, "W: press on the target, drag the way it should fly, let go"},
+      {WeaponType::DEFAULT, &plain, "W: tap anywhere in space to use it"},
+      {WeaponType::HOLD_TO_FIRE, &plain, "W: hold anywhere in space to fire"},
+      {WeaponType::REMOTE, &plain, "W: tap to place it, then detonate"},
+      {WeaponType::CONTROLLABLE, nullptr, "W: tap to place it, then fly it"},
   };
   for (const Case& c : cases) {
     WeaponTemplate w{{"W", nullptr}, c.type, c.data};
@@ -41,7 +41,7 @@ TEST(WeaponHint, FollowsTheSelection) {
   EXPECT_EQ(text->text, UIWeaponHint::HintFor(nullptr));
   WeaponController::SelectWeapon(&w);
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Tap anywhere in space to use the Rock");
+  EXPECT_EQ(text->text, "Rock: tap anywhere in space to use it");
   WeaponController::SelectWeapon(nullptr);
 }
 
@@ -64,7 +64,7 @@ TEST(WeaponHint, SaysWhyAUseWasRefusedThenGoesBack) {
   WeaponController::UseWeapon(RaycastHit{});
   WeaponController::UseWeapon(RaycastHit{});
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for one to land");
+  EXPECT_EQ(text->text, "Rock: 1 at a time at most, wait for one to land");
   EXPECT_EQ(controller->_activeWeaponsInScene.size(), 1u);
   for (int i = 0; i < 140; ++i) e.Step(0.016f);
   EXPECT_EQ(text->text, hint) << "the hint comes back after a moment";
