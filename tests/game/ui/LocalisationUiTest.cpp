@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/platform/Preferences.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/ScenarioList.h"
@@ -171,10 +173,33 @@ void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s
 
 class LocalisedLabelsFit : public ::testing::TestWithParam<ScreenSize> {};
 
+// A line that starts inside a word: both characters around the break are letters of a
+// script that puts spaces between words.
+bool BreaksAWord(const Text& t) {
+  for (size_t i = 1; i < t.layout().lines.size(); ++i) {
+    const size_t at = t.layout().lines[i].byteStart;
+    if (at == 0 || at >= t.text.size()) continue;
+    size_t before = at - 1;
+    while (before > 0 && (static_cast<unsigned char>(t.text[before]) & 0xC0) == 0x80) --before;
+    size_t p = before;
+    const char32_t a = engine::Utf8::Next(t.text, p);
+    p = at;
+    const char32_t b = engine::Utf8::Next(t.text, p);
+    const auto spaced = [](char32_t c) {
+      const engine::Script s = engine::ScriptOf(c);
+      return c > U' ' && c != 0x200B && c != U'-' && c != U'/' && s != engine::Script::Thai && s != engine::Script::Han &&
+             s != engine::Script::Kana;
+    };
+    if (spaced(a) && spaced(b)) return true;
+  }
+  return false;
+}
+
 void ExpectFits(const Text& t, const std::string& where) {
   if (t.text.empty()) return;
   const glm::vec2 preferred = t.preferredSize();
   const glm::vec2 box = t.rectTransform()->rect().size();
+  EXPECT_FALSE(BreaksAWord(t)) << where << ": \"" << t.text << "\" breaks inside a word";
   EXPECT_EQ(t.missingGlyphs(), 0u) << where << ": " << t.text;
   EXPECT_LE(preferred.x, box.x + 0.5f) << where << ": \"" << t.text << "\" is too wide for " << box.x;
   EXPECT_LE(preferred.y, box.y + 0.5f) << where << ": \"" << t.text << "\" is too tall for " << box.y;
