@@ -17,6 +17,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-graph-dev
   xvfb xdotool xauth
+  # The spelling check of the localisation tables.
+  python3 hunspell hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-pt-br hunspell-nl
+  hunspell-sv hunspell-pl hunspell-tr hunspell-id hunspell-ru hunspell-el hunspell-ar hunspell-he hunspell-ko
+  hunspell-th hunspell-vi
 )
 
 SUDO=""

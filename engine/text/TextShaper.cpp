@@ -240,6 +240,7 @@ void TextShaper::BreakParagraph(size_t c0, size_t c1, float maxWidth, float scal
           width = widthAtBreak;
         } else {
           end = i;  // one word longer than the line: cut it between clusters
+          cutWord_ = true;
         }
         break;
       }
@@ -415,6 +416,7 @@ float TextShaper::FitPrepared(const TextStyle& style, float minSize, float maxSi
     TakeLineMetrics(style, ascent, descent, lineHeight);
     size_t lines = 0;
     float width = 0.0f;
+    cutWord_ = false;
     for (size_t p0 = 0; p0 <= chars_.size();) {
       size_t p1 = p0;
       while (p1 < chars_.size() && chars_[p1].cp != U'\n') ++p1;
@@ -431,7 +433,9 @@ float TextShaper::FitPrepared(const TextStyle& style, float minSize, float maxSi
       p0 = p1 + 1;
     }
     const float height = static_cast<float>(lines) * lineHeight;
-    return !(style.boxWidth > 0.0f && width > style.boxWidth + kFitSlack) &&
+    // A size that cuts a word in two does not fit: a smaller one keeps words whole. Only the
+    // smallest size, the fallback, may still cut.
+    return !cutWord_ && !(style.boxWidth > 0.0f && width > style.boxWidth + kFitSlack) &&
            !(style.boxHeight > 0.0f && height > style.boxHeight + kFitSlack);
   };
   if (fits(maxSize)) return maxSize;

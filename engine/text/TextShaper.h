@@ -78,6 +78,7 @@ class TextShaper {
   std::vector<RawGlyph> paragraphGlyphs_;
   std::vector<RawGlyph> lineGlyphs_;
   std::vector<LineRange> breaks_;  // the current paragraph's lines
+  bool cutWord_ = false;           // a BreakParagraph since the last reset cut a word
   TextLayout probe_;
   // Itemisation scratch: one entry per character of the range being shaped.
   std::vector<uint32_t> bidiTypes_, bracketTypes_, codepoints_;

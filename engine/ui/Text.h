@@ -33,6 +33,8 @@ class Text : public Graphic {
   glm::vec2 preferredSize() const;
   // Glyphs the fonts could not show in the last layout.
   uint32_t missingGlyphs() const { return block_.Layout().missingGlyphs; }
+  // The last layout: its lines, glyphs and size in pixels.
+  const TextLayout& layout() const { return block_.Layout(); }
 
   // Every label shares one set of fonts and one glyph atlas, made on first use.
   static TextContext& Context();

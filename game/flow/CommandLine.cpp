@@ -8,6 +8,7 @@
 
 #include "engine/codec/FileRead.h"
 #include "engine/core/Engine.h"
+#include "game/settings/Language.h"
 
 namespace Quillon::Core {
 namespace {
@@ -74,6 +75,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else
           c.errors.push_back("--start takes 'menu' or 'game', not '" + *v + "'");
       }
+    } else if (a == "--language") {
+      if (auto v = value("--language")) {
+        const auto language = Localisation::LanguageFromName(*v);
+        if (language && Localisation::IsOffered(*language))
+          c.language = *v;
+        else
+          c.errors.push_back("--language takes a language's English name (German, Japanese...), not '" + *v + "'");
+      }
     } else if (a == "--screenshot") {
       if (auto v = value("--screenshot")) c.screenshot = *v;
     } else if (a == "--timings") {
@@ -114,6 +123,7 @@ std::string CommandLineHelp() {
          "  --no-vsync           do not wait for the display between frames\n"
          "  --fullscreen         fill the screen\n"
          "  --timings FILE       write each frame's cost by phase as CSV\n"
+         "  --language NAME      show the texts in a language (English, German, Japanese...)\n"
          "  --width W --height H the window's size in points (default 1280 x 720)\n"
          "\n"
          "Controls: drag to look around, the wheel or a pinch to zoom, a number key or a tap on\n"

@@ -13,8 +13,10 @@
 #include "game/services/ExternalController.h"
 #include "game/services/RatingController.h"
 #include "game/settings/ColourController.h"
+#include "game/settings/LocalisationController.h"
 #include "game/ui/EscapeKeyTriggerEvent.h"
 #include "game/ui/UIButtonPanel.h"
+#include "game/ui/UILocalisedText.h"
 
 namespace Quillon::UI {
 
@@ -31,12 +33,12 @@ constexpr float kPanelWidth = 560.0f;
 // Darker than the buttons, so they stand out; opaque, as these open over other screens.
 
 SceneObject* ButtonNode(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                        const std::string& caption, std::string_view icon = {}) {
+                        const std::string& key, std::string_view icon = {}, bool literal = false) {
   SceneObject* o = Node(name, parent, anchor, {0.5f, 0.5f}, pos, size);
   Panel(o, ColourController::DefaultColour(), 16.0f);
   o->AddComponent<Button>();
   if (!icon.empty()) Icon(o, icon, {-size.x * 0.5f + 28.0f, -12.0f}, 28.0f, ColourController::DefaultIconColour());
-  Text* t = Label(o, caption, 20.0f, 0.0f, size.y);
+  Text* t = literal ? Label(o, key, 20.0f, 0.0f, size.y) : LocalisedLabel(o, key, 20.0f, 0.0f, size.y);
   if (!icon.empty()) t->sceneObject().GetComponent<RectTransform>()->anchoredPosition.x = 16.0f;
   FocusRing(o, 16.0f);
   return o;
@@ -50,7 +52,7 @@ void CloseOnEscape(SceneObject* panel) {
 }
 
 void CloseButton(SceneObject* panel, float width) {
-  SceneObject* close = ButtonNode(panel, "CloseButton", {0.5f, 0.0f}, {0.0f, 44.0f}, {width, 52.0f}, "Close");
+  SceneObject* close = ButtonNode(panel, "CloseButton", {0.5f, 0.0f}, {0.0f, 44.0f}, {width, 52.0f}, "common.close");
   auto* b = close->AddComponent<UIButtonPanel>();
   b->panel = panel;
   b->action = UIButtonPanel::Action::Close;
@@ -78,22 +80,24 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
   window->SetActive(false);
   Panel(window, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {640.0f, 48.0f});
-  Label(title, "Achievements", 30.0f, 0.0f, 48.0f);
+  LocalisedLabel(title, "achievements.title", 30.0f, 0.0f, 48.0f);
   auto* view = host->AddComponent<AchievementsWindowView>();
   view->window = window;
   float y = -66.0f;
   for (const Cloud::AchievementDef& a : all) {
     SceneObject* row = Node("Achievement", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {592.0f, kRow});
     SceneObject* name = Node("Name", row, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {400.0f, 26.0f});
-    Text* n = Label(name, std::string(a.name), 20.0f, 0.0f, 26.0f);
-    n->alignment = engine::HorizontalAlign::Left;
+    const std::string key = "achievement." + std::string(a.id);
+    Text* n = LocalisedLabel(name, key + ".name", 20.0f, 0.0f, 26.0f, engine::HorizontalAlign::Left);
+    n->minSize = 12.0f;  // Arabic's tall lines need the room
     SceneObject* desc = Node("Description", row, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 2.0f}, {420.0f, 22.0f});
-    Text* d = Label(desc, std::string(a.description), 15.0f, 0.0f, 22.0f);
-    d->alignment = engine::HorizontalAlign::Left;
+    Text* d = LocalisedLabel(desc, key + ".description", 15.0f, 0.0f, 22.0f, engine::HorizontalAlign::Left);
     d->colour = Palette::defaultIcon;
     SceneObject* state = Node("State", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {180.0f, kRow});
-    Text* s = Label(state, "Locked", 17.0f, 0.0f, kRow);
+    Text* s = Label(state, Localisation::Localised("achievements.locked"), 17.0f, 0.0f, kRow);
+    // Refresh writes the state; the binding gives it the language's script and direction.
     s->alignment = engine::HorizontalAlign::Right;
+    Localisation::UILocalisedText::BindScript(*s);
     view->states.emplace_back(s);
     y -= kRow;
   }
@@ -104,8 +108,14 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
 
 }  // namespace
 
-void AchievementsWindowView::OnEnable() { Service<Services::AchievementsWindow>::Provide(this); }
-void AchievementsWindowView::OnDisable() { Service<Services::AchievementsWindow>::Withdraw(this); }
+void AchievementsWindowView::OnEnable() {
+  Service<Services::AchievementsWindow>::Provide(this);
+  Localisation::LocalisationController::onLanguageChangedE.Add(this, &AchievementsWindowView::Refresh);
+}
+void AchievementsWindowView::OnDisable() {
+  Service<Services::AchievementsWindow>::Withdraw(this);
+  Localisation::LocalisationController::onLanguageChangedE.RemoveOwner(this);
+}
 
 void AchievementsWindowView::ShowAchievementsWindow() {
   Refresh();
@@ -121,13 +131,14 @@ void AchievementsWindowView::Refresh() {
     const double progress = LocalProfileGameService::Progress(all[i].id);
     if (progress >= 100.0) {
       const std::int64_t when = LocalProfileGameService::UnlockTime(all[i].id);
-      t->text = when > 0 ? "Unlocked " + DateOf(when) : "Unlocked";
+      t->text = when > 0 ? Localisation::LocalisedFormat("achievements.unlockedOn", {{"date", DateOf(when)}})
+                         : Localisation::Localised("achievements.unlocked");
       t->colour = Palette::ally;
     } else if (progress > 0.0) {
-      t->text = std::to_string(static_cast<int>(progress)) + " %";
+      t->text = Localisation::LocalisedFormat("achievements.progress", {{"percent", std::to_string(static_cast<int>(progress))}});
       t->colour = Palette::text;
     } else {
-      t->text = "Locked";
+      t->text = Localisation::Localised("achievements.locked");
       t->colour = Palette::disabledIcon;
     }
   }
@@ -146,14 +157,14 @@ SceneObject* BuildExtrasPanel(SceneObject& canvas) {
   panel->SetActive(false);
   Panel(panel, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kPanelWidth, 48.0f});
-  Label(title, "Extras", 30.0f, 0.0f, 48.0f);
+  LocalisedLabel(title, "extras.title", 30.0f, 0.0f, 48.0f);
 
   // One slot: the achievements while signed in, the sign-in while not.
   const glm::vec2 wide{kPanelWidth - 48.0f, 52.0f};
-  SceneObject* achievements = ButtonNode(panel, "AchievementsButton", {0.5f, 1.0f}, {0.0f, -100.0f}, wide, "Achievements", "trophy");
+  SceneObject* achievements = ButtonNode(panel, "AchievementsButton", {0.5f, 1.0f}, {0.0f, -100.0f}, wide, "achievements.title", "trophy");
   achievements->AddComponent<CanvasGroup>();
   achievements->AddComponent<Cloud::UIButtonShowAchievements>();
-  SceneObject* signIn = ButtonNode(panel, "SignInButton", {0.5f, 1.0f}, {0.0f, -100.0f}, wide, "Sign in for achievements", "trophy");
+  SceneObject* signIn = ButtonNode(panel, "SignInButton", {0.5f, 1.0f}, {0.0f, -100.0f}, wide, "achievements.signIn", "trophy");
   signIn->AddComponent<CanvasGroup>();
   signIn->AddComponent<Cloud::UIButtonSignIn>();
 
@@ -162,7 +173,9 @@ SceneObject* BuildExtrasPanel(SceneObject& canvas) {
     const External::LinkLabel label = External::LabelOf(shown[i]);
     const float x = i % 2 == 0 ? -(half * 0.5f + 6.0f) : half * 0.5f + 6.0f;
     const float y = -164.0f - 60.0f * static_cast<float>(i / 2);
-    SceneObject* o = ButtonNode(panel, "LinkButton", {0.5f, 1.0f}, {x, y}, {half, 50.0f}, std::string(label.caption), label.icon);
+    SceneObject* o = ButtonNode(panel, "LinkButton", {0.5f, 1.0f}, {x, y}, {half, 50.0f},
+                                label.key.empty() ? std::string(label.caption) : std::string(label.key), label.icon,
+                                label.key.empty());
     o->AddComponent<External::UIButtonExternal>()->link = shown[i];
   }
   CloseButton(panel, 200.0f);
@@ -204,9 +217,9 @@ SceneObject* BuildReviewDialog(SceneObject& canvas) {
   Panel(dialog, Palette::modalPanel, 24.0f);
   Icon(dialog, "star", {0.0f, -20.0f}, 48.0f, Palette::neutral);
   SceneObject* title = Node("Title", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -76.0f}, {520.0f, 40.0f});
-  Label(title, "Enjoying Voidcarver?", 28.0f, 0.0f, 40.0f);
+  LocalisedLabel(title, "review.title", 28.0f, 0.0f, 40.0f);
   SceneObject* line = Node("Sentence", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -120.0f}, {460.0f, 56.0f});
-  Label(line, "A short review helps other players find the game.", 18.0f, 0.0f, 56.0f)->colour = Palette::defaultIcon;
+  LocalisedLabel(line, "review.sentence", 18.0f, 0.0f, 56.0f)->colour = Palette::defaultIcon;
   struct Choice {
     const char* name;
     const char* caption;
@@ -214,9 +227,9 @@ SceneObject* BuildReviewDialog(SceneObject& canvas) {
     float x;
   };
   constexpr Choice kChoices[] = {
-      {"NoThanksButton", "No thanks", ReviewChoice::NoThanks, -170.0f},
-      {"LaterButton", "Later", ReviewChoice::Later, 0.0f},
-      {"LeaveReviewButton", "Leave a review", ReviewChoice::LeaveReview, 170.0f},
+      {"NoThanksButton", "review.noThanks", ReviewChoice::NoThanks, -170.0f},
+      {"LaterButton", "review.later", ReviewChoice::Later, 0.0f},
+      {"LeaveReviewButton", "review.leave", ReviewChoice::LeaveReview, 170.0f},
   };
   for (const Choice& c : kChoices) {
     SceneObject* o = ButtonNode(dialog, c.name, {0.5f, 0.0f}, {c.x, 48.0f}, {156.0f, 52.0f}, c.caption);

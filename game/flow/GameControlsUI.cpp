@@ -15,6 +15,7 @@
 #include "game/flow/UIReset.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
+#include "game/settings/LocalisationController.h"
 #include "game/ui/UIButtonHideElements.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIHideElements.h"
@@ -67,7 +68,7 @@ B* TopButton(SceneObject* parent, const char* name, int slot, std::string_view i
   Panel(o, ColourController::DefaultColour(), 16.0f);
   o->AddComponent<Button>();
   Icon(o, icon, {0.0f, -8.0f}, 34.0f, ColourController::DefaultIconColour());
-  Label(o, caption, 13.0f, 4.0f, 18.0f);
+  LocalisedLabel(o, caption, 13.0f, 4.0f, 18.0f);
   FocusRing(o, 16.0f);
   return o->AddComponent<B>();
 }
@@ -84,12 +85,12 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   controls->GetComponent<RectTransform>()->Stretch();
   auto* controlsGroup = controls->AddComponent<CanvasGroup>();
 
-  auto* menu = TopButton<Quillon::SceneManagement::UIButtonScene>(controls, "MenuButton", 0, "back", "Menu");
+  auto* menu = TopButton<Quillon::SceneManagement::UIButtonScene>(controls, "MenuButton", 0, "back", "game.menu");
   menu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   out.menuButton = &menu->sceneObject();
-  auto* scenariosToggle = TopButton<UIButtonPanel>(controls, "ScenariosButton", 1, "planet", "Scenarios");
+  auto* scenariosToggle = TopButton<UIButtonPanel>(controls, "ScenariosButton", 1, "planet", "game.scenarios");
   out.scenariosButton = &scenariosToggle->sceneObject();
-  out.resetButton = &TopButton<UIButtonReset>(controls, "ResetButton", 2, "reset", "Reset")->sceneObject();
+  out.resetButton = &TopButton<UIButtonReset>(controls, "ResetButton", 2, "reset", "game.reset")->sceneObject();
   controls->AddComponent<UIReset>();
 
   // The scenario list drops down under the buttons.
@@ -116,7 +117,10 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
       raw->cornerRadius = 8.0f;
       raw->raycastTarget = false;
     }
-    Text* t = Label(row, s->title, 20.0f, 0.0f, kRowHeight);
+    // Shipped scenarios have their names translated; a scenario file of the player's shows its own title.
+    const std::string key = "scenario." + s->data.name;
+    Text* t = Quillon::Localisation::HasLocalisedKey(key) ? LocalisedLabel(row, key, 20.0f, 0.0f, kRowHeight)
+                                                 : Label(row, s->title, 20.0f, 0.0f, kRowHeight);
     auto* textRect = t->sceneObject().GetComponent<RectTransform>();
     textRect->sizeDelta = {-(kPreviewWidth + 24.0f), kRowHeight};
     textRect->anchoredPosition.x = (kPreviewWidth + 8.0f) / 2.0f;
@@ -136,7 +140,7 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   if (auto* panel = creation.panel.get()) panel->afterPlay = {screen.menuRoot, screen.hint};
 
   // The hide button stays when everything else fades.
-  auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "Hide");
+  auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "game.hide");
   out.hideButton = &hideButton->sceneObject();
   auto* hideGroup = hideButton->sceneObject().AddComponent<CanvasGroup>();
 
@@ -146,17 +150,17 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   Panel(pause, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 0.0f);
   SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 250.0f});
   Panel(box, Palette::modalPanel, 24.0f);
-  Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {360.0f, 48.0f}), "Paused", 30.0f, 0.0f, 48.0f);
+  LocalisedLabel(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {360.0f, 48.0f}), "pause.title", 30.0f, 0.0f, 48.0f);
   auto pauseButton = [&](const char* name, const char* caption, float y) {
     SceneObject* b = Node(name, box, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {260.0f, 56.0f});
     Panel(b, ColourController::DefaultColour(), 18.0f);
     b->AddComponent<Button>();
-    Label(b, caption, 22.0f, 0.0f, 56.0f);
+    LocalisedLabel(b, caption, 22.0f, 0.0f, 56.0f);
     FocusRing(b, 18.0f);
     return b;
   };
-  auto* resume = pauseButton("ResumeButton", "Resume", 96.0f)->AddComponent<UIButtonResume>();
-  auto* toMenu = pauseButton("PauseMenuButton", "Main menu", 24.0f)->AddComponent<Quillon::SceneManagement::UIButtonScene>();
+  auto* resume = pauseButton("ResumeButton", "pause.resume", 96.0f)->AddComponent<UIButtonResume>();
+  auto* toMenu = pauseButton("PauseMenuButton", "pause.mainMenu", 24.0f)->AddComponent<Quillon::SceneManagement::UIButtonScene>();
   toMenu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   pause->SetActive(false);
   auto* pauser = canvas->AddComponent<UIPauseOverlay>();

@@ -47,6 +47,7 @@ using Core::ColourController;
 using Core::Palette;
 using UI::AddInterfaceBasics;
 using UI::Label;
+using UI::LocalisedLabel;
 using UI::MakeCanvas;
 using UI::Node;
 using UI::Panel;
@@ -71,7 +72,7 @@ B* MenuButton(SceneObject* parent, const char* name, float y, std::string_view i
   Panel(o, ColourController::DefaultColour(), 20.0f);
   o->AddComponent<Button>();
   UI::Icon(o, icon, {-120.0f, -14.0f}, 36.0f, ColourController::DefaultIconColour());
-  Text* t = Label(o, caption, 26.0f, 0.0f, 64.0f);
+  Text* t = LocalisedLabel(o, caption, 26.0f, 0.0f, 64.0f);
   t->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-40.0f, 64.0f};
   UI::FocusRing(o, 20.0f);
   return o->AddComponent<B>();
@@ -111,6 +112,36 @@ SceneObject* AddSceneController(int startIn) {
   return root;
 }
 
+SceneObject* BuildMenuInterface() {
+  SceneObject* canvas = MakeCanvas("MenuUI", 10);
+  canvas->SetActive(false);
+  // One centred column, so the title never runs into the buttons on a small screen.
+  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 420.0f});
+  SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 96.0f});
+  Text* titleText = Label(title, "VOIDCARVER", 84.0f, 0.0f, 96.0f);
+  titleText->minSize = 48.0f;
+  SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {640.0f, 32.0f});
+  LocalisedLabel(tagline, "menu.tagline", 22.0f, 0.0f, 32.0f)->colour = Palette::defaultIcon;
+
+  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -172.0f, "play", "menu.play");
+  play->sceneName = SceneName::Game;
+  play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
+  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -244.0f, "settings", "menu.settings");
+  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -316.0f, "star", "menu.extras");
+  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -388.0f, "exit", "menu.exit");
+  // Panels after every button, so they draw over the column.
+  settings->panel = UI::BuildSettingsPanel(*canvas);
+  extras->panel = UI::BuildExtrasPanel(*canvas);
+
+  SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
+  Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);
+  v->alignment = engine::HorizontalAlign::Right;
+  v->colour = Palette::disabledIcon;
+  v->sceneObject().AddComponent<UI::Menu::UIVersion>();
+  canvas->SetActive(true);
+  return canvas;
+}
+
 void BuildMenuScene() {
   SceneObject::Create("ObjectPoolManager")->AddComponent<Utilities::ObjectPoolManager>();
   UI::AddPlatformServiceManagers();
@@ -135,32 +166,7 @@ void BuildMenuScene() {
   planet.angularVelocity = 4.0f;
   Planets::CreateBody(planet);
 
-  SceneObject* canvas = MakeCanvas("MenuUI", 10);
-  canvas->SetActive(false);
-  // One centred column, so the title never runs into the buttons on a small screen.
-  SceneObject* column = Node("MenuColumn", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 420.0f});
-  SceneObject* title = Node("Title", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {640.0f, 96.0f});
-  Text* titleText = Label(title, "VOIDCARVER", 84.0f, 0.0f, 96.0f);
-  titleText->minSize = 48.0f;
-  SceneObject* tagline = Node("Tagline", column, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {640.0f, 32.0f});
-  Label(tagline, "Carve worlds. Break fleets.", 22.0f, 0.0f, 32.0f)->colour = Palette::defaultIcon;
-
-  auto* play = MenuButton<UIButtonScene>(column, "PlayButton", -172.0f, "play", "Play");
-  play->sceneName = SceneName::Game;
-  play->sceneObject().AddComponent<UISelectMenuItemOnEnable>();
-  auto* settings = MenuButton<UI::UIButtonPanel>(column, "SettingsButton", -244.0f, "settings", "Settings");
-  auto* extras = MenuButton<UI::UIButtonPanel>(column, "ExtrasButton", -316.0f, "star", "Extras");
-  if (PlatformAllowsQuit()) MenuButton<UI::UIButtonExit>(column, "ExitButton", -388.0f, "exit", "Exit");
-  // Panels after every button, so they draw over the column.
-  settings->panel = UI::BuildSettingsPanel(*canvas);
-  extras->panel = UI::BuildExtrasPanel(*canvas);
-
-  SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
-  Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);
-  v->alignment = engine::HorizontalAlign::Right;
-  v->colour = Palette::disabledIcon;
-  v->sceneObject().AddComponent<UI::Menu::UIVersion>();
-  canvas->SetActive(true);
+  BuildMenuInterface();
 }
 
 void BuildGameScene(const GameSceneOptions& options) {

@@ -19,6 +19,8 @@ struct GameSceneOptions {
 // Registers "Menu" and "Game" with the engine's scene manager.
 void RegisterGameScenes(engine::Engine& engine, GameSceneOptions options);
 void BuildMenuScene();
+// The menu's canvas: title, buttons, their panels and the version; returns the canvas.
+engine::SceneObject* BuildMenuInterface();
 void BuildGameScene(const GameSceneOptions& options);
 // The SceneController and its transition cover, kept across scene loads. `startIn` is the
 // scene the game opens in.

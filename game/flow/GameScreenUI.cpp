@@ -19,6 +19,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIButtonDeselectOnClick.h"
 #include "game/ui/UIIcons.h"
+#include "game/ui/UILocalisedText.h"
 #include "game/ui/UIMenuItem.h"
 #include "game/ui/UIToggleMenuItem.h"
 #include "game/weapons/UIWeaponSelectionFollower.h"
@@ -86,7 +87,7 @@ struct Entry {
 };
 
 Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 size, std::string_view icon,
-                float iconSize, const std::string& label, float fontSize, float labelHeight, bool enabled) {
+                float iconSize, const std::string& labelKey, float fontSize, float labelHeight, bool enabled) {
   Entry e{};
   e.object = Node(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, pos, size);
   e.background = Panel(e.object, ColourController::DefaultColour(), 20.0f);
@@ -96,7 +97,7 @@ Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 
   e.toggle->tints.disabled = {0.8f, 0.8f, 0.8f, 1.0f};
   e.icon = Icon(e.object, icon, {0.0f, -12.0f}, iconSize,
                 enabled ? ColourController::DefaultIconColour() : Palette::disabledIcon);
-  Text* t = Label(e.object, label, fontSize, 8.0f, labelHeight);
+  Text* t = LocalisedLabel(e.object, labelKey, fontSize, 8.0f, labelHeight);
   if (!enabled) t->colour = Palette::disabledIcon;
   e.menuItem = e.object->AddComponent<UIToggleMenuItem>();
   e.menuItem->_iconBackground = e.background;
@@ -156,6 +157,8 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   SceneObject* hint = Node("Hint", canvasObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, hintBottom}, {560.0f, 44.0f});
   Panel(hint, Palette::backdrop, 22.0f)->raycastTarget = false;
   Text* hintText = Label(hint, Weapons::UIWeaponHint::HintFor(nullptr), 20.0f, 0.0f, 44.0f);
+  // The hint writes its own sentences; it only takes the language's script and direction.
+  Localisation::UILocalisedText::BindScript(*hintText);
   hintText->sceneObject().GetComponent<RectTransform>()->sizeDelta = {-24.0f, 44.0f};
   hint->AddComponent<Weapons::UIWeaponHint>()->text = hintText;
   ui.hint = hint;
@@ -180,7 +183,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
     const WeaponMenuCategory& cat = content[c];
     const float x = kBarPadding + static_cast<float>(c) * (kCategoryWidth + kGap);
     Entry ce = MakeEntry(bar, cat.label, {x, kBarPadding}, {kCategoryWidth, kCategoryHeight}, cat.icon, 46.0f,
-                         cat.label, 17.0f, 24.0f, true);
+                         std::string("category.") + cat.label, 17.0f, 24.0f, true);
     ScaleTween* tween = ce.object->AddComponent<ScaleTween>();
     tween->length = 0.25f;
     tweens.push_back(tween);
@@ -220,7 +223,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       const WeaponMenuEntry& entry = cat.weapons[w];
       const Weapons::WeaponTemplate* weapon = FindWeapon(options, entry.weapon);
       Entry we = MakeEntry(row, entry.weapon, {static_cast<float>(w) * (kCategoryWidth + kGap), 0.0f},
-                           {kCategoryWidth, kWeaponHeight}, entry.icon, 54.0f, entry.label, 16.0f, 42.0f,
+                           {kCategoryWidth, kWeaponHeight}, entry.icon, 54.0f, std::string("weapon.") + entry.weapon, 16.0f, 42.0f,
                            weapon != nullptr);
       auto* select = we.object->AddComponent<Weapons::UIToggleSelectWeapon>();
       select->weapon = weapon;
@@ -244,7 +247,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   Panel(detonateObject, Palette::warning, 56.0f);
   detonateObject->AddComponent<Button>();
   Icon(detonateObject, "detonate", {0.0f, -14.0f}, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-  Label(detonateObject, "Detonate", 16.0f, 14.0f, 24.0f);
+  LocalisedLabel(detonateObject, "game.detonate", 16.0f, 14.0f, 24.0f);
   auto* group = detonateObject->AddComponent<CanvasGroup>();
   ColourController::SetCanvas(group, false);
   ui.detonate = detonateObject->AddComponent<UIButtonDetonate>();

@@ -156,6 +156,7 @@ int RunGame(const CommandLine& cl) {
     engine::Preferences::CloseShared();
     return 1;
   }
+  if (!cl.language.empty()) engine::Preferences::Shared().SetString("USER_LOCALE", cl.language);
   // Scripted and scenario runs go straight to the game unless told otherwise.
   const bool game = cl.start == "game" || (cl.start.empty() && (!cl.scenario.empty() || !cl.script.empty()));
   StartGame(app, {cl.scenario}, game ? SceneManagement::SceneName::Game : SceneManagement::SceneName::Menu);

@@ -1,12 +1,14 @@
 #include "game/flow/SettingsPanel.h"
 
 #include "engine/ui/Ui.h"
+#include "game/flow/LanguagePanel.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
 #include "game/ui/EscapeKeyTriggerEvent.h"
 #include "game/ui/UIButtonGraphics.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIIcons.h"
+#include "game/ui/UILanguageName.h"
 #include "game/ui/UISliderBase.h"
 
 namespace Quillon::UI {
@@ -21,10 +23,9 @@ namespace {
 constexpr float kWidth = 520.0f;
 constexpr float kRow = 72.0f;
 
-SceneObject* Caption(SceneObject* row, const std::string& caption) {
+SceneObject* Caption(SceneObject* row, const std::string& key) {
   SceneObject* label = Node("Caption", row, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, kRow});
-  Text* t = Label(label, caption, 22.0f, 0.0f, kRow);
-  t->alignment = engine::HorizontalAlign::Left;
+  LocalisedLabel(label, key, 22.0f, 0.0f, kRow, engine::HorizontalAlign::Left);
   return label;
 }
 
@@ -62,7 +63,7 @@ void VolumeRow(SceneObject* panel, const char* name, const std::string& caption,
 // One wide button with an icon and, to its right, one pip per quality level.
 void GraphicsRow(SceneObject* panel, float y) {
   SceneObject* row = Node("Graphics", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
-  Caption(row, "Graphics");
+  Caption(row, "settings.graphics");
   SceneObject* button = Node("GraphicsButton", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {326.0f, 56.0f});
   Panel(button, ColourController::DefaultColour(), 14.0f);
   button->AddComponent<Button>();
@@ -79,22 +80,37 @@ void GraphicsRow(SceneObject* panel, float y) {
   }
 }
 
+// The current language's name; pressing it opens the language list.
+void LanguageRow(SceneObject* panel, SceneObject& canvas, float y) {
+  SceneObject* row = Node("Language", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {kWidth - 48.0f, kRow});
+  Caption(row, "settings.language");
+  SceneObject* button = Node("LanguageButton", row, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {326.0f, 56.0f});
+  Panel(button, ColourController::DefaultColour(), 14.0f);
+  button->AddComponent<Button>();
+  FocusRing(button, 14.0f);
+  Label(button, "", 22.0f, 0.0f, 56.0f)->sceneObject().AddComponent<Localisation::UILanguageName>();
+  auto* open = button->AddComponent<UIButtonPanel>();
+  open->panel = BuildLanguagePanel(canvas);
+  open->action = UIButtonPanel::Action::Open;
+}
+
 }  // namespace
 
 SceneObject* BuildSettingsPanel(SceneObject& canvas) {
-  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 440.0f});
+  SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kWidth, 520.0f});
   panel->SetActive(false);
   Panel(panel, Palette::modalPanel, 24.0f);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {kWidth, 48.0f});
-  Label(title, "Settings", 30.0f, 0.0f, 48.0f);
-  VolumeRow<UISliderSoundEffect>(panel, "Effects", "Effects", -80.0f);
-  VolumeRow<UISliderMusic>(panel, "Music", "Music", -160.0f);
+  LocalisedLabel(title, "settings.title", 30.0f, 0.0f, 48.0f);
+  VolumeRow<UISliderSoundEffect>(panel, "Effects", "settings.effects", -80.0f);
+  VolumeRow<UISliderMusic>(panel, "Music", "settings.music", -160.0f);
   GraphicsRow(panel, -240.0f);
+  LanguageRow(panel, canvas, -320.0f);
 
   SceneObject* close = Node("CloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
   Panel(close, ColourController::DefaultColour(), 18.0f);
   close->AddComponent<Button>();
-  Label(close, "Close", 22.0f, 0.0f, 56.0f);
+  LocalisedLabel(close, "common.close", 22.0f, 0.0f, 56.0f);
   FocusRing(close, 18.0f);
   auto* closeButton = close->AddComponent<UIButtonPanel>();
   closeButton->panel = panel;

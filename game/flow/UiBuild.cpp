@@ -5,7 +5,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/foundation/Layers.h"
 #include "game/settings/ColourController.h"
+#include "game/settings/LocalisationController.h"
 #include "game/ui/UIIcons.h"
+#include "game/ui/UILocalisedText.h"
 #include "game/ui/UIMenuItem.h"
 
 namespace Quillon::UI {
@@ -58,6 +60,14 @@ Text* Label(SceneObject* parent, const std::string& text, float fontSize, float 
   return t;
 }
 
+Text* LocalisedLabel(SceneObject* parent, const std::string& key, float fontSize, float bottom, float height,
+                     engine::HorizontalAlign alignment) {
+  Text* t = Label(parent, Localisation::Localised(key), fontSize, bottom, height);
+  t->alignment = alignment;
+  Localisation::UILocalisedText::Bind(*t, key);
+  return t;
+}
+
 UIMenuItem* FocusRing(SceneObject* owner, float radius) {
   SceneObject* o = SceneObject::Create("Focus");
   o->SetLayer(Layers::Interface);
@@ -77,6 +87,12 @@ void AddInterfaceBasics() {
   engine::Engine& engine = engine::Engine::Get();
   if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>(engine.GetSystem<engine::RenderSystem>()));
   SceneObject::Create("Colours")->AddComponent<Core::ColourController>();
+  // Kept across scenes, so the language is read once per run.
+  if (!Localisation::LocalisationController::instanceExists()) {
+    SceneObject* texts = SceneObject::Create("LocalisationController");
+    texts->DontDestroyOnLoad();
+    texts->AddComponent<Localisation::LocalisationController>();
+  }
   SceneObject::Create("EventSystem")->AddComponent<EventSystem>()->inputSource = &EngineInputSource::Shared();
 }
 

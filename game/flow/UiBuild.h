@@ -17,6 +17,10 @@ engine::ui::Image* Panel(engine::SceneObject* o, glm::vec4 colour, float radius)
 engine::ui::Image* Icon(engine::SceneObject* parent, std::string_view name, glm::vec2 pos, float size, glm::vec4 colour);
 // A label along the bottom of `parent`, `height` tall, `bottom` up from its lower edge.
 engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, float fontSize, float bottom, float height);
+// The same label showing the text of a localisation key (see docs/architecture.md, "Texts").
+// The alignment is given here because right-to-left languages mirror it from the start.
+engine::ui::Text* LocalisedLabel(engine::SceneObject* parent, const std::string& key, float fontSize, float bottom,
+                                 float height, engine::HorizontalAlign alignment = engine::HorizontalAlign::Centre);
 // A transparent outline that lights up while the entry has keyboard focus or the pointer.
 UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
 

@@ -103,14 +103,14 @@ LinkTable LoadLinkTable(const std::string& path, const std::string& baseFolder) 
 
 LinkLabel LabelOf(ExternalLink link) {
   switch (link) {
-    case ExternalLink::AppStore: return {"Our games", "store"};
-    case ExternalLink::Discord: return {"Community chat", "chat"};
-    case ExternalLink::Privacy: return {"Privacy policy", "privacy"};
-    case ExternalLink::Twitter: return {"News", "social"};
+    case ExternalLink::AppStore: return {"Our games", "store", "link.ourGames"};
+    case ExternalLink::Discord: return {"Community chat", "chat", "link.community"};
+    case ExternalLink::Privacy: return {"Privacy policy", "privacy", "link.privacy"};
+    case ExternalLink::Twitter: return {"News", "social", "link.news"};
     case ExternalLink::YouTubeFernhollow: return {"Fernhollow", "video"};
     case ExternalLink::YouTubeMarrowick: return {"Marrowick", "video"};
     case ExternalLink::YouTubeQuillon: return {"Quillon", "video"};
-    case ExternalLink::Credits: return {"Credits", "credits"};
+    case ExternalLink::Credits: return {"Credits", "credits", "link.credits"};
   }
   return {"", ""};
 }

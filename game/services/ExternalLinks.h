@@ -52,6 +52,8 @@ std::string FileAddress(const std::string& absolutePath);
 struct LinkLabel {
   std::string_view caption;
   std::string_view icon;
+  // The caption's localisation key; empty for names, which read the same everywhere.
+  std::string_view key = {};
 };
 LinkLabel LabelOf(ExternalLink link);
 

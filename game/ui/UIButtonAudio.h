@@ -1,5 +1,5 @@
 #pragma once
-// Shows whether sound is on ("enableSound" is 1) with a text key and an icon.
+// Shows whether sound is on ("enableSound" is 1) with a localised text and an icon.
 #include <string>
 
 #include "engine/ui/Image.h"
@@ -12,9 +12,8 @@ class UIButtonAudio : public UIButton {
  public:
   static inline engine::Event<> onButtonPressedE;
   engine::Ref<engine::ui::Text> audioText;
-  // Shown as they are until the texts are translated.
-  std::string audioOnJsonKey = "Sound on";
-  std::string audioOffJsonKey = "Sound off";
+  std::string audioOnJsonKey = "audio.on";
+  std::string audioOffJsonKey = "audio.off";
   engine::Ref<engine::ui::Image> audioIcon;
   engine::ui::Sprite audioOnSprite;
   engine::ui::Sprite audioOffSprite;

@@ -1,5 +1,7 @@
 #include "game/ui/UIHideElements.h"
 
+#include "game/ui/UILocalisedText.h"
+
 #include <algorithm>
 
 #include "engine/ui/Image.h"
@@ -99,7 +101,15 @@ void UIHideElements::SetLayout(int _layoutIndex) {
 }
 
 void UIHideElements::Recolour(bool hidden) {
-  if (_uiHideLabel) _uiHideLabel->text = hidden ? showText : hideText;
+  if (engine::ui::Text* label = _uiHideLabel.get()) {
+    const std::string& key = hidden ? showText : hideText;
+    if (auto* localised = label->GetComponent<Localisation::UILocalisedText>()) {
+      localised->jsonKey = key;
+      localised->UpdateLocale();
+    } else {
+      label->text = Localisation::Localised(key);
+    }
+  }
   if (!_uiHideButton) return;
   engine::SceneObject& button = _uiHideButton->sceneObject();
   if (auto* image = button.GetComponent<engine::ui::Image>())

@@ -22,8 +22,9 @@ class UIHideElements : public engine::Behaviour {
   engine::Ref<engine::ui::CanvasGroup> _uiHideButton;
   // The button's caption says what a press will do.
   engine::Ref<engine::ui::Text> _uiHideLabel;
-  std::string hideText = "Hide";
-  std::string showText = "Show";
+  // Localisation keys.
+  std::string hideText = "game.hide";
+  std::string showText = "game.show";
   UILayout _currentLayout = UILayout::Default;
   UILayout _targetLayout = UILayout::Default;
   float _transition = 0.0f;

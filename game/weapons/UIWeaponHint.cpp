@@ -1,71 +1,43 @@
 #include "game/weapons/UIWeaponHint.h"
 
 #include "engine/ui/EventSystem.h"
+#include "game/settings/LocalisationController.h"
 #include "game/weapons/UIToggleSelectWeapon.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponData.h"
 
 namespace Quillon::Weapons {
 
-namespace {
+std::string UIWeaponHint::WeaponName(const WeaponTemplate* weapon) {
+  if (!weapon) return Localisation::Localised("hint.aWeapon");
+  // A weapon from a mod has no key: its own name shows.
+  const std::string key = "weapon." + weapon->name();
+  return Localisation::HasLocalisedKey(key) ? Localisation::Localised(key) : weapon->name();
+}
 
-struct WeaponHintText {
-  std::string_view weapon;  // the asset's name
-  std::string_view text;
-};
-// What each weapon wants, where the kind of use alone does not say it.
-constexpr WeaponHintText kWeaponHints[] = {
-    {"Energy_Orb", "Press on your target, drag the way the orb should tunnel, let go"},
-    {"Homing_Missile", "Press on a target, drag the way to launch the missile, let go: it homes in"},
-    {"MissileCluster", "Tap near your targets: the pod sends a ring of homing missiles at them"},
-    {"Mine", "Tap to lay a mine: whatever touches it sets it off"},
-    {"C4", "Tap to place remote charges, then press Detonate to set them off"},
-    {"Terraformer", "Hold and drag over the planet to shape it"},
-};
-
-}  // namespace
-
-std::string UIWeaponHint::Format(std::string_view text, std::string_view arg0, std::string_view arg1) {
-  std::string out;
-  out.reserve(text.size() + arg0.size() + arg1.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && (text[i + 1] == '0' || text[i + 1] == '1')) {
-      out += text[i + 1] == '0' ? arg0 : arg1;
-      i += 2;
-    } else {
-      out += text[i];
+// Whole sentences with the name as a placeholder: word order and case differ between languages.
+std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
+  if (!weapon) return Localisation::Localised("hint.none");
+  const std::string name = WeaponName(weapon);
+  // Weapons whose kind of use does not say it all have a sentence of their own.
+  if (const std::string own = "hint.weapon." + weapon->name(); Localisation::HasLocalisedKey(own))
+    return Localisation::LocalisedFormat(own, {{"weapon", name}});
+  const char* key = "hint.tap";
+  if (weapon->data && weapon->data->IsTargettable) {
+    key = "hint.aim";
+  } else {
+    switch (weapon->type) {
+      case WeaponType::HOLD_TO_FIRE: key = "hint.hold"; break;
+      case WeaponType::REMOTE: key = "hint.remote"; break;
+      case WeaponType::CONTROLLABLE: key = "hint.pilot"; break;
+      default: break;
     }
   }
-  return out;
-}
-
-std::string UIWeaponHint::DisplayName(const WeaponTemplate& weapon) {
-  std::string name = weapon.name();
-  for (char& ch : name)
-    if (ch == '_') ch = ' ';
-  return name;
-}
-
-std::string UIWeaponHint::HintFor(const WeaponTemplate* weapon) {
-  if (!weapon) return "Pick a weapon below, then use it in space";
-  if (weapon->data && !weapon->data->hint.empty()) return weapon->data->hint;
-  for (const WeaponHintText& h : kWeaponHints)
-    if (h.weapon == weapon->name()) return std::string(h.text);
-  const std::string name = DisplayName(*weapon);
-  if (weapon->data && weapon->data->IsTargettable)
-    return Format("Press on your target, drag the way the {0} should fly, let go", name);
-  switch (weapon->type) {
-    case WeaponType::HOLD_TO_FIRE: return Format("Hold anywhere in space to fire the {0}", name);
-    case WeaponType::REMOTE: return Format("Tap to place the {0}, then detonate", name);
-    case WeaponType::CONTROLLABLE: return Format("Tap to place the {0} and fly it", name);
-    default: return Format("Tap anywhere in space to use the {0}", name);
-  }
+  return Localisation::LocalisedFormat(key, {{"weapon", name}});
 }
 
 std::string UIWeaponHint::RefusalFor(const WeaponTemplate* weapon, int limit) {
-  const std::string name = weapon ? DisplayName(*weapon) : std::string("weapon");
-  if (limit == 1) return Format("Only 1 {0} at a time: wait for it to land", name);
-  return Format("Only {0} of the {1} at a time: wait for one to land", std::to_string(limit), name);
+  return Localisation::LocalisedFormat("hint.limit", {{"weapon", WeaponName(weapon)}, {"count", std::to_string(limit)}});
 }
 
 engine::SceneObject* UIWeaponHint::UnavailableUnderPointer() {
@@ -80,8 +52,20 @@ engine::SceneObject* UIWeaponHint::UnavailableUnderPointer() {
   return nullptr;
 }
 
-void UIWeaponHint::OnEnable() { WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused); }
-void UIWeaponHint::OnDisable() { WeaponController::onWeaponRefusedE.RemoveOwner(this); }
+void UIWeaponHint::OnEnable() {
+  WeaponController::onWeaponRefusedE.Add(this, &UIWeaponHint::Refused);
+  // A new language rewrites the line on the next frame.
+  Localisation::LocalisationController::onLanguageChangedE.Add(
+      [this] {
+        initialised_ = false;
+        hoverShown_.Reset();
+      },
+      this);
+}
+void UIWeaponHint::OnDisable() {
+  WeaponController::onWeaponRefusedE.RemoveOwner(this);
+  Localisation::LocalisationController::onLanguageChangedE.RemoveOwner(this);
+}
 
 void UIWeaponHint::Refused(const WeaponTemplate* weapon, int limit) {
   if (text) text->text = RefusalFor(weapon, limit);
@@ -101,7 +85,8 @@ void UIWeaponHint::LateUpdate() {
     if (unavailable != hoverShown_.get()) {
       hoverShown_ = unavailable;
       const auto* label = unavailable->GetComponentInChildren<engine::ui::Text>();
-      if (text) text->text = (label ? label->text : unavailable->name()) + " is not available yet";
+      if (text)
+        text->text = Localisation::LocalisedFormat("hint.unavailable", {{"weapon", label ? label->text : unavailable->name()}});
     }
     return;
   }
@@ -114,7 +99,7 @@ void UIWeaponHint::LateUpdate() {
   initialised_ = true;
   shown_ = selected;
   shownFaction_ = faction;
-  if (text) text->text = !selected && faction ? std::string(kShipHint) : HintFor(selected);
+  if (text) text->text = !selected && faction ? Localisation::Localised("hint.ship") : HintFor(selected);
 }
 
 }  // namespace Quillon::Weapons

@@ -19,16 +19,11 @@ class UIWeaponHint : public engine::Behaviour {
   engine::Ref<engine::ui::Text> text;
 
   static constexpr float kRefusalSeconds = 2.0f;
-  // While a faction is chosen for placing ships.
-  static constexpr const char* kShipHint = "Tap in space to place a ship of that faction";
 
   static std::string HintFor(const WeaponTemplate* weapon);
   static std::string RefusalFor(const WeaponTemplate* weapon, int limit);
-  // Each text is a whole sentence with numbered places ({0}, {1}) filled in afterwards, so a
-  // translation can put the weapon's name wherever its language wants it.
-  static std::string Format(std::string_view text, std::string_view arg0, std::string_view arg1 = {});
-  // The name players read: the asset's name with spaces for underscores.
-  static std::string DisplayName(const WeaponTemplate& weapon);
+  // The weapon's name in the current language.
+  static std::string WeaponName(const WeaponTemplate* weapon);
 
  protected:
   void OnEnable() override;
@@ -43,7 +38,7 @@ class UIWeaponHint : public engine::Behaviour {
   engine::Ref<engine::SceneObject> hoverShown_;
   float refusalUntil_ = -1.0f;  // real time
   const WeaponTemplate* shown_ = nullptr;
-  const AI::Faction* shownFaction_ = nullptr;
+  const AI::Faction* shownFaction_ = nullptr;  // chosen for placing ships
   bool initialised_ = false;
 };
 

@@ -204,6 +204,15 @@ TEST(TextLayout, ParagraphsLineHeightAndVerticalAlignment) {
   }
 }
 
+// A line that starts where the text had no space: a word cut in two.
+bool CutsAWord(const TextLayout& layout, const std::string& text) {
+  for (size_t i = 1; i < layout.lines.size(); ++i) {
+    const uint32_t at = layout.lines[i].byteStart;
+    if (at > 0 && at < text.size() && text[at - 1] != ' ') return true;
+  }
+  return false;
+}
+
 TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
   VC_REQUIRE_FONT("Noto Sans");
   TextShaper shaper(SharedFonts());
@@ -223,7 +232,7 @@ TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
     if (size < 60.0f) {
       style.pixelSize = size + 1.0f;
       shaper.Shape(text, style, layout);
-      EXPECT_TRUE(layout.overflows) << box.width << "x" << box.height << " one pixel above " << size;
+      EXPECT_TRUE(layout.overflows || CutsAWord(layout, text)) << box.width << "x" << box.height << " one pixel above " << size;
     }
     // The same through the style, as the UI asks for it.
     TextStyle automatic = Boxed("en", 12, box.width, box.height);
@@ -233,6 +242,14 @@ TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
     shaper.Shape(text, automatic, layout);
     EXPECT_EQ(layout.pixelSize, size);
   }
+  // A long word in a tall, narrow box shrinks rather than being cut, down to the floor.
+  TextStyle narrow = Boxed("en", 12, 90, 200);
+  narrow.autoSize = true;
+  narrow.minSize = 8;
+  narrow.maxSize = 40;
+  shaper.Shape("Raketenwerfer", narrow, layout);
+  EXPECT_EQ(layout.lines.size(), 1u) << "at " << layout.pixelSize;
+  EXPECT_FALSE(layout.overflows);
   EXPECT_EQ(shaper.FitSize(text, Boxed("en", 12, 30, 10), 8, 60), 8.0f);      // nothing fits: the floor
   EXPECT_EQ(shaper.FitSize("Go", Boxed("en", 12, 2000, 500), 8, 60), 60.0f);  // everything fits: the ceiling
 }

@@ -143,7 +143,7 @@ TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
   engine::Input::state().mousePosition = ScreenRectOf(&ui.WeaponToggle("Energy_Orb")->sceneObject()).centre();
   h.engine->Step(1.0f / 60.0f);
   h.engine->Step(1.0f / 60.0f);
-  EXPECT_EQ(hint->text, "Energy Orb is not available yet");
+  EXPECT_EQ(hint->text, "Energy Orb: not available yet");
   engine::Input::state().mousePosition = ScreenRectOf(&ui.WeaponToggle("Meteor")->sceneObject()).centre();
   h.engine->Step(1.0f / 60.0f);
   h.engine->Step(1.0f / 60.0f);

@@ -17,30 +17,17 @@ TEST(WeaponHint, SaysWhatTheSelectedWeaponWants) {
     const WeaponData* data;
     const char* expected;
   } cases[] = {
-      {WeaponType::DEFAULT, &aimed, "Press on your target, drag the way the W should fly, let go"},
-      {WeaponType::DEFAULT, &plain, "Tap anywhere in space to use the W"},
-      {WeaponType::HOLD_TO_FIRE, &plain, "Hold anywhere in space to fire the W"},
-      {WeaponType::REMOTE, &plain, "Tap to place the W, then detonate"},
-      {WeaponType::CONTROLLABLE, nullptr, "Tap to place the W and fly it"},
+      {WeaponType::DEFAULT, &aimed, "W: press on the target, drag the way it should fly, let go"},
+      {WeaponType::DEFAULT, &plain, "W: tap anywhere in space to use it"},
+      {WeaponType::HOLD_TO_FIRE, &plain, "W: hold anywhere in space to fire"},
+      {WeaponType::REMOTE, &plain, "W: tap to place it, then detonate"},
+      {WeaponType::CONTROLLABLE, nullptr, "W: tap to place it, then fly it"},
   };
   for (const Case& c : cases) {
     WeaponTemplate w{{"W", nullptr}, c.type, c.data};
     EXPECT_EQ(UIWeaponHint::HintFor(&w), c.expected);
   }
   EXPECT_EQ(UIWeaponHint::HintFor(nullptr), "Pick a weapon below, then use it in space");
-}
-
-TEST(WeaponHint, WeaponsSayWhatTheyWantInWholeSentences) {
-  // Weapons whose kind of use does not say it all have a sentence of their own.
-  WeaponTemplate mine{{"Mine", nullptr}, WeaponType::DEFAULT, nullptr};
-  EXPECT_EQ(UIWeaponHint::HintFor(&mine), "Tap to lay a mine: whatever touches it sets it off");
-  WeaponTemplate charge{{"C4", nullptr}, WeaponType::REMOTE, nullptr};
-  EXPECT_NE(UIWeaponHint::HintFor(&charge).find("Detonate"), std::string::npos);
-  // Names read with spaces, and a place can sit anywhere in a sentence.
-  WeaponTemplate orb{{"Space_Rock", nullptr}, WeaponType::HOLD_TO_FIRE, nullptr};
-  EXPECT_EQ(UIWeaponHint::HintFor(&orb), "Hold anywhere in space to fire the Space Rock");
-  EXPECT_EQ(UIWeaponHint::Format("{1} then {0}, {2}", "a", "b"), "b then a, {2}");
-  EXPECT_EQ(UIWeaponHint::RefusalFor(&orb, 3), "Only 3 of the Space Rock at a time: wait for one to land");
 }
 
 TEST(WeaponHint, FollowsTheSelection) {
@@ -54,7 +41,7 @@ TEST(WeaponHint, FollowsTheSelection) {
   EXPECT_EQ(text->text, UIWeaponHint::HintFor(nullptr));
   WeaponController::SelectWeapon(&w);
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Tap anywhere in space to use the Rock");
+  EXPECT_EQ(text->text, "Rock: tap anywhere in space to use it");
   WeaponController::SelectWeapon(nullptr);
 }
 
@@ -77,7 +64,7 @@ TEST(WeaponHint, SaysWhyAUseWasRefusedThenGoesBack) {
   WeaponController::UseWeapon(RaycastHit{});
   WeaponController::UseWeapon(RaycastHit{});
   e.Step(0.016f);
-  EXPECT_EQ(text->text, "Only 1 Rock at a time: wait for it to land");
+  EXPECT_EQ(text->text, "Rock: 1 at a time at most, wait for one to land");
   EXPECT_EQ(controller->_activeWeaponsInScene.size(), 1u);
   for (int i = 0; i < 140; ++i) e.Step(0.016f);
   EXPECT_EQ(text->text, hint) << "the hint comes back after a moment";

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Spell-checks the localisation tables with hunspell, one dictionary per language.
+
+Usage: check_spelling.py <Localisation folder>
+Exits 0 when every word is known (or allowed below), 1 with the unknown words listed,
+77 (skipped) when hunspell is not installed. Languages without a dictionary here are left out.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+DICTIONARIES = {
+    "English": "en_US", "German": "de_DE", "French": "fr_FR", "Spanish": "es_ES", "Italian": "it_IT",
+    "Portuguese": "pt_BR", "Dutch": "nl_NL", "Swedish": "sv_SE", "Polish": "pl_PL", "Turkish": "tr_TR",
+    "Indonesian": "id_ID", "Russian": "ru_RU", "Greek": "el_GR", "Arabic": "ar", "Hebrew": "he_IL",
+    "Korean": "ko_KR", "Thai": "th_TH", "Vietnamese": "vi_VN",
+}
+
+# Names and game words a dictionary does not know, checked by hand.
+ALLOWED = {
+    "*": {"Voidcarver", "C4"},
+    # Compounds the dictionaries do not list, and loan words in everyday use.
+    "Dutch": {"Energiebol", "Planeetdoder", "Ruimteworm", "schildergereedschap"},
+    "German": {"Malwerkzeuge", "antippen", "Community-Chat", "Narbenfeld", "Weltenbrecher"},
+    "Greek": {"Αντιύλη", "χρησιμοποίησέ"},
+    # The geresh of צ׳אט splits the word.
+    "Hebrew": {"צ"},
+    "Indonesian": {"Dijeda", "Ledakkan", "ledakkan", "kemudikan", "Kemudikan", "terbangnya", "Game", "game",
+                   "Kartografer", "Kawah", "Tinggalkan"},
+    "Italian": {"Ammazzapianeti", "Spezzaflotte", "Spezzamondi", "Spezzascudi", "community", "dell"},
+    # Hunspell's Korean list knows stems, not every particle and ending.
+    "Korean": {"역장", "탭해서", "포드", "50척을", "점검용입니다", "처리방침", "플레이어가"},
+    "Russian": {"Антиматерия", "Энергосфера", "Сокрушитель"},
+    "Spanish": {"Lanzamisiles", "pilótalo", "Rompeescudos", "Rompeflotas", "Rompemundos"},
+    "Swedish": {"Planetdödare", "Rymdmask", "Kopparärrig", "Sköldkrossare"},
+    "Thai": {"ปฏิสสาร", "แชท"},
+    "Turkish": {"Antimadde"},
+    # Modern tone-mark placement (họa, hủy) next to the dictionary's older one.
+    "Vietnamese": {"Menu", "họa", "laser", "hủy"},
+}
+
+SEARCH = ["/usr/share/hunspell", "/usr/share/myspell/dicts", "/usr/share/myspell"]
+
+
+def find_dictionary(name):
+    for folder in SEARCH:
+        if os.path.exists(os.path.join(folder, name + ".dic")):
+            return os.path.join(folder, name)
+    return None
+
+
+def words_of(table):
+    text = "\n".join(re.sub(r"\{[a-z]+\}", " ", v) for v in table.values())
+    return text.replace("\u200b", " ")
+
+
+def main():
+    folder = sys.argv[1]
+    if not shutil.which("hunspell"):
+        print("hunspell is not installed; skipped")
+        return 77
+    unknown = {}
+    checked = 0
+    for language, dictionary in sorted(DICTIONARIES.items()):
+        path = find_dictionary(dictionary)
+        if not path:
+            print(f"{language}: no {dictionary} dictionary here; left out")
+            continue
+        for suffix in ("", "_APP"):
+            with open(os.path.join(folder, language + suffix + ".json"), encoding="utf-8") as f:
+                table = json.load(f)
+            out = subprocess.run(["hunspell", "-d", path, "-l", "-i", "utf-8"], input=words_of(table),
+                                 capture_output=True, text=True, check=False).stdout.split()
+            allowed = ALLOWED["*"] | ALLOWED.get(language, set())
+            bad = sorted({w for w in out if w not in allowed})
+            if bad:
+                unknown[language + suffix] = bad
+            checked += 1
+    for name, bad in unknown.items():
+        print(f"{name}: {' '.join(bad)}")
+    print(f"{checked} tables checked, {len(unknown)} with unknown words")
+    return 1 if unknown else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
