@@ -1,6 +1,7 @@
 #include "game/input/Joystick.h"
 
 #include "engine/input/Input.h"
+#include "game/foundation/Service.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -28,8 +29,16 @@ void Joystick::Awake() {
   Release();
 }
 
+// Shown while something is piloted: what flies steers by it then.
+void Joystick::OnEnable() {
+  if (!isDuplicate()) Quillon::Utilities::Service<Quillon::Utilities::PilotStick>::Provide(this);
+}
+
 // A stick hidden mid-drag gets no release: let go here, or the ship would keep turning.
-void Joystick::OnDisable() { Release(); }
+void Joystick::OnDisable() {
+  Release();
+  Quillon::Utilities::Service<Quillon::Utilities::PilotStick>::Withdraw(this);
+}
 
 void Joystick::OnDestroy() {
   if (instance() == this) {

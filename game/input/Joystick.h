@@ -12,12 +12,14 @@
 #include "engine/core/Core.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/PilotStick.h"
 #include "game/foundation/Singleton.h"
 
 class Joystick : public Quillon::Utilities::Singleton<Joystick>,
                  public engine::ui::IPointerDownHandler,
                  public engine::ui::IDragHandler,
-                 public engine::ui::IPointerUpHandler {
+                 public engine::ui::IPointerUpHandler,
+                 public Quillon::Utilities::PilotStick {
  public:
   static constexpr float kFullLength = 2.0f;
   static constexpr float kShiftLength = 1.9f;
@@ -40,9 +42,11 @@ class Joystick : public Quillon::Utilities::Singleton<Joystick>,
   void OnPointerDown(engine::ui::PointerEventData& e) override;
   void OnDrag(engine::ui::PointerEventData& e) override;
   void OnPointerUp(engine::ui::PointerEventData& e) override;
+  glm::vec2 StickAmount() const override { return MoveAmount; }
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;

@@ -19,6 +19,8 @@
 #include "engine/render/Renderer.h"
 #include "game/audio/AudioController.h"
 #include "game/foundation/PhysicsPool.h"
+#include "game/foundation/PilotStick.h"
+#include "game/foundation/Service.h"
 #include "game/voxel/CollisionController.h"
 #include "game/weapons/SpacewormBody.h"
 #include "game/weapons/WeaponController.h"
@@ -58,7 +60,10 @@ glm::vec2 Spaceworm::KeyboardStick() {
   return glm::normalize(m) * length;
 }
 
-glm::vec2 Spaceworm::MoveAmount() { return stick ? stick() : KeyboardStick(); }
+glm::vec2 Spaceworm::MoveAmount() {
+  if (const auto* stick = Utilities::Service<Utilities::PilotStick>::Get()) return stick->StickAmount();
+  return KeyboardStick();
+}
 
 bool Spaceworm::IsSteered() const {
   return WeaponController::instanceExists() && WeaponController::instance()->_instantiatedWeapon.get() == this;

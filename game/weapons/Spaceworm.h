@@ -3,7 +3,6 @@
 // towards the stick and crawls forwards, a chain of separately simulated pieces follows it,
 // and the bite control chews through planets and whatever is in front of its mouth. Links
 // that stretch too far tear, and torn-off tails stay behind as loose hinged chains.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,8 @@ class Spaceworm : public Weapon {
   static constexpr float kRestLength = 2.0f;
   static constexpr float kTearStretch = 5.0f;
 
-  // The steering vector (length 0..2). Empty: the keyboard stick (W/A/S/D or the arrows).
-  // The on-screen stick installs itself here.
-  static inline std::function<glm::vec2()> stick;
+  // The steering vector (length 0..2): the scene's PilotStick when it shows, else the keys
+  // (W/A/S/D or the arrows).
   static glm::vec2 MoveAmount();
   static glm::vec2 KeyboardStick();
 

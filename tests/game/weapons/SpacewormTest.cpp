@@ -17,6 +17,8 @@
 #include "game/foundation/Layers.h"
 #include "game/voxel/CollisionController.h"
 #include "game/weapons/Spaceworm.h"
+#include "game/foundation/PilotStick.h"
+#include "game/foundation/Service.h"
 #include "game/weapons/SpacewormBody.h"
 #include "game/weapons/SpacewormContent.h"
 #include "game/weapons/WeaponController.h"
@@ -59,9 +61,18 @@ class WormScene : public ::testing::Test {
     content_ = &RegisterSpacewormContent(WormData());
   }
   ~WormScene() override {
-    Spaceworm::stick = nullptr;
     WeaponController::_joystickIsDown = false;
     engine_.reset();
+  }
+  // Holds the stick at `amount`, as the on-screen stick would while the worm is piloted.
+  void Steer(glm::vec2 amount) {
+    struct HeldStick : engine::Component, Quillon::Utilities::PilotStick {
+      glm::vec2 amount{0.0f};
+      glm::vec2 StickAmount() const override { return amount; }
+    };
+    auto* stick = engine::SceneObject::Create("Stick")->AddComponent<HeldStick>();
+    stick->amount = amount;
+    Quillon::Utilities::Service<Quillon::Utilities::PilotStick>::Provide(stick);
   }
   Spaceworm* Place(glm::vec2 at) {
     WeaponController::SelectWeapon(&content_->worm);
@@ -127,7 +138,7 @@ TEST_F(WormScene, APieceMadeOnAnotherColliderDiesAndTheTailIsCutLooseOnTheFirstS
 TEST_F(WormScene, FollowingPiecesKeepTheirLinksAndAStretchedLinkTearsIntoAHingedChain) {
   Spaceworm* worm = Place({0.0f, 60.0f});
   ASSERT_TRUE(worm);
-  Spaceworm::stick = [] { return glm::vec2(0.0f, -2.0f); };  // straight on, full speed
+  Steer(glm::vec2(0.0f, -2.0f));  // straight on, full speed
   Run(4.0f);
   const glm::vec2 head(worm->transform().position());
   EXPECT_LT(head.y, 60.0f - 60.0f) << "crawled on for most of four seconds";
@@ -214,7 +225,7 @@ TEST_F(WormScene, TheHeadDyingTakesEveryPieceWithItAndEndsTheWeapon) {
 TEST_F(WormScene, OnlyTheControllersCurrentWeaponIsSteered) {
   Spaceworm* worm = Place({60.0f, 0.0f});
   ASSERT_TRUE(worm);
-  Spaceworm::stick = [] { return glm::vec2(-2.0f, 0.0f); };
+  Steer(glm::vec2(-2.0f, 0.0f));
   Run(0.5f);
   EXPECT_TRUE(worm->IsSteered());
   const float moved = 60.0f - worm->transform().position().x;
