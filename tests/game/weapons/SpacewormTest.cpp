@@ -57,7 +57,7 @@ class WormScene : public ::testing::Test {
     engine::Random::InitState(9);
     engine::Input::Reset();
     controller_ = engine::SceneObject::Create("WeaponController")->AddComponent<WeaponController>();
-    engine::SceneObject::Create("Dispatch")->AddComponent<CollisionController>();
+    dispatch_ = engine::SceneObject::Create("Dispatch")->AddComponent<CollisionController>();
     content_ = &RegisterSpacewormContent(WormData());
   }
   ~WormScene() override {
@@ -97,6 +97,8 @@ class WormScene : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine_;
   BiteWorld world_;
   WeaponController* controller_ = nullptr;
+  // Registers itself on its first frame; tests that hit before one call it directly.
+  CollisionController* dispatch_ = nullptr;
   SpacewormContent* content_ = nullptr;
 };
 
@@ -193,10 +195,10 @@ TEST_F(WormScene, DamageTintIsMeasuredAgainstTheStartingHitPointsAndNeverDivides
   SpacewormBody* piece = worm->snakeBodyObjs[0].get();
   EXPECT_FLOAT_EQ(piece->defaultHP, 100.0f) << "set when the piece is made";
   // Through the one dispatch, as a weapon's blast would reach it.
-  CollisionController::instance()->CheckCollisionObject(piece->sceneObject(), piece->transform().position(), 25.0f);
+  dispatch_->CheckCollisionObject(piece->sceneObject(), piece->transform().position(), 25.0f);
   EXPECT_FLOAT_EQ(piece->HP, 75.0f);
   EXPECT_FLOAT_EQ(piece->damageTint, 0.25f);
-  CollisionController::instance()->CheckCollisionObject(worm->sceneObject(), worm->transform().position(), 30.0f);
+  dispatch_->CheckCollisionObject(worm->sceneObject(), worm->transform().position(), 30.0f);
   EXPECT_FLOAT_EQ(worm->HP, 270.0f);
   EXPECT_FLOAT_EQ(worm->damageTint, 0.1f);
 
