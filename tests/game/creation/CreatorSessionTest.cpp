@@ -42,7 +42,8 @@ struct CreatorSession : ::testing::Test {
     GameSceneOptions scenes;
     scenes.scenarioFile = std::string(VC_SOURCE_DIR) + "/assets/scenarios/paint_planet.json";
     Quillon::Core::StartGame(*app, scenes, SceneName::Game);
-    Frames(5);
+    // The camera eases to the creator's view; strokes are aimed in world units once it is there.
+    Frames(120);
   }
   void TearDown() override { WeaponController::SelectWeapon(nullptr); }
 
