@@ -133,13 +133,13 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   EXPECT_EQ(CreationController::instance()->_paintType, PaintType::PaintVoxelTextureColour) << "picking a colour takes the brush";
   Click("Swatch");
   Click("ColourAdd");
-  const glm::vec4 grey = Colour(118, 118);
-  Drag({{-10, -10}, {-8, -10}}, 10);
-  const glm::vec4 painted = Colour(118, 118);
+  const glm::vec4 grey = Colour(128, 128);
+  Drag({{0, 0}, {2, 0}}, 10);
+  const glm::vec4 painted = Colour(128, 128);
   EXPECT_NE(painted, grey) << "paint";
   Click("ColourRemove");
-  Drag({{-10, -10}}, 3);
-  EXPECT_EQ(Colour(118, 118), painted) << "fade takes no colour back";
+  Drag({{0, 0}}, 3);
+  EXPECT_EQ(Colour(128, 128), painted) << "fade takes no colour back";
 
   // Undo the last stroke (a scribble of the build brush).
   Click("BuildAdd");
