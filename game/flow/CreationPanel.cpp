@@ -6,6 +6,7 @@
 #include "engine/ui/Ui.h"
 #include "game/creation/CreationController.h"
 #include "game/flow/ColourPickerUI.h"
+#include "game/flow/QueuedOverlayController.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
 #include "game/settings/SaveGame.h"
@@ -338,4 +339,50 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
     if (c && c->SpawnVoxelPlanet()) panel->SetStatus("Your planet is real now: pick a weapon and break it");
   };
   return out;
+}
+
+QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
+  struct Page {
+    const char* icon;
+    const char* title;
+    const char* text;
+  };
+  static constexpr Page kPages[] = {
+      {"terrain", "Build a planet",
+       "Pick Build and drag inside the frame to raise rock; Dig carves it away. Undo (Ctrl+Z) takes back the last stroke."},
+      {"heat", "Heat and colour",
+       "Heat makes rock glow. Tap the swatch to pick a colour, then Paint it on. Brush size sets how wide you paint."},
+      {"play", "Make it real",
+       "Play turns your drawing into a planet that weapons can break. Save keeps up to three planets; export gives PNG maps."},
+  };
+  SceneObject* holder = SceneObject::Create("CreatorHelp");
+  holder->SetActive(false);
+  auto* help = holder->AddComponent<QueuedOverlayController>();
+  int i = 0;
+  for (const Page& p : kPages) {
+    const std::string name = "HelpPage" + std::to_string(i);
+    SceneObject* cover = Node(name.c_str(), canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    cover->GetComponent<RectTransform>()->Stretch();
+    // A dim that takes no presses: the menu, the scenario list and the tools stay in reach.
+    Panel(cover, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 0.0f)->raycastTarget = false;
+    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 330.0f});
+    Panel(box, Palette::modalPanel, 24.0f);
+    Icon(box, p.icon, {0.0f, -22.0f}, 76.0f, ColourController::DefaultIconColour());
+    Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.title, 26.0f, 0.0f, 40.0f);
+    Text* body = Label(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -146.0f}, {410.0f, 84.0f}), p.text, 18.0f, 0.0f, 84.0f);
+    body->wrap = true;
+    const bool last = i + 1 == static_cast<int>(std::size(kPages));
+    const std::string nextName = "HelpNext" + std::to_string(i);
+    auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "Got it" : "Next",
+                              ColourController::SelectedColour());
+    next->action = [help] { help->NextOverlay(); };
+    const std::string counter = std::to_string(i + 1) + " / " + std::to_string(std::size(kPages));
+    Label(Node("Counter", box, {1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -10.0f}, {60.0f, 24.0f}), counter, 14.0f, 0.0f, 24.0f)->colour =
+        Palette::disabledIcon;
+    cover->SetActive(false);
+    help->overlays.push_back(cover);
+    ++i;
+  }
+  holder->SetActive(true);
+  return help;
 }

@@ -103,3 +103,11 @@ bool SaveGame::LoadCustomPlayerScreenShot(int slot, engine::codec::Bytes& png) {
   png = std::move(bytes.Value());
   return true;
 }
+
+bool SaveGame::HasShownCustomPlanetHelper() { return engine::Preferences::Shared().GetInt(kShownHelperKey, 0) == 1; }
+
+void SaveGame::SetShownCustomPlanetHelper() {
+  engine::Preferences& prefs = engine::Preferences::Shared();
+  prefs.SetInt(kShownHelperKey, 1);
+  if (auto saved = prefs.Save(); !saved) engine::Log::Warn("The help's shown flag could not be stored: {}", saved.Error());
+}

@@ -25,6 +25,12 @@ class SaveGame {
   // `volume` clamped to [0, 1]; `fallback` when it is not finite.
   static float SanitiseVolume(float volume, float fallback);
 
+  // The creator's help is shown once: "ShownCustomPlanetHelper" holds 1 after that (any other
+  // value reads as not shown).
+  static constexpr std::string_view kShownHelperKey = "ShownCustomPlanetHelper";
+  static bool HasShownCustomPlanetHelper();
+  static void SetShownCustomPlanetHelper();
+
   // --- saved planets: Base64 of gzip of the record's UTF-8 JSON, the preview Base64 of gzip of a PNG
   static constexpr int kCustomPlanetSlots = 3;
   static constexpr std::string_view kLoadFailure = "Failed to LoadCustomPlanet, reason: ";

@@ -106,6 +106,14 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_NE(Planet(), nullptr) << "the creator opens with the scenario";
   EXPECT_EQ(WeaponController::_selectedWeapon, &Quillon::Weapons::TerraformerWeapon()) << "the build brush is in hand";
 
+  // The first visit opens the help; it covers the planet until it has been read.
+  engine::SceneObject* page = app->engine().Find("HelpPage0");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->activeInHierarchy());
+  for (const char* next : {"HelpNext0", "HelpNext1", "HelpNext2"}) Click(next);
+  EXPECT_FALSE(page->activeInHierarchy());
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("ShownCustomPlanetHelper"), 1);
+
   // Build a round body: back and forth over it, every point passed more than once.
   Click("BuildAdd");
   std::initializer_list<glm::vec2> blob{{-30, 20}, {0, 30}, {30, 20}, {35, -5}, {20, -30}, {-10, -35}, {-35, -10},

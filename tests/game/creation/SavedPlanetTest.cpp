@@ -144,3 +144,59 @@ TEST_F(Slots, DamagedRecordsAreRefusedWholesale) {
 }
 
 }  // namespace
+
+#include "engine/core/Core.h"
+#include "game/flow/GameSceneController.h"
+#include "game/flow/QueuedOverlayController.h"
+
+namespace {
+
+TEST(CreatorHelp, ShownOnceAcrossVisitsAndOnlyWhenReadToTheEnd) {
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  engine::Preferences::Shared().DeleteAll();
+  engine::Engine engine;
+  auto* help = engine::SceneObject::Create("Help")->AddComponent<QueuedOverlayController>();
+  std::vector<engine::SceneObject*> pages;
+  for (int i = 0; i < 3; ++i) {
+    pages.push_back(engine::SceneObject::Create("Page"));
+    pages.back()->SetActive(false);
+    help->overlays.push_back(pages.back());
+  }
+  help->NextOverlay();  // while hidden: nothing
+  EXPECT_FALSE(pages[0]->activeSelf());
+  GameSceneController::OnChangeScene.Raise("Test");
+  EXPECT_FALSE(help->showing());
+  GameSceneController::OnChangeScene.Raise("PaintPlanet");
+  ASSERT_TRUE(help->showing());
+  EXPECT_TRUE(pages[0]->activeSelf());
+  // Leaving for another scenario puts it away unread; the next visit starts again.
+  help->NextOverlay();
+  GameSceneController::OnChangeScene.Raise("Test");
+  EXPECT_FALSE(help->showing());
+  EXPECT_FALSE(pages[1]->activeSelf());
+  GameSceneController::OnChangeScene.Raise("PaintPlanet");
+  EXPECT_TRUE(pages[0]->activeSelf());
+  help->NextOverlay();
+  help->NextOverlay();
+  EXPECT_TRUE(pages[2]->activeSelf());
+  EXPECT_FALSE(SaveGame::HasShownCustomPlanetHelper()) << "leaving now shows it again next time";
+  help->NextOverlay();
+  EXPECT_FALSE(help->showing());
+  for (auto* p : pages) EXPECT_FALSE(p->activeSelf());
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("ShownCustomPlanetHelper"), 1);
+  help->NextOverlay();  // one past the end: ignored
+  GameSceneController::OnChangeScene.Raise("PaintPlanet");
+  EXPECT_FALSE(help->showing()) << "never again";
+  // A stored 2 is not "shown"; a help without pages counts as shown at once.
+  engine::Preferences::Shared().SetInt("ShownCustomPlanetHelper", 2);
+  EXPECT_FALSE(SaveGame::HasShownCustomPlanetHelper());
+  help->overlays.clear();
+  help->ShowOverlay();
+  EXPECT_FALSE(help->showing());
+  EXPECT_TRUE(SaveGame::HasShownCustomPlanetHelper());
+  // Gone with its object: the scenario list no longer calls it.
+  engine::DestroyImmediate(&help->sceneObject());
+  EXPECT_FALSE(GameSceneController::OnChangeScene.HasListeners());
+}
+
+}  // namespace
