@@ -64,6 +64,20 @@ int main(int argc, char** argv) {
 
   Write(root / "base64", "text.txt", engine::codec::Base64Encode(Bytes(prose.begin(), prose.end())));
   Write(root / "base64", "one_pad.txt", std::string("QUJDRA=="));
+  // Slots as the store holds them: Base64 of gzip of a record's JSON (a few shapes of one).
+  auto slot = [](const std::string& json) {
+    const auto gz = engine::codec::GzipCompress(Bytes(json.begin(), json.end()), 1).Value();
+    return engine::codec::Base64Encode(gz);
+  };
+  Write(root / "planet_slot", "abc.txt", slot("abc"));
+  Write(root / "planet_slot", "fixed.txt",
+        slot(R"({"sizeY":256,"squareCorners":4,"objectIndex":1,"vertsCount":0,"isoSurface":0.5,)"
+             R"("dimensions":{"x":256,"y":256},"offset":{"x":128,"y":128},"formatVersion":1})"));
+  Write(root / "planet_slot", "record.json",
+        std::string(R"({"encodedPNG":[137,80,78,71],"objectPoints":[0,1,2],"triangles":[],"vertices":[],"uvs":[],)"
+                    R"("dimensions":{"x":256,"y":256},"offset":{"x":128,"y":128},"chunkPointsIndex":[-1],)"
+                    R"("density":[-1.0],"squareConfiguration":[-1],"updateConfig":[false],"squareCorners":4,)"
+                    R"("square":[0,0,0,0],"vertsCount":0,"sizeY":256,"isoSurface":0.5,"objectIndex":1,"formatVersion":1})"));
   Write(root / "base64", "two_pad.txt", std::string("QUJDREU="));
 
   Write(root / "json", "scenario.json",

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -102,6 +103,11 @@ void Window::SetFullscreen(bool on) {
 bool Window::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: return true;
+    // Phones end a backgrounded app without a quit: whatever was set must reach the disk now.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+      if (auto saved = Preferences::Shared().Save(); !saved) Log::Warn("preferences not saved: {}", saved.Error());
+      return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         const glm::ivec2 px = sizeInPixels();

@@ -12,7 +12,10 @@
 #include "engine/ui/Image.h"
 #include "game/audio/AudioController.h"
 #include "game/audio/AudioSoundBank.h"
+#include "engine/codec/Png.h"
 #include "game/creation/PaintPlanet.h"
+#include "game/creation/PaintPlanetSaveData.h"
+#include "game/settings/SaveGame.h"
 #include "game/foundation/Service.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/WeaponController.h"
@@ -240,4 +243,63 @@ bool CreationController::ImportPlanetMaps(const std::filesystem::path& folder, c
   if (!planet || !planet->ImportPlanetMap(map, colour)) return false;
   Announce();
   return true;
+}
+
+engine::codec::Status CreationController::SaveCustomPlanet(int slot) {
+  // The slot is checked before anything is made or written.
+  if (!ValidSlot(slot)) return engine::codec::Fail("there is no slot " + std::to_string(slot));
+  const PaintPlanet* planet = currentCustomPlanet.get();
+  if (!planet) return engine::codec::Fail("no planet is being edited");
+  const std::string record = PaintPlanetSaveData::ToJson(planet->canvas);
+  const engine::codec::Bytes preview = PreviewPng(planet->canvas);
+  engine::codec::Status saved = SaveGame::SaveCustomPlanet(slot, record, engine::codec::ByteSpan(preview.data(), preview.size()));
+  if (!saved) engine::Log::Warn("CreationController: slot {} could not be saved: {}", slot, saved.Error());
+  return saved;
+}
+
+bool CreationController::LoadCustomPlanet(int slot) {
+  if (!ValidSlot(slot)) return false;
+  std::string record;
+  if (!SaveGame::LoadCustomPlanet(slot, record)) return false;
+  // Read into a drawing of its own, so a damaged record leaves the planet as it was.
+  PaintCanvas drawing;
+  drawing.Initialise();
+  std::string reason;
+  if (!PaintPlanetSaveData::LoadInto(record, drawing, reason)) {
+    engine::Log::Warn("{}{}", SaveGame::kLoadFailure, reason);
+    return false;
+  }
+  if (!currentCustomPlanet) {
+    if (VoxelSpawner* body = playedPlanet.get()) engine::Destroy(&body->sceneObject());
+    SpawnNewCustomPlanet(planetParentTransform.get());
+  }
+  PaintPlanet* planet = currentCustomPlanet.get();
+  if (!planet) return false;
+  planet->ReplaceCanvas(std::move(drawing));
+  PopulatePlanetMap();
+  strokeActive_ = false;
+  Announce();
+  return true;
+}
+
+engine::codec::Bytes CreationController::PreviewPng(const PaintCanvas& canvas) {
+  constexpr int kSide = PaintCanvas::kSize / 2;
+  engine::codec::Image img;
+  img.width = img.height = kSide;
+  img.rgba.assign(static_cast<size_t>(kSide) * kSide * 4, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int gx = 2 * x + 1, gy = 2 * y + 1;
+      if (canvas.GetDensity(gx, gy) <= canvas.grid.isoSurface) continue;
+      const glm::vec4 c = canvas.planetColour.GetPixel(gx, gy);
+      const float heat = canvas.texture.GetPixel(gx, gy).g;
+      std::uint8_t* p = &img.rgba[(static_cast<size_t>(kSide - 1 - y) * kSide + x) * 4];
+      auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+      p[0] = byte(c.r + heat * 0.6f);
+      p[1] = byte(c.g + heat * 0.2f);
+      p[2] = byte(c.b);
+      p[3] = 255;
+    }
+  auto png = engine::codec::PngEncode(img, 6);
+  return png ? std::move(png.Value()) : engine::codec::Bytes{};
 }

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/codec/Bytes.h"
+#include "engine/codec/Result.h"
 #include "engine/core/Core.h"
 #include "game/creation/PaintPlanet.h"
 #include "game/creation/PaintType.h"
@@ -81,6 +83,14 @@ class CreationController : public Quillon::Utilities::Singleton<CreationControll
   bool CanUndo() const;
   bool UndoLastStroke();
   static bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+  // Saves the drawing and its preview into a slot (0..2); the status says whether both were
+  // stored. Nothing is written for another slot or when nothing is being edited.
+  engine::codec::Status SaveCustomPlanet(int slot);
+  // Loads a slot into the editable planet, making one when Play had ended editing. An empty or
+  // damaged slot changes nothing (a damaged one is logged).
+  bool LoadCustomPlanet(int slot);
+  // A small picture of the drawing (its colours where it is solid) as PNG bytes.
+  static engine::codec::Bytes PreviewPng(const PaintCanvas& canvas);
 
   // The drawing as the map files of a scenario body: `stem`_map.png (red density, green heat,
   // blue channel) and `stem`_colour.png. False (logged) when nothing is edited or a file fails.

@@ -278,3 +278,10 @@ bool PaintCanvas::Undo() {
   GenerateObject();
   return true;
 }
+
+void PaintCanvas::ResetAfterLoad() {
+  for (int p : objectPoints) grid.chunkPointsIndex[p] = -1;
+  undoValid_ = false;
+  ++textureVersion;
+  GenerateObject();
+}

@@ -44,6 +44,10 @@ class PaintCanvas {
   bool CanUndo() const { return undoValid_; }
   bool Undo();
 
+  // After the arrays were replaced wholesale (a loaded record): owners of the cells recomputed,
+  // the undo forgotten, the mesh rebuilt.
+  void ResetAfterLoad();
+
   glm::ivec2 GetCoords(int index) const { return grid.GetCoords(index); }
   int GetIndex(int x, int y) const { return grid.GetIndex(x, y); }
   float GetDensity(int x, int y) const { return grid.GetDensity(x, y); }

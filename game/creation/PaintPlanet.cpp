@@ -64,6 +64,15 @@ bool PaintPlanet::Undo() {
   return true;
 }
 
+void PaintPlanet::ReplaceCanvas(PaintCanvas&& drawing) {
+  if (!initialised_) return;
+  canvas = std::move(drawing);
+  // The versions counted on another canvas: show everything again.
+  shownMesh_ = canvas.meshVersion - 1;
+  shownTextures_ = canvas.textureVersion - 1;
+  CreateMesh();
+}
+
 void PaintPlanet::CreateMesh() {
   if (!mesh) return;
   if (shownMesh_ != canvas.meshVersion) {

@@ -40,6 +40,8 @@ class PaintPlanet : public engine::Behaviour {
   bool ImportPlanetMap(const VoxelImage& planetMap, const VoxelImage& colour);
   void BeginStroke() { canvas.BeginStroke(); }
   bool Undo();
+  // Takes a whole drawing (a loaded slot) and shows it.
+  void ReplaceCanvas(PaintCanvas&& drawing);
   glm::vec4 PaintColour() const;
   // Shows the canvas: the mesh and the textures when they changed.
   void CreateMesh();

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "engine/codec/Png.h"
 #include "engine/ui/Ui.h"
 #include "game/creation/CreationController.h"
 #include "game/flow/ColourPickerUI.h"
+#include "game/flow/QueuedOverlayController.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
+#include "game/settings/SaveGame.h"
 #include "game/ui/ColourPicker.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/weapons/Terraformer.h"
@@ -67,7 +70,7 @@ CreationController* Creator() { return CreationController::instanceExists() ? Cr
 
 // A small window over the panel: a title, a close button and its buttons in one column.
 SceneObject* Menu(SceneObject* parent, const char* name, const std::string& title, int rows) {
-  const float height = 72.0f + static_cast<float>(rows) * 68.0f;
+  const float height = 80.0f + static_cast<float>(rows) * 68.0f;
   SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 2.0f * kGap}, {360.0f, height});
   Panel(m, Palette::modalPanel, 20.0f);
   Label(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), title, 24.0f, 0.0f, 44.0f);
@@ -230,9 +233,73 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   // Picking a colour means painting with it.
   picker->onColourPickedE.Add([](glm::vec4) { UICreationPanel::SelectTool(PaintType::PaintVoxelTextureColour, 1); }, panel);
 
-  // Saving and loading: the drawing as map files a scenario can load.
-  SceneObject* saveMenu = Menu(root, "SaveMenu", "Save planet", 1);
-  auto* exportButton = ActionButton(saveMenu, "ExportMaps", {0.5f, 0.0f}, {0.0f, 48.0f}, {300.0f, 60.0f}, "", "Export as PNG maps",
+  // Saving and loading: three slots with their previews, and the drawing as map files a
+  // scenario can load.
+  SceneObject* saveMenu = Menu(root, "SaveMenu", "Save planet", 4);
+  SceneObject* loadMenu = Menu(root, "LoadMenu", "Load planet", 4);
+  auto slots = std::make_shared<std::vector<engine::Ref<RawImage>>>();
+  auto showPreview = [slots](int slot) {
+    engine::codec::Bytes png;
+    std::shared_ptr<Bitmap> bitmap;
+    if (SaveGame::LoadCustomPlayerScreenShot(slot, png)) {
+      auto image = engine::codec::PngDecode(engine::codec::ByteSpan(png.data(), png.size()), {256, 256, 256 * 256});
+      if (image) {
+        bitmap = std::make_shared<Bitmap>();
+        bitmap->width = static_cast<int>(image.Value().width);
+        bitmap->height = static_cast<int>(image.Value().height);
+        bitmap->rgba = std::move(image.Value().rgba);
+      }
+    }
+    // Both menus show the slot: entry `slot` of the save menu and of the load menu.
+    for (size_t menu = 0; menu < 2; ++menu) {
+      const size_t at = menu * CreationController::kSlotCount + static_cast<size_t>(slot);
+      if (at < slots->size())
+        if (RawImage* raw = (*slots)[at].get()) {
+          raw->texture = bitmap;
+          raw->colour = bitmap ? glm::vec4(1.0f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+        }
+    }
+  };
+  for (SceneObject* menu : {saveMenu, loadMenu}) {
+    const bool saving = menu == saveMenu;
+    for (int slot = 0; slot < CreationController::kSlotCount; ++slot) {
+      const std::string name = std::string(saving ? "SaveSlot" : "LoadSlot") + std::to_string(slot);
+      const float y = -(64.0f + 34.0f + static_cast<float>(slot) * 68.0f);
+      auto* b = ActionButton(menu, name.c_str(), {0.5f, 1.0f}, {0.0f, y}, {300.0f, 60.0f}, "",
+                             "Slot " + std::to_string(slot + 1), ColourController::DefaultColour());
+      SceneObject* picture = Node("Preview", &b->sceneObject(), {0.0f, 0.5f}, {0.0f, 0.5f}, {6.0f, 0.0f}, {52.0f, 52.0f});
+      auto* raw = picture->AddComponent<RawImage>();
+      raw->raycastTarget = false;
+      raw->cornerRadius = 6.0f;
+      slots->push_back(raw);
+      if (saving) {
+        b->action = [panel, saveMenu, slot, showPreview] {
+          CreationController* c = Creator();
+          engine::codec::Status saved = c ? c->SaveCustomPlanet(slot) : engine::codec::Status(engine::codec::Fail("no creator"));
+          if (saved) {
+            showPreview(slot);
+            panel->SetStatus("Saved in slot " + std::to_string(slot + 1));
+            saveMenu->SetActive(false);
+          } else {
+            panel->SetStatus("The planet could not be saved");
+          }
+        };
+      } else {
+        b->action = [panel, loadMenu, slot] {
+          CreationController* c = Creator();
+          if (c && c->LoadCustomPlanet(slot)) {
+            panel->SetStatus("Loaded slot " + std::to_string(slot + 1));
+            loadMenu->SetActive(false);
+          } else {
+            panel->SetStatus(SaveGame::HasCustomPlanet(slot) ? "Slot " + std::to_string(slot + 1) + " could not be loaded"
+                                                               : "Slot " + std::to_string(slot + 1) + " is empty");
+          }
+        };
+      }
+    }
+  }
+  for (int slot = 0; slot < CreationController::kSlotCount; ++slot) showPreview(slot);
+  auto* exportButton = ActionButton(saveMenu, "ExportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "Export as PNG maps",
                                     ColourController::DefaultColour());
   exportButton->action = [panel, saveMenu] {
     CreationController* c = Creator();
@@ -243,8 +310,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
       panel->SetStatus("The planet could not be saved");
     }
   };
-  SceneObject* loadMenu = Menu(root, "LoadMenu", "Load planet", 1);
-  auto* importButton = ActionButton(loadMenu, "ImportMaps", {0.5f, 0.0f}, {0.0f, 48.0f}, {300.0f, 60.0f}, "", "Import PNG maps",
+  auto* importButton = ActionButton(loadMenu, "ImportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "Import PNG maps",
                                     ColourController::DefaultColour());
   importButton->action = [panel, loadMenu] {
     CreationController* c = Creator();
@@ -273,4 +339,50 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
     if (c && c->SpawnVoxelPlanet()) panel->SetStatus("Your planet is real now: pick a weapon and break it");
   };
   return out;
+}
+
+QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
+  struct Page {
+    const char* icon;
+    const char* title;
+    const char* text;
+  };
+  static constexpr Page kPages[] = {
+      {"terrain", "Build a planet",
+       "Pick Build and drag inside the frame to raise rock; Dig carves it away. Undo (Ctrl+Z) takes back the last stroke."},
+      {"heat", "Heat and colour",
+       "Heat makes rock glow. Tap the swatch to pick a colour, then Paint it on. Brush size sets how wide you paint."},
+      {"play", "Make it real",
+       "Play turns your drawing into a planet that weapons can break. Save keeps up to three planets; export gives PNG maps."},
+  };
+  SceneObject* holder = SceneObject::Create("CreatorHelp");
+  holder->SetActive(false);
+  auto* help = holder->AddComponent<QueuedOverlayController>();
+  int i = 0;
+  for (const Page& p : kPages) {
+    const std::string name = "HelpPage" + std::to_string(i);
+    SceneObject* cover = Node(name.c_str(), canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    cover->GetComponent<RectTransform>()->Stretch();
+    // A dim that takes no presses: the menu, the scenario list and the tools stay in reach.
+    Panel(cover, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 0.0f)->raycastTarget = false;
+    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 330.0f});
+    Panel(box, Palette::modalPanel, 24.0f);
+    Icon(box, p.icon, {0.0f, -22.0f}, 76.0f, ColourController::DefaultIconColour());
+    Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.title, 26.0f, 0.0f, 40.0f);
+    Text* body = Label(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -146.0f}, {410.0f, 84.0f}), p.text, 18.0f, 0.0f, 84.0f);
+    body->wrap = true;
+    const bool last = i + 1 == static_cast<int>(std::size(kPages));
+    const std::string nextName = "HelpNext" + std::to_string(i);
+    auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "Got it" : "Next",
+                              ColourController::SelectedColour());
+    next->action = [help] { help->NextOverlay(); };
+    const std::string counter = std::to_string(i + 1) + " / " + std::to_string(std::size(kPages));
+    Label(Node("Counter", box, {1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -10.0f}, {60.0f, 24.0f}), counter, 14.0f, 0.0f, 24.0f)->colour =
+        Palette::disabledIcon;
+    cover->SetActive(false);
+    help->overlays.push_back(cover);
+    ++i;
+  }
+  holder->SetActive(true);
+  return help;
 }

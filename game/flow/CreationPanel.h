@@ -71,3 +71,6 @@ struct CreationPanelUI {
 
 // Builds the panel along the bottom of `parent`; the picker and the menus open above it.
 CreationPanelUI BuildCreationPanel(engine::SceneObject* parent);
+// The three pages of the creator's help over `canvas`, shown on the first visit.
+class QueuedOverlayController;
+QueuedOverlayController* BuildCreatorHelp(engine::SceneObject* canvas);

@@ -139,6 +139,9 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   // Once a drawing is played, the weapons come back to break it.
   if (auto* panel = creation.panel.get()) panel->afterPlay = {screen.menuRoot, screen.hint};
 
+  // The creator's help over the controls, on the first visit.
+  BuildCreatorHelp(canvas);
+
   // The hide button stays when everything else fades.
   auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "game.hide");
   out.hideButton = &hideButton->sceneObject();

@@ -80,7 +80,8 @@ void GameSceneController::Start() { ChangeScenario(defaultScene); }
 
 void GameSceneController::OnDestroy() {
   if (instance() == this) {
-    OnChangeScene.Clear();
+    // Others' subscriptions are theirs to remove (they leave on disable); clearing them here
+    // would also wipe a new scene's listeners that subscribed before this controller went.
     SelectedScene = nullptr;
     ActiveScene.Reset();
     Service<GridRescanner>::Withdraw(this);

@@ -17,6 +17,7 @@
 #include "game/creation/CreationContent.h"
 #include "game/creation/CreationController.h"
 #include "game/creation/PaintPlanet.h"
+#include "game/settings/SaveGame.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/Terraformer.h"
@@ -243,6 +244,36 @@ TEST_F(Creator, ExportedMapsBuildTheSameBodyAndLoadBack) {
   EXPECT_GT(Density(143, 138), 0.5f);
   EXPECT_FALSE(creator->ImportPlanetMaps(folder, "missing"));
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// Saving after Play has nothing to save; loading brings an editable planet back; a damaged slot
+// leaves the drawing as it was.
+TEST_F(Creator, SlotsAfterPlayAndWhenDamaged) {
+  for (int i = 0; i < 2; ++i) PaintFrame();
+  EXPECT_FALSE(creator->SaveCustomPlanet(3).IsOk());
+  EXPECT_FALSE(engine::Preferences::Shared().HasKey("CustomPlanetSaveSlot3"));
+  ASSERT_TRUE(creator->SaveCustomPlanet(2).IsOk());
+  const auto saved = Planet()->canvas.grid.density;
+  ASSERT_TRUE(creator->SpawnVoxelPlanet());
+  EXPECT_FALSE(creator->SaveCustomPlanet(1).IsOk()) << "nothing is being edited";
+  EXPECT_FALSE(engine::Preferences::Shared().HasKey("CustomPlanetSaveSlot1"));
+  ASSERT_TRUE(creator->LoadCustomPlanet(2));
+  ASSERT_TRUE(CreationController::IsEditing());
+  EXPECT_EQ(Planet()->canvas.grid.density, saved);
+  Frames(1);
+  EXPECT_FALSE(creator->playedPlanet);
+  // A damaged slot: the drawing stays.
+  creator->RemovePaintVoxel();
+  PaintFrame({30.0f, 0.0f});
+  const auto now = Planet()->canvas.grid.density;
+  engine::Preferences::Shared().SetString("CustomPlanetSaveSlot0", SaveGame::Zip("{\"sizeY\": 256}"));
+  EXPECT_FALSE(creator->LoadCustomPlanet(0));
+  EXPECT_FALSE(creator->LoadCustomPlanet(1)) << "empty";
+  EXPECT_EQ(Planet()->canvas.grid.density, now);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ struct CreatorSession : ::testing::Test {
     GameSceneOptions scenes;
     scenes.scenarioFile = std::string(VC_SOURCE_DIR) + "/assets/scenarios/paint_planet.json";
     Quillon::Core::StartGame(*app, scenes, SceneName::Game);
-    Frames(5);
+    // The camera eases to the creator's view; strokes are aimed in world units once it is there.
+    Frames(120);
   }
   void TearDown() override { WeaponController::SelectWeapon(nullptr); }
 
@@ -105,6 +106,14 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_NE(Planet(), nullptr) << "the creator opens with the scenario";
   EXPECT_EQ(WeaponController::_selectedWeapon, &Quillon::Weapons::TerraformerWeapon()) << "the build brush is in hand";
 
+  // The first visit opens the help; it covers the planet until it has been read.
+  engine::SceneObject* page = app->engine().Find("HelpPage0");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->activeInHierarchy());
+  for (const char* next : {"HelpNext0", "HelpNext1", "HelpNext2"}) Click(next);
+  EXPECT_FALSE(page->activeInHierarchy());
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("ShownCustomPlanetHelper"), 1);
+
   // Build a round body: back and forth over it, every point passed more than once.
   Click("BuildAdd");
   std::initializer_list<glm::vec2> blob{{-30, 20}, {0, 30}, {30, 20}, {35, -5}, {20, -30}, {-10, -35}, {-35, -10},
@@ -132,13 +141,13 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   EXPECT_EQ(CreationController::instance()->_paintType, PaintType::PaintVoxelTextureColour) << "picking a colour takes the brush";
   Click("Swatch");
   Click("ColourAdd");
-  const glm::vec4 grey = Colour(118, 118);
-  Drag({{-10, -10}, {-8, -10}}, 10);
-  const glm::vec4 painted = Colour(118, 118);
+  const glm::vec4 grey = Colour(128, 128);
+  Drag({{0, 0}, {2, 0}}, 10);
+  const glm::vec4 painted = Colour(128, 128);
   EXPECT_NE(painted, grey) << "paint";
   Click("ColourRemove");
-  Drag({{-10, -10}}, 3);
-  EXPECT_EQ(Colour(118, 118), painted) << "fade takes no colour back";
+  Drag({{0, 0}}, 3);
+  EXPECT_EQ(Colour(128, 128), painted) << "fade takes no colour back";
 
   // Undo the last stroke (a scribble of the build brush).
   Click("BuildAdd");

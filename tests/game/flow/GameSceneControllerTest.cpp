@@ -155,7 +155,7 @@ TEST_F(ScenarioChange, ClassWideStateGoesWithTheController) {
   engine.Step(0.02f);
   engine::DestroyImmediate(&controller->sceneObject());
   EXPECT_EQ(GameSceneController::SelectedScene, nullptr);
-  EXPECT_FALSE(GameSceneController::OnChangeScene.HasListeners());
+  EXPECT_TRUE(GameSceneController::OnChangeScene.HasListeners()) << "others' subscriptions are left alone";
   EXPECT_EQ(Quillon::Utilities::Service<Quillon::Utilities::GridRescanner>::Get(), nullptr);
 }
 
