@@ -24,7 +24,7 @@ function(vc_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VC_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "VC_ASSETS=${PROJECT_SOURCE_DIR}/assets;VC_GENERATED=${PROJECT_BINARY_DIR}/generated;VOIDCARVER_PREFS=:memory:")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "VC_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
 
 # vc_bench(NAME SOURCES... LIBS ...): a Google Benchmark executable.
