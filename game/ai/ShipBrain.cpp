@@ -32,6 +32,8 @@
 #include "game/weapons/Allegiance.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponController.h"
+#include "game/weapons/FieldWeaponContent.h"
+#include "game/weapons/WeaponContent.h"
 #include "game/weapons/WeaponTemplate.h"
 #include "game/weapons/WeaponWorld.h"
 
@@ -368,6 +370,16 @@ bool ShipBrain::HasDirectLineOfSight() {
   return true;
 }
 
+const engine::Template* ShipBrain::ShotTemplate(const ShipData& d) {
+  if (d.fireObject) return &d.fireObject->tmpl;
+  if (d.fireObjectName.empty()) return nullptr;
+  Weapons::WeaponContent& w = Weapons::RegisterWeaponContent();
+  if (d.fireObjectName == w.aiMissile.name) return &w.aiMissile;
+  if (const Weapons::FieldWeaponContent* f = Weapons::FieldWeapons(); f && d.fireObjectName == f->aiLaser.name)
+    return &f->aiLaser;
+  return nullptr;
+}
+
 bool ShipBrain::FireWeapon() {
   Ship* s = ship.get();
   if (!s || !s->data) return false;
@@ -375,7 +387,8 @@ bool ShipBrain::FireWeapon() {
   const ShipData& d = *s->data;
   if (!(now > s->lastFired) || d.shootPoints.empty() || now < s->lastFiredBurst) return false;
   // Every check before the pool: a content error must not take an instance each frame.
-  if (!d.fireObject) {
+  const engine::Template* shot = ShotTemplate(d);
+  if (!shot) {
     engine::Log::Error("weapon obj missing");
     ++counters.shotsRefused;
     return false;
@@ -386,7 +399,7 @@ bool ShipBrain::FireWeapon() {
     s->shootPoint = 0;
     return false;
   }
-  engine::SceneObject* o = Poolable::TryGetPoolable(d.fireObject->tmpl);
+  engine::SceneObject* o = Poolable::TryGetPoolable(*shot);
   Weapons::Weapon* w = Weapons::Weapon::Get(o);
   if (!w) {
     engine::Log::Error("weapon obj missing");
@@ -449,7 +462,9 @@ bool ShipBrain::SensorPing() {
   if (!s) return false;
   s->lastSensorPing = Now() + kSweepPeriod;
   if (s->isRetreating()) return false;
-  const uint32_t layers = s->data ? s->data->sensorLayers : 0u;
+  // Ship files that name no sensor layers look for ships and creatures.
+  uint32_t layers = s->data ? s->data->sensorLayers : 0u;
+  if (layers == 0) layers = Layers::Mask(Layers::Ship) | Layers::Mask(Layers::Creature);
   auto& buf = Pool::colliders2D;
   const glm::vec2 p = Flat(s->transform().position());
   const int n = engine::Physics2D::OverlapCircle(p, static_cast<float>(static_cast<int>(s->sensorRange)), buf,

@@ -22,6 +22,7 @@ class Weapon;
 namespace Quillon::AI {
 
 class Ship;
+struct ShipData;
 class StateGraph;
 
 // What every ship did, for reports and benchmarks.
@@ -66,6 +67,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   bool IsTargetWithinFiringRange() const;
   bool CheckAngleBeforeFiring() const;
   bool HasDirectLineOfSight();
+  // What a ship's data fires: its weapon template, or the ship shot its `fireObject` names.
+  static const engine::Template* ShotTemplate(const ShipData& data);
   // False when no shot left (timers, no muzzles, a content error).
   bool FireWeapon();
   // Ends every shot still riding on the ship (beams): a ship going back to its pool must not
