@@ -150,9 +150,16 @@ void ShipBrain::Update() {
   engine::Rigidbody2D* rb = s->rb.get();
   if (s->controlsOverriden) return;
   if (s->isEnabled) {
+    evadedThisFrame_ = false;
     UpdateState();
+    // A state without the evade action would keep the last bias for ever, and a bias overrides
+    // the path: a ship that left Evade still turned would circle or lean on a planet.
+    if (!evadedThisFrame_) RelaxAvoidance();
     if (currentState) s->currentState = currentState->name;
-    if (!s->targetDetectedInSensor || s->hasDirectLineOfSightToTarget) Move();
+    if (!s->targetDetectedInSensor || s->hasDirectLineOfSightToTarget)
+      Move();
+    else
+      Thrust();  // the path steers; without thrust a ship stopped by a planet would stay there
     return;
   }
   const float dt = Dt();
@@ -286,6 +293,14 @@ void ShipBrain::Move() {
   } else if (!s->exitScene && !requesterOn_) {
     requesterOn_ = true;
   }
+  Thrust();
+}
+
+void ShipBrain::Thrust() {
+  Ship* s = ship.get();
+  engine::Rigidbody2D* rb = s ? s->rb.get() : nullptr;
+  if (!rb || !s->data) return;
+  const glm::vec2 right = Flat(s->transform().right());
   const glm::vec2 desired = s->reverseAmount > 0.0f ? -right * s->reverseAmount : right * s->data->movementSpeed;
   rb->SetVelocity(LerpV(rb->velocity(), desired, Dt()));
 }
@@ -558,7 +573,14 @@ bool ShipBrain::UpdateAvoidanceDirection(uint32_t mask) {
 void ShipBrain::Evade(uint32_t mask) {
   Ship* s = ship.get();
   if (!s || !s->data || !s->isEnabled || s->exitScene) return;
+  evadedThisFrame_ = true;
   if (UpdateAvoidanceDirection(mask)) return;
+  RelaxAvoidance();
+}
+
+void ShipBrain::RelaxAvoidance() {
+  Ship* s = ship.get();
+  if (!s || !s->data) return;
   const float dt = Dt();
   const float step = s->data->rotationSpeed * dt;
   s->evasionAmount = s->evasionAmount > 0.0f ? std::max(0.0f, s->evasionAmount - step) : std::min(0.0f, s->evasionAmount + step);

@@ -57,6 +57,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   void GetNewTargetPosition();
   void OnPathComplete(const engine::NavPath& path);
   void Move();
+  // Cruise along the nose, or back away while reversing.
+  void Thrust();
   bool IsPathClear();
   bool hasPath() const { return pathCount_ > 0; }
   bool pathRequesterOn() const { return requesterOn_; }
@@ -81,6 +83,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   bool CheckAvoidObstaclesColliders(uint32_t mask);
   bool UpdateAvoidanceDirection(uint32_t mask);
   void Evade(uint32_t mask);
+  // The evade action's easing of its biases when nothing is ahead.
+  void RelaxAvoidance();
   void Chase();
   void Retreat();
   bool IsReadyToReEngage();
@@ -105,6 +109,7 @@ class ShipBrain : public engine::Behaviour, public StateController {
   bool requesterOn_ = true;
   uint64_t pendingRequest_ = 0;
   bool needsStart_ = true;
+  bool evadedThisFrame_ = false;
   std::array<engine::Ref<Weapons::Weapon>, kLiveShots> shots_{};
   size_t nextShot_ = 0;
 };
