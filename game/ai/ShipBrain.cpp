@@ -428,7 +428,8 @@ bool ShipBrain::FireWeapon() {
   o->transform().SetPosition(at);
   o->transform().SetRotation(st.rotation());
   w->weaponFaction = s->FactionID() == Ship::kNoFaction ? -1 : s->FactionID();
-  if (w->data && w->data->useTargetTransform) w->TargetT = s->targetDetectedInSensor;
+  // A piloted ship fires where its nose points, not at what its sensors last held.
+  if (w->data && w->data->useTargetTransform && !s->controlsOverriden) w->TargetT = s->targetDetectedInSensor;
   o->transform().SetParent(&st, true);
   w->firedBy = &s->sceneObject();
   if (Shield* sh = s->shield.get()) w->firedByShield = &sh->sceneObject();
