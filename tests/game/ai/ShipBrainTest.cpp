@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Core.h"
 #include "engine/nav/NavPath.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -19,6 +21,7 @@
 #include "game/ai/ShipBrain.h"
 #include "game/ai/ShipAssets.h"
 #include "game/ai/ShipContent.h"
+#include "game/ai/Turret.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/ObjectPoolManager.h"
 #include "game/foundation/Poolable.h"
@@ -342,6 +345,100 @@ TEST_F(BrainFixture, TwoShipsOfHostileFactionsFindAndShootEachOther) {
   EXPECT_GT(BrainProbeShot::fired, 0);
   // Close in, each breaks off after its short disengage time; chasing or retreating, never lost.
   EXPECT_TRUE(a->currentState == "Chase" || a->currentState == "Retreat") << a->currentState;
+}
+
+// --- turrets ---------------------------------------------------------------------------------------
+
+// A turret with three muzzles on a child of `s`, activated, that may reach 40 units.
+Turret* MountTurret(Ship* s, const engine::Template* shot) {
+  engine::SceneObject* mount = engine::SceneObject::Create("Turret");
+  mount->transform().SetParent(&s->transform(), false);
+  Turret* t = mount->AddComponent<Turret>();
+  for (int i = 0; i < 3; ++i) {
+    engine::SceneObject* m = engine::SceneObject::Create("Muzzle");
+    m->transform().SetParent(&mount->transform(), false);
+    m->transform().SetLocalPosition(glm::vec3(1.0f, -1.0f + static_cast<float>(i), 0.0f));
+    t->shootPoints.push_back(m);
+  }
+  t->shootObj = shot;
+  t->TurretActivated = true;
+  t->scanRadius = 40.0f;
+  t->fireRate = 0.5f;
+  t->secondaryFireRate = 0.1f;
+  t->turretTargetLayers = Layers::Mask(Layers::Ship) | Layers::Mask(Layers::Obstacle);
+  return t;
+}
+
+TEST_F(BrainFixture, ATurretFiresItsMuzzlesInTurnThenWaitsTheRateAndItsOwnPause) {
+  Ship* s = Spawn(&own, {0.0f, 0.0f});
+  Ship* enemy = Spawn(&foe, {20.0f, 0.0f});
+  Turret* t = MountTurret(s, &shot.tmpl);
+  t->target = &enemy->sceneObject();
+  std::vector<float> times;
+  std::vector<int> muzzles;
+  const float start = engine::Time::time();
+  for (int i = 0; i < 250; ++i) {
+    const int muzzle = t->shootPoint;
+    if (t->FireWeapon()) {
+      times.push_back(engine::Time::time() - start);
+      muzzles.push_back(muzzle);
+    }
+    engine.Step(0.01f, 0.01f);
+  }
+  ASSERT_GE(times.size(), 4u);
+  EXPECT_EQ(muzzles[0], 0);
+  EXPECT_EQ(muzzles[1], 1);
+  EXPECT_EQ(muzzles[2], 2);
+  EXPECT_EQ(muzzles[3], 0);
+  EXPECT_NEAR(times[1] - times[0], 0.1f, 0.011f);
+  EXPECT_NEAR(times[2] - times[1], 0.1f, 0.011f);
+  EXPECT_NEAR(times[3] - times[2], shotData.FireRate + t->fireRate, 0.011f);
+  // Beyond its reach, no shot.
+  enemy->transform().SetPosition(glm::vec3(41.0f, 0.0f, 0.0f));
+  t->lastFired = t->lastFiredSecondary = -1000.0f;
+  EXPECT_FALSE(t->FireWeapon());
+}
+
+TEST_F(BrainFixture, ATurretPicksOnlyHostilesByOpinionAndShipsOnlyWhenToldTo) {
+  Ship* s = Spawn(&own, {0.0f, 0.0f});
+  Turret* t = MountTurret(s, &shot.tmpl);
+  Spawn(&own, {10.0f, 0.0f});       // same faction
+  Spawn(&friendOf, {-10.0f, 0.0f});  // liked
+  Ship* zero = Spawn(&neutral, {0.0f, 12.0f});
+  AllegianceManager::factionOpinion[{3, 0}] = 0.0f;
+  engine::SceneObject* rock = engine::SceneObject::Create("Rock");
+  rock->SetLayer(Layers::Obstacle);
+  rock->transform().SetPosition(glm::vec3(0.0f, -15.0f, 0.0f));
+  rock->AddComponent<engine::CircleCollider2D>()->SetRadius(1.0f);
+  engine::Physics2D::SyncTransforms();
+  t->onlyAttackShips = true;
+  t->ScanForTarget();
+  EXPECT_FALSE(t->target) << "opinion exactly 0 is not hostile; nothing else is a ship to attack";
+  t->onlyAttackShips = false;
+  t->ScanForTarget();
+  EXPECT_EQ(t->target.get(), rock) << "the fallback";
+  AllegianceManager::factionOpinion[{3, 0}] = -0.5f;
+  t->ScanForTarget();
+  EXPECT_EQ(t->target.get(), &zero->sceneObject());
+  EXPECT_EQ(t->FactionID(), 0);
+  // On an object without an Allegiance among its parents: faction -1.
+  engine::SceneObject* loose = engine::SceneObject::Create("Loose");
+  EXPECT_EQ(loose->AddComponent<Turret>()->FactionID(), -1);
+}
+
+TEST_F(BrainFixture, ThePlayersPrimaryTurretFiresAlongItsFacingWithoutATarget) {
+  Ship* s = Spawn(&own, {0.0f, 0.0f});
+  Spawn(&foe, {20.0f, 0.0f});
+  Turret* t = MountTurret(s, &shot.tmpl);
+  t->primaryTurret = true;
+  t->transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0.0f, 0.0f, 1.0f)));
+  Quillon::Weapons::WeaponController::_aiShip = &s->sceneObject();
+  Quillon::Weapons::WeaponController::_joystickIsDown = true;
+  Steps(30);
+  Quillon::Weapons::WeaponController::_joystickIsDown = false;
+  EXPECT_FALSE(t->target);
+  EXPECT_GT(BrainProbeShot::fired, 0);
+  EXPECT_LT(std::fabs(glm::angle(t->transform().localRotation())), 0.5f) << "turning back to rest";
 }
 
 }  // namespace
