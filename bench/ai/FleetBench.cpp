@@ -90,3 +90,5 @@ void BM_TwoHundredShipsFight(benchmark::State& state) {
 BENCHMARK(BM_TwoHundredShipsFight)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

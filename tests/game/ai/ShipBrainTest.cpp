@@ -373,6 +373,7 @@ TEST_F(BrainFixture, ATurretFiresItsMuzzlesInTurnThenWaitsTheRateAndItsOwnPause)
   Ship* s = Spawn(&own, {0.0f, 0.0f});
   Ship* enemy = Spawn(&foe, {20.0f, 0.0f});
   Turret* t = MountTurret(s, &shot.tmpl);
+  t->SetEnabled(false);  // the test pulls the trigger
   t->target = &enemy->sceneObject();
   std::vector<float> times;
   std::vector<int> muzzles;
