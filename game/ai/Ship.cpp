@@ -15,6 +15,7 @@
 #include "game/ai/Faction.h"
 #include "game/ai/FindNewRandomTarget.h"
 #include "game/ai/Shield.h"
+#include "game/ai/ShipBrain.h"
 #include "game/ai/ShipData.h"
 #include "game/audio/AudioController.h"
 #include "game/foundation/Layers.h"
@@ -271,6 +272,8 @@ void Ship::RecoverShip() {
       Poolable::TryPool(fx);
     }
   empEffect_.Reset();
+  // Beams it fired ride on it: they end here rather than sink into the pool alive.
+  if (ShipBrain* brain = GetComponent<ShipBrain>()) brain->RecallShots();
   Poolable::TryPool(&sceneObject());
 }
 

@@ -14,6 +14,7 @@
 #include "game/ai/Battleship.h"
 #include "game/ai/FindNewRandomTarget.h"
 #include "game/ai/Shield.h"
+#include "game/ai/ShipBrain.h"
 #include "game/ai/ShipAssets.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Poolable.h"
@@ -95,6 +96,7 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   ship->warpIn = "warp_in";
   ship->empSound = "emp_hit";
   ship->empDisableEffect = &content.empDisableEffect;
+  root.AddComponent<ShipBrain>();
 }
 
 void BuildExplosion(engine::SceneObject& r, bool large) {
