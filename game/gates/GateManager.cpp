@@ -43,6 +43,8 @@ void GateManager::ConfigureGates() {
     if (Gate* g = child->sceneObject().GetComponent<Gate>(); g && !g->destroyCalled()) gates.emplace_back(g);
   shipsAllowedOnScene = kShipsAllowedOnScene;
   AI::AIManager::shipsCurrentlyOnScene = 0;
+  // Ships a scenario change destroyed outright leave empty handles in the list.
+  if (AI::AIManager* m = manager.get()) std::erase_if(m->sceneShips, [](const engine::Ref<AI::Ship>& s) { return !s; });
   configured = true;
 }
 
