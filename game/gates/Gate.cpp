@@ -101,8 +101,13 @@ Gate::Entry Gate::Enter(engine::Collider2D& other) {
   if (Travel::GateTraveller* traveller = GateFindOn<Travel::GateTraveller>(other)) {
     GateManager* m = GateManager::gateManager.get();
     Gate* exit = m ? m->GetRandomExitGate(this) : nullptr;
-    if (traveller->SetNewGateLocation(exit ? &exit->sceneObject() : nullptr) == Travel::GateOutcome::Jumped && exit)
+    const Travel::GateOutcome outcome = traveller->SetNewGateLocation(exit ? &exit->sceneObject() : nullptr);
+    if (outcome == Travel::GateOutcome::Jumped && exit) {
       exit->PlayGateEffect(traveller->transform().position());
+      if (m) ++m->jumps;
+    } else if (outcome == Travel::GateOutcome::Left && m) {
+      ++m->shipsLeft;
+    }
     return Entry::Travelled;
   }
   if (!warpIn.empty()) Audio::AudioController::RequestSound3D(warpIn, transform().position());

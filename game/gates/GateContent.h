@@ -8,7 +8,7 @@
 
 namespace Quillon::Gates {
 
-inline constexpr float kPortalRadius = 5.0f;
+inline constexpr float kPortalRadius = 7.0f;
 // Leaving ships fly to this point in front of the portal before they go in.
 inline constexpr float kApproachDistance = 14.0f;
 

@@ -79,6 +79,9 @@ void GateManager::SpawnShips() {
 }
 
 void GateManager::Update() {
+  const int onScene = AI::AIManager::shipsCurrentlyOnScene;
+  lowestOnScene = std::min(lowestOnScene, onScene);
+  highestOnScene = std::max(highestOnScene, onScene);
   const float now = engine::Time::time();
   if (!(now > lastShipSpawn + randSpawnRate) || !configured) return;
   if (AI::AIManager::shipsCurrentlyOnScene >= shipsAllowedOnScene) return;

@@ -42,6 +42,11 @@ class GateManager : public engine::Behaviour {
   // Ships brought in, for reports: the opening wave and those out of gates.
   int openingWave = 0;
   int gateSpawns = 0;
+  int jumps = 0;
+  int shipsLeft = 0;
+  // The lowest and highest the ships-on-scene counter read at a frame of this manager.
+  int lowestOnScene = 0;
+  int highestOnScene = 0;
 
   // The ships-on-scene counter lives with the AI manager, which the ships reach.
   static int shipsCurrentlyOnScene();
