@@ -9,6 +9,7 @@
 #include "game/foundation/PlayArea.h"
 #include "game/foundation/Poolable.h"
 #include "game/gates/Gate.h"
+#include "game/gates/GatewayAction.h"
 #include "game/playarea/Borders.h"
 #include "game/weapons/WeaponController.h"
 
@@ -18,6 +19,7 @@ int GateManager::shipsCurrentlyOnScene() { return AI::AIManager::shipsCurrentlyO
 
 void GateManager::Awake() {
   gateManager = this;
+  RegisterGateBehaviours();
   ConfigureGates();
   // Once per scenario: configuring again (the scenario change does) must not place a second.
   if (AI::AIManager* m = manager.get()) {

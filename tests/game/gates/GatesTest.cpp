@@ -23,6 +23,7 @@
 #include "game/gates/Gate.h"
 #include "game/gates/GateContent.h"
 #include "game/gates/GateManager.h"
+#include "game/gates/GatewayAction.h"
 #include "game/gates/Teleportable.h"
 #include "game/weapons/Spaceworm.h"
 #include "game/weapons/SpacewormBody.h"
@@ -115,7 +116,7 @@ TEST_F(GateFixture, TwoHitsOfSixtyBreakAGateOnceAndThePushReachesTenUnits) {
     o->AddComponent<engine::CircleCollider2D>()->SetRadius(0.2f);
     return engine::Ref<engine::Rigidbody2D>(rb);
   };
-  engine::Ref<engine::Rigidbody2D> near = ball("Near", {0, 9.5f}), far = ball("Far", {10.5f, 0});
+  engine::Ref<engine::Rigidbody2D> near = ball("Near", {9.5f, 0}), far = ball("Far", {10.5f, 0});
   engine.Step(0.02f);
   const size_t before = BrokenGate::LiveCount();
   gate->DamageObject(60.0f);
@@ -130,7 +131,7 @@ TEST_F(GateFixture, TwoHitsOfSixtyBreakAGateOnceAndThePushReachesTenUnits) {
   EXPECT_EQ(gate->bodiesPushed, 1) << "only the body inside the 10 units is pushed";
   EXPECT_EQ(BrokenGate::LiveCount(), before + 1) << "one set of remains";
   engine.Step(0.02f);
-  EXPECT_GT(near->velocity().y, 0.0f) << "pushed away from the gate";
+  EXPECT_GT(near->velocity().x, 0.0f) << "pushed away from the gate";
   EXPECT_EQ(far->velocity(), glm::vec2(0.0f));
   BrokenGate::DestroyGates();
   engine.Step(0.02f);
@@ -345,6 +346,51 @@ TEST_F(GateFixture, TeleportableJumpsOnlyWhenAllowedAndNotTwiceInTwoSeconds) {
   EXPECT_EQ(t->SetNewGateLocation(nullptr), Quillon::Travel::GateOutcome::Passed);
   EXPECT_EQ(t->SetNewGateLocation(&m->gates[0]->sceneObject()), Quillon::Travel::GateOutcome::Jumped);
   Teleportable::SetTeleportStatus(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GateFixture, GatewayHeadsForTheApproachPointThenCommitsAndPicksAnotherGate) {
+  GateManager* m = Gates({{-80, 0, 0}, {80, 0, 180}});
+  Gate* a = m->gates[0].get();
+  Gate* b = m->gates[1].get();
+  Ship* s = Spawn({0, 30});
+  s->spawnedFromGate = &a->sceneObject();
+  for (int i = 0; i < 50; ++i) {
+    s->targetGate.Reset();
+    GoToGateway(*s);
+    ASSERT_EQ(s->targetGate.get(), &b->sceneObject()) << "never back into the gate it came out of";
+  }
+  const glm::vec2 approach(b->wayPointBeforeEnteringGate->transform().position());
+  EXPECT_EQ(s->target, approach) << "first the point in front of the gate";
+  EXPECT_FALSE(s->exitScene);
+  s->transform().SetPosition(glm::vec3(approach + glm::vec2(0.0f, 4.4f), 0.0f));
+  GoToGateway(*s);
+  EXPECT_TRUE(s->exitScene) << "committed within 4.5 units";
+  EXPECT_EQ(s->target, glm::vec2(80, 0));
+  Run(15.1f);
+  EXPECT_FALSE(s->exitScene) << "not through within 15 s: it tries again";
+
+  // Shot at, it makes for the nearest gate; the earlier keeps a tie.
+  s->hasBeenShotAt = true;
+  s->transform().SetPosition(glm::vec3(-50, 0, 0));
+  GatewayAct(*s);
+  EXPECT_EQ(s->targetGate.get(), &a->sceneObject());
+  s->transform().SetPosition(glm::vec3(0, 10, 0));
+  EXPECT_EQ(GetNearestGate(s->transform().position()), a);
+
+  // With only its own gate left it still picks that one.
+  m->ForgetGate(b);
+  s->hasBeenShotAt = false;
+  s->targetGate.Reset();
+  GoToGateway(*s);
+  EXPECT_EQ(s->targetGate.get(), &a->sceneObject());
+  m->ForgetGate(a);
+  s->hasBeenShotAt = true;
+  GatewayAct(*s);
+  EXPECT_FALSE(s->isEnabled) << "shot at with no gate at all, its AI stops";
 }
 
 }  // namespace
