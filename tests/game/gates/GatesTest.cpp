@@ -394,3 +394,40 @@ TEST_F(GateFixture, GatewayHeadsForTheApproachPointThenCommitsAndPicksAnotherGat
 }
 
 }  // namespace
+
+#include "game/ai/IndicatorMath.h"
+
+namespace {
+
+TEST(IndicatorMath, RelationsArrowsAndPanelWords) {
+  using namespace Quillon::AI;
+  EXPECT_EQ(CheckOpinion(50.0f), Relation::Neutral);
+  EXPECT_EQ(CheckOpinion(50.1f), Relation::Ally);
+  EXPECT_EQ(CheckOpinion(-0.1f), Relation::Enemy);
+  EXPECT_EQ(CheckOpinion(0.0f), Relation::Neutral);
+  EXPECT_EQ(CheckOpinion(100.0f), Relation::Ally) << "the piloted ship's own faction";
+
+  const glm::vec2 c(640, 360);
+  const EdgeArrow up = PlaceEdgeArrow(c + glm::vec2(0, 5000), c, false);
+  EXPECT_NEAR(up.offset.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(up.offset.y, 0.9f * 360.0f, 1e-3f);
+  const EdgeArrow right = PlaceEdgeArrow(c + glm::vec2(5000, 0), c, false);
+  EXPECT_NEAR(right.offset.x, 0.9f * 640.0f, 1e-3f);
+  EXPECT_NEAR(right.offset.y, 0.0f, 1e-3f);
+  const EdgeArrow corner = PlaceEdgeArrow(c + glm::vec2(3000, 3000), c, false);
+  EXPECT_NEAR(corner.offset.y, 0.9f * 360.0f, 1e-2f) << "a diagonal meets the nearer rim";
+  EXPECT_NEAR(corner.offset.x, 0.9f * 360.0f, 1e-2f);
+  const EdgeArrow behind = PlaceEdgeArrow(glm::vec2(-640, -5000), c, true);
+  EXPECT_GT(behind.offset.y, 0.0f) << "behind the camera it is mirrored through the origin";
+  const EdgeArrow centre = PlaceEdgeArrow(c, c, false);
+  EXPECT_FALSE(std::isnan(centre.offset.x) || std::isnan(centre.angle));
+
+  EXPECT_STREQ(OpinionWord(-0.5f), "Neutral") << "cut to 0 first";
+  EXPECT_STREQ(OpinionWord(-1.0f), "Hostile");
+  EXPECT_STREQ(OpinionWord(49.9f), "Neutral");
+  EXPECT_STREQ(OpinionWord(50.0f), "Friendly");
+  EXPECT_STREQ(OpinionWord(std::nanf("")), "Neutral");
+  EXPECT_EQ(OpinionNumber(-12.7f), "-12");
+}
+
+}  // namespace
