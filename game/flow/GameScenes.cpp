@@ -1,3 +1,4 @@
+#include "game/flow/ShipIndicators.h"
 #include "game/flow/GameScenes.h"
 
 #include <SDL.h>
@@ -201,6 +202,8 @@ void BuildGameScene(const GameSceneOptions& options) {
 
   UI::AddPlatformServiceManagers();
   UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));
+  // Under the game's controls, so a ship behind a button never covers it.
+  MakeCanvas("ShipIndicatorUI", 2)->AddComponent<UI::ShipIndicators>();
   auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
   controller->defaultScene = opening ? &opening->tmpl : nullptr;
 }
