@@ -19,9 +19,9 @@ namespace {
 
 glm::vec4 IndicatorRelationColour(AI::Relation r) {
   switch (r) {
-    case AI::Relation::Ally: return ColourController::AllyColour();
-    case AI::Relation::Enemy: return ColourController::EnemyColour();
-    default: return ColourController::NeutralColour();
+    case AI::Relation::Ally: return Core::ColourController::AllyColour();
+    case AI::Relation::Enemy: return Core::ColourController::EnemyColour();
+    default: return Core::ColourController::NeutralColour();
   }
 }
 
