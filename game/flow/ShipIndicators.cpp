@@ -10,6 +10,7 @@
 #include "game/ai/ShipData.h"
 #include "game/flow/UiBuild.h"
 #include "game/foundation/Ratio.h"
+#include "game/foundation/ScenarioEvents.h"
 #include "game/settings/ColourController.h"
 #include "game/weapons/WeaponController.h"
 
@@ -37,6 +38,20 @@ engine::ui::Image* IndicatorBar(engine::SceneObject* parent, float y, glm::vec4 
 }
 
 }  // namespace
+
+void ShipIndicators::Awake() {
+  Utilities::ScenarioEvents::onSceneChangedE.Add([this] { DropEntries(); }, this);
+}
+
+void ShipIndicators::OnDestroy() { Utilities::ScenarioEvents::onSceneChangedE.RemoveOwner(this); }
+
+void ShipIndicators::DropEntries() {
+  for (Entry& e : entries_) {
+    if (e.icon) engine::Destroy(e.icon.get());
+    if (e.arrow) engine::Destroy(e.arrow.get());
+  }
+  entries_.clear();
+}
 
 ShipIndicators::Entry& ShipIndicators::EntryAt(size_t i) {
   while (entries_.size() <= i) {

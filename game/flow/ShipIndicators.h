@@ -23,6 +23,8 @@ class ShipIndicators : public engine::Behaviour {
   int arrowsShown = 0;
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
 
  private:
@@ -32,6 +34,8 @@ class ShipIndicators : public engine::Behaviour {
   };
   std::vector<Entry> entries_;
   Entry& EntryAt(size_t i);
+  // A new scenario starts from no entries: the last one's crowd leaves nothing behind.
+  void DropEntries();
 };
 
 }  // namespace Quillon::UI
