@@ -1,5 +1,6 @@
 #include "game/flow/ShipIndicators.h"
 #include "game/flow/UIPopulateAlliances.h"
+#include "game/flow/UIShipIndicators.h"
 #include "game/flow/GameScenes.h"
 
 #include <SDL.h>
@@ -211,6 +212,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     UI::Panel(panel, glm::vec4(0.05f, 0.06f, 0.1f, 0.72f), 10.0f)->raycastTarget = false;
     panel->AddComponent<UI::UIPopulateAlliances>();
   }
+  UI::BuildPilotDisplay(*MakeCanvas("PilotUI", 13));
   auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
   controller->defaultScene = opening ? &opening->tmpl : nullptr;
 }
