@@ -22,17 +22,25 @@ void AIManager::Awake() {
 void AIManager::Start() {
   // An empty table draws from nothing: every draw then answers none.
   spawnNumMax = spawnSettings.empty() ? 0 : spawnSettings.back().spawnRange.y;
+  // A scenario's gates may have set the battleship up already.
+  if (!battleshipReset_) ResetBattleship();
+}
+
+void AIManager::ResetBattleship() {
+  battleshipReset_ = true;
+  if (IsRoutineRunning(battleshipTimer_)) StopRoutine(battleshipTimer_);
   battleshipsSpawned = 0;
   battleshipReadyToSpawn = false;
+  if (!battleshipEnabled) return;
   if (!spawnAtStartPositions.empty()) {
     if (!battleshipObj) return;
     engine::SceneObject* o = Poolable::TryGetPoolable(*battleshipObj);
     if (!o) return;
     const size_t i = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(spawnAtStartPositions.size())));
     o->transform().SetPosition(spawnAtStartPositions[i]);
-    if (Ship* s = Ship::Get(o)) s->InitialiseShip(this, battleshipFaction);
+    if (Ship* s = Ship::Get(o); s && s->InitialiseShip(this, battleshipFaction)) s->isBattleship = true;
   } else if (battleshipObj) {
-    StartRoutine(SpawnBattleship(engine::Random::Range(battleshipMinSpawnTime, battleshipMaxSpawnTime)));
+    battleshipTimer_ = StartRoutine(SpawnBattleship(engine::Random::Range(battleshipMinSpawnTime, battleshipMaxSpawnTime)));
   }
 }
 

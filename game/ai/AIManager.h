@@ -35,6 +35,8 @@ class AIManager : public engine::Behaviour, public Weapons::AIShipSpawner {
   int spawnNumMax = 0;
   static inline engine::Event<> onAIShipRemovedE;
   bool battleshipReadyToSpawn = false;
+  // Off: this scenario has no battleship, neither at the start nor out of a gate.
+  bool battleshipEnabled = true;
   int battleshipsSpawned = 0;
 
   // Ships the gates brought in and have not yet left or died; never below 0.
@@ -48,6 +50,10 @@ class AIManager : public engine::Behaviour, public Weapons::AIShipSpawner {
   // The faction of a new ship, drawn from the table; none when the draw falls in no range.
   const Faction* RetrieveFaction();
   engine::Routine SpawnBattleship(float spawnDelayTime);
+  // The battleship of a fresh scenario: one placed at a random start position when there are
+  // any, else a timer of battleshipMinSpawnTime..battleshipMaxSpawnTime before the gates may
+  // bring one (none without a battleship template).
+  void ResetBattleship();
 
   // The weapon controller's placement.
   engine::SceneObject* TakeShip() override;
@@ -58,6 +64,10 @@ class AIManager : public engine::Behaviour, public Weapons::AIShipSpawner {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  engine::RoutineHandle battleshipTimer_;
+  bool battleshipReset_ = false;
 };
 
 }  // namespace Quillon::AI

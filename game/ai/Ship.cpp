@@ -277,6 +277,43 @@ void Ship::RecoverShip() {
   Poolable::TryPool(&sceneObject());
 }
 
+Travel::GateOutcome Ship::SetNewGateLocation(engine::SceneObject* gate) {
+  using Travel::GateOutcome;
+  if (dying_ || !sceneObject().activeInHierarchy() || !enteredScene || teleported) return GateOutcome::Passed;
+  if (exitScene) {
+    // Out through whichever gate it reached: with one gate there is no other to aim for.
+    teleported = false;
+    RecoverShip();
+    for (auto& t : trails)
+      if (t) t->Clear();
+    return GateOutcome::Left;
+  }
+  if (!gate) return GateOutcome::Passed;
+  const glm::vec3 p = gate->transform().position();
+  transform().SetPosition(glm::vec3(p.x, p.y, transform().position().z));
+  transform().SetRotation(gate->transform().rotation());
+  teleported = true;
+  if (engine::Rigidbody2D* body = rb.get()) {
+    body->SetPosition(glm::vec2(p));
+    body->SetRotation(gate->transform().eulerAngles().z);
+    body->SetVelocity(glm::vec2(transform().right()) * kGateExitSpeed);
+  }
+  for (auto& t : trails)
+    if (t) t->Clear();
+  StartRoutine(TeleportationCooldown());
+  return GateOutcome::Jumped;
+}
+
+engine::Routine Ship::TeleportationCooldown() {
+  co_await waitForSeconds;
+  teleported = false;
+}
+
+Travel::GateOutcome ShipGateTraveller::SetNewGateLocation(engine::SceneObject* exitGate) {
+  Ship* s = GetComponent<Ship>();
+  return s ? s->SetNewGateLocation(exitGate) : Travel::GateOutcome::Passed;
+}
+
 void Ship::UpdateAllegiance(int factionID) {
   const int own = FactionID();
   if (own == kNoFaction) return;

@@ -14,6 +14,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "game/ai/AIStartPath.h"
+#include "game/foundation/GateTraveller.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -139,6 +140,10 @@ class Ship : public AIStartPath {
   void DestroyShip();
   void RecoverShip();
   void ResetExitScene() { exitScene = false; }
+  // A gate touched: a leaving ship is recovered at any gate (even the only one); any other
+  // jumps to `gate`, once it has entered the scene and not within 2 s of its last jump.
+  Travel::GateOutcome SetNewGateLocation(engine::SceneObject* gate);
+  static constexpr float kGateExitSpeed = 30.0f;
   void UpdateAllegiance(int factionID);
   void FactionAttacked(int factionID);
   void HideFromRaycast();
@@ -159,6 +164,7 @@ class Ship : public AIStartPath {
   void ConfigureTrails();
   engine::Routine EnterScene();
   engine::Routine DisableShip();
+  engine::Routine TeleportationCooldown();
 
  private:
   static Registry& LookUp();
@@ -166,6 +172,12 @@ class Ship : public AIStartPath {
   bool dying_ = false;
   engine::EventToken opinionToken_ = 0;
   engine::Ref<engine::SceneObject> empEffect_;
+};
+
+// The gates' way into a ship: a ship is already a hull receiver, so this sits beside it.
+class ShipGateTraveller : public Travel::GateTraveller {
+ public:
+  Travel::GateOutcome SetNewGateLocation(engine::SceneObject* exitGate) override;
 };
 
 }  // namespace Quillon::AI

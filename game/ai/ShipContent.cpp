@@ -49,6 +49,7 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   auto* sprite = root.AddComponent<engine::SpriteRenderer>();
   sprite->sortingOrder = battleship ? 14 : 15;
   root.AddComponent<Weapons::Allegiance>();
+  root.AddComponent<ShipGateTraveller>();
 
   for (int i = 0; i < (battleship ? kShipTrailSlots : 2); ++i) {
     auto* t = engine::SceneObject::Create("Trail")->AddComponent<engine::TrailRenderer>();

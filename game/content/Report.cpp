@@ -1,3 +1,6 @@
+#include "game/ai/AIManager.h"
+#include "game/gates/BrokenGate.h"
+#include "game/gates/GateManager.h"
 #include "game/content/Report.h"
 
 #include <cstdint>
@@ -210,6 +213,7 @@ Json BuildReport() {
   for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())
     if (Quillon::AI::Ship* s = ref.get())
       if (s->sceneObject().activeInHierarchy()) ships.push_back(ShipState(*s));
+  const size_t activeShips = ships.size();
   report["ships"] = std::move(ships);
   Json opinions = Json::array();
   for (const auto& [pair, value] : AllegianceManager::factionOpinion)
@@ -217,6 +221,23 @@ Json BuildReport() {
   report["opinions"] = std::move(opinions);
   report["shipHits"] = gShipLog;
   report["playArea"] = PlayAreaReport();
+  if (const Quillon::Gates::GateManager* g = Quillon::Gates::GateManager::gateManager.get()) {
+    int leaving = 0;
+    for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())
+      if (const Quillon::AI::Ship* s = ref.get()) leaving += s->sceneObject().activeInHierarchy() && s->exitScene;
+    report["gates"] = {{"gates", g->gates.size()},
+                       {"brokenGates", Quillon::Gates::BrokenGate::LiveCount()},
+                       {"openingWave", g->openingWave},
+                       {"gateSpawns", g->gateSpawns},
+                       {"jumps", g->jumps},
+                       {"shipsLeft", g->shipsLeft},
+                       {"leavingNow", leaving},
+                       {"shipsCurrentlyOnScene", Quillon::AI::AIManager::shipsCurrentlyOnScene},
+                       {"lowestOnScene", g->lowestOnScene},
+                       {"highestOnScene", g->highestOnScene},
+                       {"shipsAllowedOnScene", Quillon::Gates::GateManager::shipsAllowedOnScene},
+                       {"activeShips", activeShips}};
+  }
   return report;
 }
 

@@ -15,6 +15,7 @@
 #include "game/content/Planets.h"
 #include "game/machineworld/MachineworldContent.h"
 #include "game/foundation/Poolable.h"
+#include "game/gates/GateContent.h"
 #include "game/playarea/PlayAreaContent.h"
 #include "game/playarea/SceneSettings.h"
 #include "game/playarea/BlackHoleSystem.h"
@@ -260,6 +261,58 @@ void ParseBlackHoles(const Json& j, ScenarioData& data) {
     data.blackHoles.push_back(hole);
   }
 }
+constexpr size_t kMaxGates = 16;
+constexpr size_t kMaxBattleshipStarts = 16;
+
+void ParseGates(const Json& j, ScenarioData& data) {
+  if (!j.is_array()) {
+    data.warnings.push_back("\"gates\" must be an array; no gates made");
+    return;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string where = "gate " + std::to_string(i);
+    if (data.gates.size() >= kMaxGates) {
+      data.warnings.push_back("more than " + std::to_string(kMaxGates) + " gates; the rest are skipped");
+      break;
+    }
+    const Json& g = j[i];
+    ScenarioGate gate;
+    if (!g.is_object() || !g.contains("position") || !ReadVec2(g["position"], gate.position) ||
+        std::fabs(gate.position.x) > kMaxCoordinate || std::fabs(gate.position.y) > kMaxCoordinate) {
+      data.warnings.push_back(where + ": needs \"position\" [x, y] in the play field; skipped");
+      continue;
+    }
+    ReadFloat(g, "rotation", gate.rotation, data.warnings, where);
+    data.gates.push_back(gate);
+  }
+}
+
+void ParseBattleship(const Json& j, ScenarioData& data) {
+  if (!j.is_object()) {
+    data.warnings.push_back("\"battleship\" must be an object; no battleship");
+    return;
+  }
+  ScenarioBattleship& b = data.battleship;
+  b.enabled = true;
+  if (auto t = j.find("timer"); t != j.end()) {
+    glm::vec2 timer{0.0f};
+    if (ReadVec2(*t, timer) && timer.x >= 0.0f && timer.y >= timer.x && timer.y <= 3600.0f)
+      b.timer = timer;
+    else
+      data.warnings.push_back("battleship \"timer\" must be [min, max] seconds, 0 <= min <= max <= 3600; 10..45 used");
+  }
+  if (auto s = j.find("start"); s != j.end()) {
+    for (size_t i = 0; s->is_array() && i < s->size() && b.start.size() < kMaxBattleshipStarts; ++i) {
+      glm::vec2 p{0.0f};
+      if (ReadVec2((*s)[i], p) && std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate)
+        b.start.push_back(p);
+      else
+        data.warnings.push_back("battleship start " + std::to_string(i) + " must be [x, y] in the play field; skipped");
+    }
+    if (!s->is_array()) data.warnings.push_back("battleship \"start\" must be an array of [x, y]; the timer is used");
+  }
+}
+
 }  // namespace
 
 engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, const std::string& baseFolder) {
@@ -328,6 +381,8 @@ engine::codec::Result<ScenarioData> ParseScenario(const std::string& jsonText, c
   if (auto it = j.find("asteroids"); it != j.end()) ParseAsteroids(*it, data);
   if (auto it = j.find("scenery"); it != j.end()) ParseScenery(*it, data, baseFolder);
   if (auto it = j.find("blackHoles"); it != j.end()) ParseBlackHoles(*it, data);
+  if (auto it = j.find("gates"); it != j.end()) ParseGates(*it, data);
+  if (auto it = j.find("battleship"); it != j.end()) ParseBattleship(*it, data);
   auto bodies = j.find("bodies");
   if (bodies == j.end() || !bodies->is_array()) return Fail("scenario needs a \"bodies\" array");
   std::set<std::string> names;
@@ -553,6 +608,14 @@ std::vector<engine::Ref<VoxelSpawner>> BuildScenarioInto(const ScenarioData& dat
     out.push_back(spawner);
   }
   if (data.machineWorld) BuildMachineworld(&root, data.machineWorld->position, data.machineWorld->generator);
+  if (!data.gates.empty()) {
+    Quillon::Gates::GateSetup setup;
+    for (const ScenarioGate& g : data.gates) setup.gates.emplace_back(g.position, g.rotation);
+    setup.battleship = data.battleship.enabled;
+    setup.battleshipTimer = data.battleship.timer;
+    for (const glm::vec2& p : data.battleship.start) setup.battleshipStart.emplace_back(p, 0.0f);
+    Quillon::Gates::BuildGates(root, setup);
+  }
   // Placed once the scenario is built: a ship taken from its pool inside the build would not
   // have woken yet.
   if (!data.ships.empty()) root.AddComponent<ScenarioShips>()->ships = data.ships;

@@ -97,6 +97,20 @@ struct ScenarioBlackHole {
   float size = 150.0f;
 };
 
+// A portal: where it stands and which way it faces (degrees; ships come out along it).
+struct ScenarioGate {
+  glm::vec2 position{0.0f};
+  float rotation = 0.0f;
+};
+
+// The scenario's battleship: none, one at a random start position, or one out of a gate after
+// a random wait of timer.x..timer.y seconds.
+struct ScenarioBattleship {
+  bool enabled = false;
+  glm::vec2 timer{10.0f, 45.0f};
+  std::vector<glm::vec2> start;
+};
+
 struct ScenarioData {
   std::string name = "Scenario";
   std::string title;  // empty: the name
@@ -111,6 +125,8 @@ struct ScenarioData {
   std::vector<ScenarioAsteroid> asteroids;
   std::vector<ScenarioScenery> scenery;
   std::vector<ScenarioBlackHole> blackHoles;
+  std::vector<ScenarioGate> gates;
+  ScenarioBattleship battleship;
   std::vector<std::string> warnings;  // what was skipped while loading
 };
 

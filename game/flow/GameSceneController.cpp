@@ -1,3 +1,6 @@
+#include "game/ai/AIManager.h"
+#include "game/gates/BrokenGate.h"
+#include "game/gates/GateManager.h"
 #include "game/flow/GameSceneController.h"
 
 #include <exception>
@@ -89,8 +92,7 @@ void GameSceneController::OnDestroy() {
   Singleton::OnDestroy();
 }
 
-// Only changes the player makes offer the review prompt; the opening load does not. The gates'
-// configuration joins here once gates exist.
+// Only changes the player makes offer the review prompt; the opening load does not.
 void GameSceneController::SetScene(const engine::Template* scene) {
   using Quillon::Ratings::RatingController;
   Step("offering the review prompt", [] {
@@ -125,6 +127,7 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     if (AllegianceManager::instanceExists()) AllegianceManager::instance()->Initialise();
   });
   Step("destroying the asteroid fragments", [] { AsteroidShatter::DestroyAsteroidShatters(); });
+  Step("clearing the broken gates", [] { Quillon::Gates::BrokenGate::DestroyGates(); });
   SelectedScene = scene;
   // At once, so nothing of the old scenario is found by the steps below.
   Step("destroying the old scenario", [] {
@@ -136,6 +139,11 @@ void GameSceneController::ChangeScenario(const engine::Template* scene) {
     SelectedScene = defaultScene;
     BuildScenario(*defaultScene);
   }
+  // A scenario without gates leaves no manager behind; one with gates counts from nothing.
+  Step("configuring the gates", [] {
+    if (Quillon::Gates::GateManager* gates = Quillon::Gates::GateManager::gateManager.get()) gates->ConfigureGates();
+    else Quillon::AI::AIManager::shipsCurrentlyOnScene = 0;
+  });
   const std::string name = ActiveSceneName();
   Step("telling the scenario listeners", [&name] {
     if (OnChangeScene.HasListeners()) OnChangeScene.Raise(name);

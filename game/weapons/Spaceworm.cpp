@@ -325,6 +325,20 @@ void Spaceworm::Destroy() {
   OnExitWeapon();
 }
 
+void Spaceworm::EnterGate(engine::SceneObject& gate) {
+  if (exited_) return;
+  bool anyOut = false;
+  for (const engine::Ref<SpacewormBody>& piece : snakeBodyObjs) {
+    if (!piece || piece->destroyed) continue;
+    if (!piece->gateToEnter) piece->CrawlInto(gate);
+    if (piece->sceneObject().activeSelf()) anyOut = true;
+  }
+  if (anyOut)
+    sceneObject().SetActive(false);
+  else
+    OnExitWeapon();
+}
+
 void Spaceworm::OnExitWeapon() {
   if (exited_) return;
   exited_ = true;

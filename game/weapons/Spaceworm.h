@@ -83,6 +83,10 @@ class Spaceworm : public Weapon {
   void BiteDamage();
   void BodyPartHit(float damage);
   void Destroy();
+  // A gate swallowed the head or one of its pieces: the pieces still in the chain crawl into
+  // `gate` one after another; the head is hidden while any is still out, and the worm ends
+  // once the whole chain is through.
+  void EnterGate(engine::SceneObject& gate);
   // Pieces still attached (destroyed ones leave the chain at the next body step).
   int AttachedPieces() const;
   // True while the weapon controller steers this worm.

@@ -43,8 +43,29 @@ void SpacewormBody::OnDestroy() {
   std::erase(Live(), self);
 }
 
+void SpacewormBody::CrawlInto(engine::SceneObject& gate) {
+  gateToEnter = &gate;
+  crawling_ = true;
+}
+
+void SpacewormBody::FixedUpdate() {
+  if (!crawling_) return;
+  engine::SceneObject* gate = gateToEnter.get();
+  if (!gate) {
+    // The gate was shot away under the crawling chain: the worm cannot finish going through.
+    crawling_ = false;
+    if (Spaceworm* head = spacewormHead.get()) head->OnExitWeapon();
+    return;
+  }
+  const glm::vec3 d3 = gate->transform().position() - transform().position();
+  const glm::vec2 d(d3.x, d3.y);
+  Spaceworm::SetBodyVelocity(*this, d, std::clamp(glm::length(d) - 2.0f, 0.0f, 5.0f) * 4.0f);
+}
+
 void SpacewormBody::OnSpawn(Spaceworm& head) {
   spacewormHead = &head;
+  gateToEnter.Reset();
+  crawling_ = false;
   destroyed = false;
   defaultHP = HP;
 }

@@ -35,12 +35,15 @@ class SpacewormBody : public Damage::CreatureBody {
   bool destroyed = false;
   // Accumulated "_Damage" of the piece's material (kept here too, so headless runs see it).
   float damageTint = 0.0f;
+  // The gate this piece crawls into after its head went through one.
+  engine::Ref<engine::SceneObject> gateToEnter;
 
   void OnSpawn(Spaceworm& head);
   void BodyPartHit(float damage);
   void BodyPartHit(glm::vec3, float damage) override { BodyPartHit(damage); }
   void Destroy();
   void DestroyObject();
+  void CrawlInto(engine::SceneObject& gate);
 
   // Every piece alive in the scene, attached or loose: the scenario change clears them.
   static void DestroyAllPieces();
@@ -48,11 +51,13 @@ class SpacewormBody : public Damage::CreatureBody {
 
  protected:
   void Awake() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
  private:
   static std::vector<engine::Ref<SpacewormBody>>& Live();
+  bool crawling_ = false;
 };
 
 // The worm's damage tint: each hit adds damage ÷ the part's starting hit points, so a sprite

@@ -647,7 +647,7 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"worm_spawn", WormSpawn, 2101},          {"worm_bite_loop", WormBiteLoop, 2201},
       {"worm_piece_explode", WormPieceExplode, 2301}, {"worm_head_explode", WormHeadExplode, 2401},
       {"shield_activate", ShieldActivate, 2501}, {"shield_down", ShieldDown, 2601},
-      {"generator_explode", GeneratorExplode, 2701},
+      {"generator_explode", GeneratorExplode, 2701}, {"gate_explode", GeneratorExplode, 2801},
       {"asteroid_explode_1", AsteroidExplode, 2101}, {"asteroid_explode_2", AsteroidExplode, 2102},
       {"voxel_blast_small", VoxelBlastSmall, 2201}, {"voxel_blast_large", VoxelBlastLarge, 2301},
     };
