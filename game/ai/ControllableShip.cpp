@@ -99,7 +99,11 @@ void Controllable_Ship::OnInitialiseWeapon(const RaycastHit& hit) {
   transform().SetPosition(position);
   currentHull = Data().maxHull;
   // Facing the middle of the play area, where the planets are.
-  if (glm::length(ShipFlat(position)) > 0.0f) transform().SetRight(-glm::vec3(ShipFlat(position), 0.0f));
+  if (glm::length(ShipFlat(position)) > 0.0f) {
+    const float degrees = glm::degrees(std::atan2(-position.y, -position.x));
+    transform().SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+    if (engine::Rigidbody2D* rb = ShipBody(sceneObject())) rb->SetRotation(degrees);
+  }
   transform().SetPosition(MoveOutsideObstacle(position, 2.0f));
   if (shield && shipData) shield->InitialiseShield(*shipData);
   if (!Data().instantiatedAudio.empty()) PlaySound(Data().instantiatedAudio, transform().position());

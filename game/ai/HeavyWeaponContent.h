@@ -27,7 +27,8 @@ struct HeavyWeaponContent {
   ShipData killerHull;
 };
 
-inline constexpr float kPlanetKillerRadius = 7.0f;
+// Large beside a ship, small beside a planet.
+inline constexpr float kPlanetKillerRadius = 16.0f;
 
 // Loads the assets under `assetRoot` (empty: the renderer's asset root) and appends the two
 // weapons to `menu`'s selectable list once.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -24,6 +26,17 @@ namespace {
 glm::vec2 KillerFlat(glm::vec3 v) { return {v.x, v.y}; }
 
 float KillerClamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Turns about the depth axis only: a turn found from vectors alone may flip the hull over,
+// showing its back (culled) and reversing its beam.
+void KillerFace(engine::SceneObject& o, float degrees) {
+  o.transform().SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+  if (auto* rb = o.GetComponent<engine::Rigidbody2D>()) rb->SetRotation(degrees);
+}
+
+void KillerFace(engine::SceneObject& o, glm::vec2 direction) {
+  if (glm::length(direction) > 0.0f) KillerFace(o, glm::degrees(std::atan2(direction.y, direction.x)));
+}
 
 }  // namespace
 
@@ -59,11 +72,14 @@ void Planet_Killer::OnInitialiseWeapon(const RaycastHit& hit) {
 
 void Planet_Killer::OnUseWeapon() {
   AimRotateMove();
+  // It faces along the drag, from where it arrives towards what it should burn.
+  KillerFace(sceneObject(), aim.provided ? aim.end - aim.start : KillerFlat(transform().right()));
   isMoving = true;
   const glm::vec2 start = aim.provided ? aim.start : KillerFlat(transform().position());
   movePos = MoveOutsideObstacle(glm::vec3(start, 0.0f), 2.0f) - transform().right();
   movePos.z = 0.0f;
   if (!warp.empty()) PlaySound(warp, movePos);
+  engine::Log::Info("Planet killer: warping in at ({:.1f}, {:.1f})", movePos.x, movePos.y);
 }
 
 void Planet_Killer::SetWarp(float amount) {
@@ -106,6 +122,7 @@ void Planet_Killer::SlowWhenNearDestination() {
 
 engine::Routine Planet_Killer::_SlowWhenNearDestination() {
   if (InVoxelVolume(transform().position())) {
+    engine::Log::Info("Planet killer: arrived inside a planet and leaves at once");
     RemoveWeapon();
     co_return;
   }
@@ -126,6 +143,8 @@ void Planet_Killer::StartShootSequence() { StartRoutine(_StartShootSequence()); 
 
 engine::Routine Planet_Killer::_StartShootSequence() {
   stage = "firing";
+  engine::Log::Info("Planet killer: firing from ({:.1f}, {:.1f}) along ({:.2f}, {:.2f})", transform().position().x,
+                    transform().position().y, transform().right().x, transform().right().y);
   if (engine::ParticleSystem* ps = shootEffect.get()) ps->Play();
   if (!capturedAudio && !sequence.empty() && Audio::AudioController::instanceExists())
     capturedAudio = Audio::AudioController::instance()->CaptureAudioSource(sceneObject(), sequence);
@@ -157,9 +176,7 @@ engine::Routine Planet_Killer::_ExitScene() {
     if (Shield* s = shield.get(); s && s->shieldHP <= 0.0f) s->ForceReactivate();
     t += engine::Time::deltaTime();
     const float angle = std::fmod(startAngle + 180.0f * KillerClamp01(t / kTurnTime), 360.0f);
-    const float rad = glm::radians(angle);
-    transform().SetRight(glm::vec3(std::cos(rad), std::sin(rad), 0.0f));
-    if (auto* rb = GetComponent<engine::Rigidbody2D>()) rb->SetRotation(angle);
+    KillerFace(sceneObject(), angle);
     co_await engine::NextFrame{};
   } while (t < kTurnTime);
   co_await engine::WaitForSeconds{1.0f};
