@@ -248,7 +248,7 @@ void BuildKiller(engine::SceneObject& r, HeavyWeaponContent& c) {
   const std::vector<glm::vec2> hullOutline = HeavyCircle(kPlanetKillerRadius * 0.7f, 8);
   r.AddComponent<engine::PolygonCollider2D>()->SetPoints(hullOutline);
   static const std::shared_ptr<engine::Mesh> hullMesh =
-      HeavyFan(HeavyCircle(kPlanetKillerRadius * 0.7f, 8), {0.32f, 0.3f, 0.38f, 1.0f}, {0.75f, 0.2f, 0.25f, 1.0f});
+      HeavyFan(HeavyCircle(kPlanetKillerRadius * 0.7f, 8), {0.55f, 0.55f, 0.64f, 1.0f}, {1.0f, 0.35f, 0.3f, 1.0f});
   r.AddComponent<engine::MeshFilter>()->SetMesh(hullMesh);
   auto* hr = r.AddComponent<engine::MeshRenderer>();
   hr->SetSharedMaterial(HeavyMaterial("planet_killer", engine::BlendMode::Alpha));
@@ -257,8 +257,8 @@ void BuildKiller(engine::SceneObject& r, HeavyWeaponContent& c) {
   // Three blades on a hub: "OpenBlades" slides them out, "SpinSpeed" turns the hub.
   engine::SceneObject* hub = HeavyChild(r, "Blades");
   static const std::shared_ptr<engine::Mesh> bladeMesh =
-      HeavyFan({{kPlanetKillerRadius, 0}, {1.0f, 1.4f}, {0.4f, 0}, {1.0f, -1.4f}}, {0.6f, 0.58f, 0.66f, 1.0f},
-               {0.9f, 0.35f, 0.3f, 1.0f});
+      HeavyFan({{kPlanetKillerRadius, 0}, {1.0f, 1.4f}, {0.4f, 0}, {1.0f, -1.4f}}, {0.78f, 0.78f, 0.86f, 1.0f},
+               {1.0f, 0.45f, 0.35f, 1.0f});
   std::vector<engine::Ref<engine::SceneObject>> blades;
   for (int i = 0; i < 3; ++i) {
     engine::SceneObject* b = HeavyChild(*hub, "Blade");
@@ -288,7 +288,8 @@ void BuildKiller(engine::SceneObject& r, HeavyWeaponContent& c) {
   HeavyShield(r, &c.killerHull);
 
   // The beam: a stream of hot particles from the nose that collide with what they reach.
-  engine::SceneObject* beamObject = HeavyChild(r, "Beam", glm::vec3(kPlanetKillerRadius * 0.7f, 0.0f, 0.0f));
+  // Its particles start beyond its own shield, so they never strike the ship that fires them.
+  engine::SceneObject* beamObject = HeavyChild(r, "Beam", glm::vec3(kPlanetKillerShieldRadius + 1.5f, 0.0f, 0.0f));
   auto* ps = beamObject->AddComponent<engine::ParticleSystem>();
   ps->main.loop = true;
   ps->main.playOnAwake = false;
@@ -351,7 +352,7 @@ HeavyWeaponContent& RegisterHeavyWeaponContent(Weapons::WeaponContent& menu, con
   if (!c.fighterHull) engine::Log::Warn("Controllable_Ship: the hull \"Warden Lancer\" is missing; the fighter flies bare");
 
   c.killerHull.name = "Planet Killer";
-  c.killerHull.shieldPoints = HeavyCircle(kPlanetKillerRadius + 2.5f, 24);
+  c.killerHull.shieldPoints = HeavyCircle(kPlanetKillerShieldRadius, 24);
   c.killerHull.shieldMesh = BuildShieldMesh(c.killerHull.shieldPoints);
   c.killerHull.shieldColour = engine::Colour{1.0f, 0.45f, 0.35f, 0.9f};
   c.killerHull.maxShield = 300.0f;

@@ -29,6 +29,7 @@ struct HeavyWeaponContent {
 
 // Large beside a ship, small beside a planet.
 inline constexpr float kPlanetKillerRadius = 16.0f;
+inline constexpr float kPlanetKillerShieldRadius = kPlanetKillerRadius + 2.5f;
 
 // Loads the assets under `assetRoot` (empty: the renderer's asset root) and appends the two
 // weapons to `menu`'s selectable list once.

@@ -258,6 +258,9 @@ void Planet_Killer_Beam::OnParticleCollision(engine::SceneObject& other) {
 void Planet_Killer_Beam::BeamHit(engine::SceneObject& hitObject, glm::vec3 intersection) {
   Weapon* weapon = parentWeapon.get();
   if (!weapon) return;
+  // Its own hull and shield are never its target.
+  for (const engine::Transform* t = &hitObject.transform(); t; t = t->parent())
+    if (&t->sceneObject() == &weapon->sceneObject()) return;
   if (hitObject.CompareTag("MachineworldShield")) weapon->ImpactMachineworldShield(hitObject, KillerFlat(intersection));
   if (engine::ParticleSystem* fx = impact.get()) {
     fx->transform().SetPosition(intersection);

@@ -339,11 +339,27 @@ TEST_F(KillerFixture, WarpsInOpensItsBladesFiresAndLeaves) {
   EXPECT_TRUE(killer->animator->GetBool(Planet_Killer::kOpenBlades));
   Run(1.0f);
   EXPECT_EQ(killer->stage, "firing");
-  Run(8.0f);
+  Run(6.0f);
   EXPECT_GE(killer->animator->GetFloat(Planet_Killer::kSpinSpeed), Planet_Killer::kShieldBreakSpin);
   EXPECT_LE(killer->shield->shieldHP, 0.0f) << "its blades knock its shield out";
-  Run(11.0f);
-  EXPECT_EQ(killer->stage, "gone");
+  Run(7.0f);
+  EXPECT_EQ(killer->stage, "turning");
+  // Three seconds of turning, a second's pause, two of warping out, and it is removed.
+  const engine::Ref<Planet_Killer> ref = killer;
+  Run(7.0f);
+  EXPECT_FALSE(ref) << "removed after warping out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KillerFixture, ItsBeamNeverStrikesItsOwnHullOrShield) {
+  const float shield = killer->shield->shieldHP;
+  beam->BeamHit(killer->sceneObject(), {-80.0f, 0.0f, 0.0f});
+  beam->BeamHit(killer->shield->sceneObject(), {-80.0f, 5.0f, 0.0f});
+  EXPECT_EQ(beam->damagingHits, 0);
+  EXPECT_FLOAT_EQ(killer->shield->shieldHP, shield);
 }
 
 }  // namespace
