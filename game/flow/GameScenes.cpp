@@ -31,6 +31,8 @@
 #include "game/flow/SettingsPanel.h"
 #include "game/flow/UIButtonExit.h"
 #include "game/flow/UIButtonScene.h"
+#include "game/machineworld/MachineworldGenerator.h"
+#include "game/weapons/FieldWeaponContent.h"
 #include "game/flow/UiBuild.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/ObjectPoolManager.h"
@@ -180,6 +182,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   engine::Instantiate(PlayAreaContent::BorderTemplate());
   SceneObject* cam = AddMainCamera(60.0f);
   AddGameScreenManagers(*cam);
+  // A machine world's generator answers hits with this beam.
+  if (const Weapons::FieldWeaponContent* field = Weapons::FieldWeapons()) RegisterGeneratorBeam(field->machineworldBeam);
   // The navigation grid covers the play area; the planets and obstacles block it.
   AI::SetUpNavigation(engine::Engine::Get(), {PlayArea::kRadius, 2.0f,
                                               Layers::Mask(Layers::Voxel) | Layers::Mask(Layers::VoxelPiece) |

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ai/HeavyWeaponContent.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/PlayArea.h"
 #include "game/input/CameraControl.h"
@@ -45,7 +46,9 @@ engine::SceneObject* AddSpaceBackground(engine::SceneObject& camera) {
 GameScreenManagers AddGameScreenManagers(engine::SceneObject& camera) {
   using namespace Quillon::Weapons;
   GameScreenManagers m;
-  const WeaponContent& content = RegisterWeaponContent();
+  WeaponContent& content = RegisterWeaponContent();
+  // The fighter and the planet killer sit above the weapons, with the ships.
+  Quillon::AI::RegisterHeavyWeaponContent(content);
   auto* root = engine::SceneObject::Create("GameScreen");
   m.root = root;
 

@@ -150,6 +150,7 @@ FieldWeaponContent& RegisterFieldWeaponContent(WeaponContent& menu, const std::s
   c.vortexBoltData = LoadWeaponData(root + "/weapons/VortexBolt.json");
   c.aiLaserData = LoadWeaponData(root + "/weapons/AILaser.json");
   c.antiMatterData = LoadWeaponData(root + "/weapons/AntiMatter.json");
+  c.machineworldBeamData = LoadWeaponData(root + "/weapons/MachineworldBeam.json");
   c.vortexData.ImpactEffect = &c.vortexBurst;
   c.antiMatterData.ImpactEffect = &c.antiMatterFlash;
   std::string error;
@@ -171,6 +172,11 @@ FieldWeaponContent& RegisterFieldWeaponContent(WeaponContent& menu, const std::s
   };
   c.aiLaser.name = "AILaser";
   c.aiLaser.build = [&c](engine::SceneObject& r) { BuildBeam(r, c.aiLaserData, 0.0f, 0.8f, {1.0f, 0.25f, 0.2f, 1.0f}); };
+  // A jittered cyan bolt, so a generator's answer reads as the machine's own.
+  c.machineworldBeam.name = "Machineworld_Beam";
+  c.machineworldBeam.build = [&c](engine::SceneObject& r) {
+    BuildBeam(r, c.machineworldBeamData, 0.6f, 1.3f, {0.45f, 1.0f, 0.95f, 1.0f});
+  };
 
   c.blackhole.tmpl.name = "Blackhole";
   c.blackhole.type = WeaponType::DEFAULT;

@@ -14,10 +14,12 @@ namespace Quillon::Weapons {
 struct WeaponContent;
 
 struct FieldWeaponContent {
-  WeaponData blackholeData, vortexData, vortexBoltData, aiLaserData, antiMatterData;
+  WeaponData blackholeData, vortexData, vortexBoltData, aiLaserData, antiMatterData, machineworldBeamData;
   WeaponTemplate blackhole, vortex, antiMatter;
   // Pooled: fired by the vortex, by ships and by turrets.
   engine::Template vortexBolt, aiLaser;
+  // The beam a machine world's generator fires back at what hits it.
+  engine::Template machineworldBeam;
   engine::Template vortexBurst;      // placed inside a planet, the vortex blows a hole first
   engine::Template antiMatterFlash;  // where the antimatter strikes
   VoxelImage explosionCracks;
