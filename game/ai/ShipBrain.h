@@ -12,7 +12,7 @@
 #include "game/ai/ShipState.h"
 
 namespace engine {
-struct NavPath;
+class NavPath;
 }
 
 namespace Quillon::Weapons {
