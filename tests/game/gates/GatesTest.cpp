@@ -431,3 +431,37 @@ TEST(IndicatorMath, RelationsArrowsAndPanelWords) {
 }
 
 }  // namespace
+
+#include "engine/ui/RectTransform.h"
+#include "game/flow/UIPopulateAlliances.h"
+
+namespace {
+
+TEST(AlliancePanel, FillsOnTheFirstFrameWithFactionsAndSaysTheirWords) {
+  engine::Engine engine;
+  AllegianceManager::allFactions.clear();
+  engine::SceneObject* o = engine::SceneObject::Create("AlliancePanel");
+  o->AddComponent<engine::ui::RectTransform>();
+  auto* panel = o->AddComponent<Quillon::UI::UIPopulateAlliances>();
+  engine.Step(0.02f);
+  EXPECT_FALSE(panel->built()) << "nothing to list yet";
+  auto* allegiances = engine::SceneObject::Create("Allegiances")->AddComponent<AllegianceManager>();
+  Faction player{"Player", 0, "", {}}, a{"A", 1, "", {}}, b{"B", 2, "", {}}, c{"C", 3, "", {}};
+  const Faction* loaded[] = {&player, &a, &b, &c};
+  allegiances->Initialise(loaded, {});
+  AllegianceManager::factionOpinion[{1, 0}] = -0.5f;
+  AllegianceManager::factionOpinion[{2, 0}] = 49.9f;
+  AllegianceManager::factionOpinion[{3, 0}] = 50.0f;
+  engine.Step(0.02f);
+  ASSERT_TRUE(panel->built()) << "made once factions exist, not left empty for ever";
+  ASSERT_EQ(panel->rowCount(), 4u);
+  EXPECT_EQ(panel->StateText(0), "Faction");
+  EXPECT_EQ(panel->StateText(1), "Neutral");
+  EXPECT_EQ(panel->StateText(2), "Neutral");
+  EXPECT_EQ(panel->StateText(3), "Friendly");
+  AllegianceManager::factionOpinion[{3, 0}] = -3.0f;
+  engine.Step(0.02f);
+  EXPECT_EQ(panel->StateText(3), "Hostile") << "rows follow the opinions";
+}
+
+}  // namespace
