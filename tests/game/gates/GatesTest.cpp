@@ -220,13 +220,20 @@ TEST_F(GateFixture, TheBattleshipComesOnceWhenItsTimerIsUpOrStartsAtItsPlace) {
   start.battleshipStart = {{40, 40, 0}};
   m = Gates({{-80, 0, 0}, {80, 0, 180}}, start);
   m->shipSpawnRate = {1.0f, 1.0f};
-  Run(20.0f);
+  // Looked at at once: ships fly off on their own soon after.
+  Run(0.04f);
   battleships = 0;
   for (const auto& [id, s] : Ship::GetDictionary())
     if (s && s->sceneObject().activeInHierarchy() && s->isBattleship) {
       ++battleships;
-      EXPECT_EQ(glm::vec2(s->transform().position()), glm::vec2(40, 40)) << "placed at its start, not through a gate";
+      EXPECT_LT(glm::distance(glm::vec2(s->transform().position()), glm::vec2(40, 40)), 1.0f)
+          << "placed at its start, not through a gate";
     }
+  EXPECT_EQ(battleships, 1);
+  Run(20.0f);
+  battleships = 0;
+  for (const auto& [id, s] : Ship::GetDictionary())
+    battleships += s && s->sceneObject().activeInHierarchy() && s->isBattleship;
   EXPECT_EQ(battleships, 1);
   for (const auto& s : manager->sceneShips) EXPECT_FALSE(s && s->isBattleship) << "no gate battleship ever";
 }
