@@ -223,7 +223,8 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   for (int i = 0; i < 30; ++i) h.engine->Step(1.0f / 60.0f);
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
-                           "PauseOverlay", "ScenarioList", "CreationTools", "SignInButton", "AchievementsButton"}) {
+                           "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
+                           "SignInButton", "AchievementsButton"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
     for (SceneObject* o : all)
@@ -236,8 +237,21 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   ASSERT_NE(hint, nullptr);
 
   std::vector<std::string> weaponKeys;
+  std::vector<std::string> ownHintKeys{"hint.weapon.Terraformer"};
   for (const auto& cat : Quillon::UI::WeaponMenuContent())
-    for (const auto& w : cat.weapons) weaponKeys.push_back(std::string("weapon.") + w.weapon);
+    for (const auto& w : cat.weapons) {
+      weaponKeys.push_back(std::string("weapon.") + w.weapon);
+      if (c->HasKey(std::string("hint.weapon.") + w.weapon)) ownHintKeys.push_back(std::string("hint.weapon.") + w.weapon);
+    }
+  ASSERT_GE(ownHintKeys.size(), 9u);
+  // The creator's status line, with what it is filled with in play.
+  std::vector<SceneObject*> statusObjects;
+  h.engine->GetAllObjects(statusObjects);
+  Text* status = nullptr;
+  for (SceneObject* o : statusObjects)
+    if (o->name() == "Status" && o->transform().parent() && o->transform().parent()->sceneObject().name() == "CreationTools")
+      status = o->GetComponentInChildren<Text>();
+  ASSERT_NE(status, nullptr);
 
   for (Language language : OfferedLanguages()) {
     ASSERT_TRUE(c->SetLocalisation(language)) << LanguageName(language);
@@ -259,6 +273,16 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
     }
     hint->text = c->Text("hint.none");
     ExpectFits(*hint, where + " hint.none");
+    for (const std::string& key : ownHintKeys) {
+      hint->text = c->Format(key, {{"weapon", "W"}});
+      ExpectFits(*hint, where + " " + key);
+    }
+    for (const char* key : {"creator.start", "creator.saveFailed", "creator.ready"}) {
+      status->text = c->Text(key);
+      ExpectFits(*status, where + " " + key);
+    }
+    status->text = c->Format("creator.loaded", {{"file", "custom_planet_map.png"}});
+    ExpectFits(*status, where + " creator.loaded");
   }
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
 }
