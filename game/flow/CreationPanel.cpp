@@ -70,7 +70,8 @@ CreationController* Creator() { return CreationController::instanceExists() ? Cr
 // A small window over the panel: a title, a close button and its buttons in one column.
 SceneObject* Menu(SceneObject* parent, const char* name, const std::string& titleKey, int rows) {
   const float height = 72.0f + static_cast<float>(rows) * 68.0f;
-  SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 2.0f * kGap}, {360.0f, height});
+  // Above the status line, which says how the save or load went.
+  SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 4.0f * kGap + 26.0f}, {360.0f, height});
   Panel(m, Palette::modalPanel, 20.0f);
   LocalisedLabel(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), titleKey, 24.0f, 0.0f, 44.0f);
   auto* close = ActionButton(m, "Close", {1.0f, 1.0f}, {-32.0f, -32.0f}, {48.0f, 48.0f}, "close", "",

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/ScenarioList.h"
+#include "game/flow/CreationPanel.h"
 #include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameScenes.h"
@@ -162,6 +163,22 @@ TEST_F(LocalisedUi, WeaponHintsAreWholeSentencesInTheLanguage) {
   modded.tmpl.name = "Rock";
   EXPECT_EQ(Quillon::Weapons::UIWeaponHint::HintFor(&modded), "Rock: Irgendwo im All tippen, um sie einzusetzen")
       << "a weapon without a key keeps its own name";
+}
+
+// The creator's status line is written by the panel, yet follows the language like a label.
+TEST_F(LocalisedUi, TheCreatorsStatusLineFollowsTheLanguageWithItsFile) {
+  CreationPanelUI creator = BuildCreationPanel(canvasObject);
+  Frame();
+  Text* status = creator.panel->status.get();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text, "Drag on the planet to build it up");
+  creator.panel->SetStatus("creator.loaded", {{"file", "custom_planet_map.png"}});
+  EXPECT_EQ(status->text, "Loaded custom_planet_map.png");
+  ASSERT_TRUE(controller->SetLocalisation(Language::German));
+  EXPECT_EQ(status->text, "custom_planet_map.png geladen");
+  ASSERT_TRUE(controller->SetLocalisation(Language::Hebrew));
+  EXPECT_TRUE(status->rightToLeft);
+  EXPECT_EQ(status->text, "custom_planet_map.png נפתח");
 }
 
 // Every label of the menu, its panels and the game screen, laid out with its language's fonts
