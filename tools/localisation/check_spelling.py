@@ -29,7 +29,7 @@ ALLOWED = {
     # The geresh of צ׳אט splits the word.
     "Hebrew": {"צ", "אמיתי"},
     "Indonesian": {"Dijeda", "Ledakkan", "ledakkan", "kemudikan", "Kemudikan", "terbangnya", "Game", "game",
-                   "Kartografer", "Kawah", "Tinggalkan", "Dinginkan", "Panaskan", "Planetmu", "Pudarkan",
+                   "Kartografer", "Kawah", "Tinggalkan", "Dinginkan", "Panaskan", "Planetmu", "Pudarkan", "Warnai",
                    "Urungkan"},
     "Italian": {"Ammazzapianeti", "Spezzaflotte", "Spezzamondi", "Spezzascudi", "community", "dell"},
     # Hunspell's Korean list knows stems, not every particle and ending.
