@@ -9,6 +9,7 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/Faction.h"
 #include "game/content/ScenarioList.h"
 #include "game/flow/CreationPanel.h"
 #include "game/flow/ExtrasPanel.h"
@@ -163,6 +164,34 @@ TEST_F(LocalisedUi, WeaponHintsAreWholeSentencesInTheLanguage) {
   modded.tmpl.name = "Rock";
   EXPECT_EQ(Quillon::Weapons::UIWeaponHint::HintFor(&modded), "Rock: Irgendwo im All tippen, um sie einzusetzen")
       << "a weapon without a key keeps its own name";
+}
+
+// The Ships row names each faction in the language; a faction the tables do not know (a mod's)
+// keeps the name it was given.
+TEST_F(LocalisedUi, FactionTogglesShowTheirNameInTheLanguage) {
+  Quillon::AI::Faction ember;
+  ember.factionName = "Ember Clans";
+  ember.nameKey = "faction.ember";
+  Quillon::AI::Faction modded;
+  modded.factionName = "Rust Pact";
+  modded.ID = 7;
+  modded.nameKey = "faction.rust";
+  Quillon::UI::GameScreenOptions options;
+  options.factions = {&ember, &modded};
+  Quillon::UI::BuildGameScreenUI(options);
+  Frame();
+  ASSERT_TRUE(controller->SetLocalisation(Language::German));
+  const auto label = [](const char* entry) -> std::string {
+    std::vector<SceneObject*> all;
+    engine::Engine::Get().GetAllObjects(all);
+    for (SceneObject* o : all)
+      if (o->name() == entry)
+        if (const Text* t = o->GetComponentInChildren<Text>(true)) return t->text;
+    return "(no entry)";
+  };
+  EXPECT_EQ(label("Ember Clans"), "Glutclans");
+  EXPECT_EQ(label("Rust Pact"), "Rust Pact");
+  EXPECT_EQ(label("Ships"), "Schiffe");
 }
 
 // The creator's status line is written by the panel, yet follows the language like a label.
