@@ -17,6 +17,8 @@ struct Faction {
   std::vector<const ShipData*> shipData;
   // The faction's own colour: its toggle, its icon and its hulls' trim.
   engine::Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+  // The localisation key of the name the player reads ("faction.ember"); empty: factionName shows.
+  std::string nameKey{};
 };
 
 }  // namespace Quillon::AI

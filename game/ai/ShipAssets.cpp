@@ -332,6 +332,7 @@ const Faction* ShipLibrary::AddFaction(const Json& json, const std::string& sour
   const bool hasId = r.Has("ID");
   f->ID = r.Require<int>("ID", -1);
   f->icon = r.Get<std::string>("icon", "");
+  f->nameKey = r.Get<std::string>("nameKey", "");
   const auto names = r.Get<std::vector<std::string>>("shipData", {});
   r.Known("colour");
   const std::string where = "'" + f->factionName + "' (" + source + ")";

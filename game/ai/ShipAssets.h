@@ -5,7 +5,7 @@
 //
 //   ScriptableObjects/ShipClasses/*.json  {"shipClass": "Fighter", "icon": "class_fighter"}
 //   ScriptableObjects/Ships/*.json        a ShipData; outlines as [[x, y], ...] in ship units
-//   ScriptableObjects/Factions/*.json     {"factionName", "ID", "icon", "colour", "shipData": [names]}
+//   ScriptableObjects/Factions/*.json     {"factionName", "nameKey", "ID", "icon", "colour", "shipData": [names]}
 //   ScriptableObjects/FactionOpinions.json the starting opinions, by faction ID
 #include <map>
 #include <memory>

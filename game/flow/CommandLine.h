@@ -20,7 +20,7 @@ struct CommandLine {
   bool fullscreen = false;
   // "menu" or "game"; empty: the menu, or the game when a scenario or script is given.
   std::string start;
-  std::string language;  // a Language name to switch to, remembered like a choice in the list
+  std::string language;  // a Language name to show this run in; the stored choice is left as it was
   std::string timings;   // where to write each frame's cost by phase, as CSV
   std::vector<std::string> errors;
 };

@@ -10,8 +10,10 @@
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
 #include "game/settings/SaveGame.h"
+#include "game/settings/LocalisationController.h"
 #include "game/ui/ColourPicker.h"
 #include "game/ui/UIButtonPanel.h"
+#include "game/ui/UILocalisedText.h"
 #include "game/weapons/Terraformer.h"
 #include "game/weapons/WeaponController.h"
 
@@ -38,29 +40,29 @@ struct ToolSpec {
   int direction;
   const char* name;
   const char* icon;
-  const char* caption;
+  const char* captionKey;
 };
 constexpr std::array<ToolSpec, 6> kTools{{
-    {PaintType::CraftVoxel, 1, "BuildAdd", "terrain", "Build"},
-    {PaintType::CraftVoxel, -1, "BuildRemove", "terrain", "Dig"},
-    {PaintType::PaintHeat, 1, "HeatAdd", "heat", "Heat"},
-    {PaintType::PaintHeat, -1, "HeatRemove", "heat", "Cool"},
-    {PaintType::PaintVoxelTextureColour, 1, "ColourAdd", "brush", "Paint"},
-    {PaintType::PaintVoxelTextureColour, -1, "ColourRemove", "brush", "Fade"},
+    {PaintType::CraftVoxel, 1, "BuildAdd", "terrain", "creator.build"},
+    {PaintType::CraftVoxel, -1, "BuildRemove", "terrain", "creator.dig"},
+    {PaintType::PaintHeat, 1, "HeatAdd", "heat", "creator.heat"},
+    {PaintType::PaintHeat, -1, "HeatRemove", "heat", "creator.cool"},
+    {PaintType::PaintVoxelTextureColour, 1, "ColourAdd", "brush", "creator.paint"},
+    {PaintType::PaintVoxelTextureColour, -1, "ColourRemove", "brush", "creator.fade"},
 }};
 
 UIButtonAction* ActionButton(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                             std::string_view icon, const std::string& caption, glm::vec4 colour) {
+                             std::string_view icon, const std::string& captionKey, glm::vec4 colour) {
   SceneObject* o = Node(name, parent, anchor, {0.5f, 0.5f}, pos, size);
   Panel(o, colour, 16.0f);
   o->AddComponent<Button>();
-  if (!icon.empty()) Icon(o, icon, {0.0f, caption.empty() ? -(size.y - 34.0f) / 2.0f : -9.0f}, 34.0f, ColourController::DefaultIconColour());
+  if (!icon.empty()) Icon(o, icon, {0.0f, captionKey.empty() ? -(size.y - 34.0f) / 2.0f : -9.0f}, 34.0f, ColourController::DefaultIconColour());
   // A caption under the icon, or alone in the middle.
-  if (!caption.empty()) {
+  if (!captionKey.empty()) {
     if (icon.empty())
-      Label(o, caption, 20.0f, 0.0f, size.y);
+      LocalisedLabel(o, captionKey, 20.0f, 0.0f, size.y);
     else
-      Label(o, caption, 15.0f, 3.0f, 20.0f);
+      LocalisedLabel(o, captionKey, 15.0f, 3.0f, 20.0f);
   }
   FocusRing(o, 16.0f);
   return o->AddComponent<UIButtonAction>();
@@ -69,11 +71,12 @@ UIButtonAction* ActionButton(SceneObject* parent, const char* name, glm::vec2 an
 CreationController* Creator() { return CreationController::instanceExists() ? CreationController::instance() : nullptr; }
 
 // A small window over the panel: a title, a close button and its buttons in one column.
-SceneObject* Menu(SceneObject* parent, const char* name, const std::string& title, int rows) {
+SceneObject* Menu(SceneObject* parent, const char* name, const std::string& titleKey, int rows) {
   const float height = 80.0f + static_cast<float>(rows) * 68.0f;
-  SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 2.0f * kGap}, {360.0f, height});
+  // Above the status line, which says how the save or load went.
+  SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 4.0f * kGap + 26.0f}, {360.0f, height});
   Panel(m, Palette::modalPanel, 20.0f);
-  Label(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), title, 24.0f, 0.0f, 44.0f);
+  LocalisedLabel(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), titleKey, 24.0f, 0.0f, 44.0f);
   auto* close = ActionButton(m, "Close", {1.0f, 1.0f}, {-32.0f, -32.0f}, {48.0f, 48.0f}, "close", "",
                              ColourController::DefaultColour());
   close->action = [m] { m->SetActive(false); };
@@ -119,8 +122,20 @@ void UICreationPanel::Refresh() {
   Update();
 }
 
-void UICreationPanel::SetStatus(const std::string& text) {
-  if (Text* t = status.get()) t->text = text;
+// Through the label's binding, so the line follows a change of language.
+void UICreationPanel::SetStatus(std::string key, std::vector<std::pair<std::string, std::string>> values) {
+  Text* t = status.get();
+  if (!t) return;
+  auto* bound = t->sceneObject().GetComponent<Quillon::Localisation::UILocalisedText>();
+  if (!bound) bound = Quillon::Localisation::UILocalisedText::Bind(*t, key);
+  bound->jsonKey = std::move(key);
+  bound->values = std::move(values);
+  // Written here too: without a controller the binding leaves the text as it is.
+  std::string text = Quillon::Localisation::Localised(bound->jsonKey);
+  for (const auto& [name, value] : bound->values)
+    text = Quillon::Localisation::LocalisationController::ReplacePlaceholders(std::move(text), {{name, value}});
+  t->text = std::move(text);
+  bound->UpdateLocale();
 }
 
 CreationPanelUI BuildCreationPanel(SceneObject* parent) {
@@ -137,7 +152,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   float x = -toolsWidth / 2.0f + kToolWidth / 2.0f;
   for (size_t i = 0; i < kTools.size(); ++i) {
     const ToolSpec& spec = kTools[i];
-    auto* b = ActionButton(root, spec.name, {0.5f, 0.0f}, {x, rowTop}, {kToolWidth, kToolHeight}, spec.icon, spec.caption,
+    auto* b = ActionButton(root, spec.name, {0.5f, 0.0f}, {x, rowTop}, {kToolWidth, kToolHeight}, spec.icon, spec.captionKey,
                            ColourController::DefaultColour());
     // The sign in the corner tells adding from removing at a glance.
     SceneObject* icon = &b->sceneObject();
@@ -152,7 +167,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   // The bottom row: brush size, swatch, undo, Play, save, load.
   const float rowBottom = kGap + kSmall / 2.0f;
   SceneObject* sizeRow = Node("BrushSize", root, {0.0f, 0.0f}, {0.0f, 0.5f}, {2.0f * kGap, rowBottom}, {190.0f, kSmall});
-  Label(sizeRow, "Brush size", 15.0f, kSmall - 24.0f, 22.0f);
+  LocalisedLabel(sizeRow, "creator.brushSize", 15.0f, kSmall - 24.0f, 22.0f);
   SceneObject* track = Node("Slider", sizeRow, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 22.0f}, {170.0f, 14.0f});
   Panel(track, ColourController::DefaultColour(), 7.0f);
   SceneObject* fillArea = Node("Fill", track, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
@@ -189,26 +204,26 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   panel->swatch = swatch;
   panel->editingOnly.push_back(swatchButton->sceneObject().GetComponent<Button>());
 
-  auto* undo = ActionButton(root, "Undo", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "undo", "Undo",
+  auto* undo = ActionButton(root, "Undo", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "undo", "creator.undo",
                             ColourController::DefaultColour());
   undo->action = [] {
     if (CreationController* c = Creator()) c->UndoLastStroke();
   };
   panel->undoButton = undo->sceneObject().GetComponent<Button>();
 
-  auto* play = ActionButton(root, "Play", {0.0f, 0.0f}, {next(120.0f), rowBottom}, {120.0f, kSmall}, "play", "Play",
+  auto* play = ActionButton(root, "Play", {0.0f, 0.0f}, {next(120.0f), rowBottom}, {120.0f, kSmall}, "play", "menu.play",
                             ColourController::SelectedColour());
   panel->editingOnly.push_back(play->sceneObject().GetComponent<Button>());
 
-  auto* save = ActionButton(root, "Save", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "save", "Save",
+  auto* save = ActionButton(root, "Save", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "save", "creator.save",
                             ColourController::DefaultColour());
   panel->editingOnly.push_back(save->sceneObject().GetComponent<Button>());
-  auto* load = ActionButton(root, "Load", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "load", "Load",
+  auto* load = ActionButton(root, "Load", {0.0f, 0.0f}, {next(kSmall), rowBottom}, {kSmall, kSmall}, "load", "creator.load",
                             ColourController::DefaultColour());
 
   // What the creator says: what to do now, and how an export or import went.
   SceneObject* statusNode = Node("Status", root, {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 4.0f}, {kWidth, 26.0f});
-  Text* status = Label(statusNode, "Drag on the planet to build it up", 16.0f, 0.0f, 26.0f);
+  Text* status = LocalisedLabel(statusNode, "creator.start", 16.0f, 0.0f, 26.0f);
   status->colour = Palette::text;
   panel->status = status;
 
@@ -235,8 +250,8 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
 
   // Saving and loading: three slots with their previews, and the drawing as map files a
   // scenario can load.
-  SceneObject* saveMenu = Menu(root, "SaveMenu", "Save planet", 4);
-  SceneObject* loadMenu = Menu(root, "LoadMenu", "Load planet", 4);
+  SceneObject* saveMenu = Menu(root, "SaveMenu", "creator.savePlanet", 4);
+  SceneObject* loadMenu = Menu(root, "LoadMenu", "creator.loadPlanet", 4);
   auto slots = std::make_shared<std::vector<engine::Ref<RawImage>>>();
   auto showPreview = [slots](int slot) {
     engine::codec::Bytes png;
@@ -265,60 +280,64 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
     for (int slot = 0; slot < CreationController::kSlotCount; ++slot) {
       const std::string name = std::string(saving ? "SaveSlot" : "LoadSlot") + std::to_string(slot);
       const float y = -(64.0f + 34.0f + static_cast<float>(slot) * 68.0f);
-      auto* b = ActionButton(menu, name.c_str(), {0.5f, 1.0f}, {0.0f, y}, {300.0f, 60.0f}, "",
-                             "Slot " + std::to_string(slot + 1), ColourController::DefaultColour());
+      auto* b = ActionButton(menu, name.c_str(), {0.5f, 1.0f}, {0.0f, y}, {300.0f, 60.0f}, "", "creator.slot",
+                             ColourController::DefaultColour());
+      const std::string number = std::to_string(slot + 1);
+      if (auto* caption = b->sceneObject().GetComponentInChildren<Quillon::Localisation::UILocalisedText>()) {
+        caption->values = {{"slot", number}};
+        caption->UpdateLocale();
+      }
       SceneObject* picture = Node("Preview", &b->sceneObject(), {0.0f, 0.5f}, {0.0f, 0.5f}, {6.0f, 0.0f}, {52.0f, 52.0f});
       auto* raw = picture->AddComponent<RawImage>();
       raw->raycastTarget = false;
       raw->cornerRadius = 6.0f;
       slots->push_back(raw);
       if (saving) {
-        b->action = [panel, saveMenu, slot, showPreview] {
+        b->action = [panel, saveMenu, slot, number, showPreview] {
           CreationController* c = Creator();
           engine::codec::Status saved = c ? c->SaveCustomPlanet(slot) : engine::codec::Status(engine::codec::Fail("no creator"));
           if (saved) {
             showPreview(slot);
-            panel->SetStatus("Saved in slot " + std::to_string(slot + 1));
+            panel->SetStatus("creator.slotSaved", {{"slot", number}});
             saveMenu->SetActive(false);
           } else {
-            panel->SetStatus("The planet could not be saved");
+            panel->SetStatus("creator.saveFailed");
           }
         };
       } else {
-        b->action = [panel, loadMenu, slot] {
+        b->action = [panel, loadMenu, slot, number] {
           CreationController* c = Creator();
           if (c && c->LoadCustomPlanet(slot)) {
-            panel->SetStatus("Loaded slot " + std::to_string(slot + 1));
+            panel->SetStatus("creator.slotLoaded", {{"slot", number}});
             loadMenu->SetActive(false);
           } else {
-            panel->SetStatus(SaveGame::HasCustomPlanet(slot) ? "Slot " + std::to_string(slot + 1) + " could not be loaded"
-                                                               : "Slot " + std::to_string(slot + 1) + " is empty");
+            panel->SetStatus(SaveGame::HasCustomPlanet(slot) ? "creator.slotLoadFailed" : "creator.slotEmpty", {{"slot", number}});
           }
         };
       }
     }
   }
   for (int slot = 0; slot < CreationController::kSlotCount; ++slot) showPreview(slot);
-  auto* exportButton = ActionButton(saveMenu, "ExportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "Export as PNG maps",
+  auto* exportButton = ActionButton(saveMenu, "ExportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "creator.export",
                                     ColourController::DefaultColour());
   exportButton->action = [panel, saveMenu] {
     CreationController* c = Creator();
     if (c && c->ExportPlanetMaps(CreationController::MapFolder(), kMapStem)) {
-      panel->SetStatus("Saved as " + (CreationController::MapFolder() / (std::string(kMapStem) + "_map.png")).string());
+      panel->SetStatus("creator.saved", {{"file", (CreationController::MapFolder() / (std::string(kMapStem) + "_map.png")).string()}});
       saveMenu->SetActive(false);
     } else {
-      panel->SetStatus("The planet could not be saved");
+      panel->SetStatus("creator.saveFailed");
     }
   };
-  auto* importButton = ActionButton(loadMenu, "ImportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "Import PNG maps",
+  auto* importButton = ActionButton(loadMenu, "ImportMaps", {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 56.0f}, "", "creator.import",
                                     ColourController::DefaultColour());
   importButton->action = [panel, loadMenu] {
     CreationController* c = Creator();
     if (c && c->ImportPlanetMaps(CreationController::MapFolder(), kMapStem)) {
-      panel->SetStatus("Loaded " + std::string(kMapStem) + "_map.png");
+      panel->SetStatus("creator.loaded", {{"file", std::string(kMapStem) + "_map.png"}});
       loadMenu->SetActive(false);
     } else {
-      panel->SetStatus("No planet could be loaded from " + CreationController::MapFolder().string());
+      panel->SetStatus("creator.loadFailed", {{"folder", CreationController::MapFolder().string()}});
     }
   };
   out.saveMenu = saveMenu;
@@ -336,7 +355,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   play->action = [panel, saveMenu] {
     CreationController* c = Creator();
     saveMenu->SetActive(false);
-    if (c && c->SpawnVoxelPlanet()) panel->SetStatus("Your planet is real now: pick a weapon and break it");
+    if (c && c->SpawnVoxelPlanet()) panel->SetStatus("creator.ready");
   };
   return out;
 }

@@ -4,6 +4,8 @@
 // load menus (map files in and out). UICreationPanel keeps them in step with the creator:
 // after Play the brushes, undo and saving are off until a new drawing starts.
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -53,7 +55,8 @@ class UICreationPanel : public engine::Behaviour {
   // Picks a brush: the terraformer becomes the weapon, the creator's tool and direction follow.
   static void SelectTool(PaintType type, int direction);
   void Refresh();
-  void SetStatus(const std::string& text);
+  // Shows the text of a localisation key, its "{name}" placeholders filled from `values`.
+  void SetStatus(std::string key, std::vector<std::pair<std::string, std::string>> values = {});
 
  protected:
   void OnEnable() override;

@@ -87,7 +87,8 @@ struct Entry {
 };
 
 Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 size, std::string_view icon,
-                float iconSize, const std::string& labelKey, float fontSize, float labelHeight, bool enabled) {
+                float iconSize, const std::string& labelKey, float fontSize, float labelHeight, bool enabled,
+                const std::string& untranslated = {}) {
   Entry e{};
   e.object = Node(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, pos, size);
   e.background = Panel(e.object, ColourController::DefaultColour(), 20.0f);
@@ -97,7 +98,10 @@ Entry MakeEntry(SceneObject* parent, const char* name, glm::vec2 pos, glm::vec2 
   e.toggle->tints.disabled = {0.8f, 0.8f, 0.8f, 1.0f};
   e.icon = Icon(e.object, icon, {0.0f, -12.0f}, iconSize,
                 enabled ? ColourController::DefaultIconColour() : Palette::disabledIcon);
-  Text* t = LocalisedLabel(e.object, labelKey, fontSize, 8.0f, labelHeight);
+  // A name the tables do not know (a modded faction's) shows as it is written.
+  Text* t = !untranslated.empty() && !Localisation::HasLocalisedKey(labelKey)
+                ? Label(e.object, untranslated, fontSize, 8.0f, labelHeight)
+                : LocalisedLabel(e.object, labelKey, fontSize, 8.0f, labelHeight);
   if (!enabled) t->colour = Palette::disabledIcon;
   e.menuItem = e.object->AddComponent<UIToggleMenuItem>();
   e.menuItem->_iconBackground = e.background;
@@ -199,8 +203,8 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       for (size_t f = 0; f < factions.size(); ++f) {
         const AI::Faction* faction = factions[f];
         Entry fe = MakeEntry(row, faction->factionName.c_str(), {static_cast<float>(f) * (kCategoryWidth + kGap), 0.0f},
-                             {kCategoryWidth, kWeaponHeight}, faction->icon, 54.0f, faction->factionName, 15.0f, 42.0f,
-                             true);
+                             {kCategoryWidth, kWeaponHeight}, faction->icon, 54.0f, faction->nameKey, 15.0f, 42.0f,
+                             true, faction->factionName);
         fe.icon->colour = faction->colour;
         auto* select = fe.object->AddComponent<AI::UIToggleSelectFaction>();
         select->faction = faction;

@@ -156,6 +156,10 @@ int RunGame(const CommandLine& cl) {
     engine::Preferences::CloseShared();
     return 1;
   }
+  // The language asked for on the command line is this run's alone: the player's stored choice
+  // comes back afterwards, so a screenshot run in Thai leaves the next start in the player's language.
+  const bool hadLocale = engine::Preferences::Shared().HasKey("USER_LOCALE");
+  const std::string storedLocale = engine::Preferences::Shared().GetString("USER_LOCALE");
   if (!cl.language.empty()) engine::Preferences::Shared().SetString("USER_LOCALE", cl.language);
   // Scripted and scenario runs go straight to the game unless told otherwise.
   const bool game = cl.start == "game" || (cl.start.empty() && (!cl.scenario.empty() || !cl.script.empty()));
@@ -172,6 +176,12 @@ int RunGame(const CommandLine& cl) {
               std::string(GameVersion()).c_str(), static_cast<unsigned long long>(app.framesRun()),
               engine.scenes().activeSceneName().c_str(), engine::Time::time(), engine.objectCount(),
               engine.componentCount());
+  if (!cl.language.empty()) {
+    if (hadLocale)
+      engine::Preferences::Shared().SetString("USER_LOCALE", storedLocale);
+    else
+      engine::Preferences::Shared().DeleteKey("USER_LOCALE");
+  }
   engine::Preferences::CloseShared();
   return result;
 }

@@ -55,7 +55,6 @@ WeaponData WeaponDataFromJson(const engine::codec::Json& json, std::string_view 
   d.MachineWorldShieldForce = r.Get<float>("MachineWorldShieldForce", d.MachineWorldShieldForce);
   d.MachineWorldShieldIntensity = r.Get<float>("MachineWorldShieldIntensity", d.MachineWorldShieldIntensity);
   d.maxHull = r.Get<float>("maxHull", d.maxHull);
-  d.hint = r.Get<std::string>("hint", d.hint);
   // Logs name the asset and, when read from one, its file.
   const std::string where = source.empty() ? "'" + d.name + "'" : "'" + d.name + "' (" + std::string(source) + ")";
   if (!r.Ok()) engine::Log::Warn("WeaponData {}: {}", where, r.ErrorText());

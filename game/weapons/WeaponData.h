@@ -35,8 +35,6 @@ struct WeaponData {
   float MachineWorldShieldForce = 100.0f;
   float MachineWorldShieldIntensity = 0.0f;
   float maxHull = 10.0f;
-  // What the weapon wants of the player, for the menu's hint line; empty: said from its type.
-  std::string hint;
 };
 
 // Reads a record; bad members (of the wrong type, out of range or unknown) are logged under

@@ -9,7 +9,9 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/Faction.h"
 #include "game/content/ScenarioList.h"
+#include "game/flow/CreationPanel.h"
 #include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameScenes.h"
@@ -164,6 +166,50 @@ TEST_F(LocalisedUi, WeaponHintsAreWholeSentencesInTheLanguage) {
       << "a weapon without a key keeps its own name";
 }
 
+// The Ships row names each faction in the language; a faction the tables do not know (a mod's)
+// keeps the name it was given.
+TEST_F(LocalisedUi, FactionTogglesShowTheirNameInTheLanguage) {
+  Quillon::AI::Faction ember;
+  ember.factionName = "Ember Clans";
+  ember.nameKey = "faction.ember";
+  Quillon::AI::Faction modded;
+  modded.factionName = "Rust Pact";
+  modded.ID = 7;
+  modded.nameKey = "faction.rust";
+  Quillon::UI::GameScreenOptions options;
+  options.factions = {&ember, &modded};
+  Quillon::UI::BuildGameScreenUI(options);
+  Frame();
+  ASSERT_TRUE(controller->SetLocalisation(Language::German));
+  const auto label = [](const char* entry) -> std::string {
+    std::vector<SceneObject*> all;
+    engine::Engine::Get().GetAllObjects(all);
+    for (SceneObject* o : all)
+      if (o->name() == entry)
+        if (const Text* t = o->GetComponentInChildren<Text>(true)) return t->text;
+    return "(no entry)";
+  };
+  EXPECT_EQ(label("Ember Clans"), "Glutclans");
+  EXPECT_EQ(label("Rust Pact"), "Rust Pact");
+  EXPECT_EQ(label("Ships"), "Schiffe");
+}
+
+// The creator's status line is written by the panel, yet follows the language like a label.
+TEST_F(LocalisedUi, TheCreatorsStatusLineFollowsTheLanguageWithItsFile) {
+  CreationPanelUI creator = BuildCreationPanel(canvasObject);
+  Frame();
+  Text* status = creator.panel->status.get();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text, "Drag on the planet to build it up");
+  creator.panel->SetStatus("creator.loaded", {{"file", "custom_planet_map.png"}});
+  EXPECT_EQ(status->text, "Loaded custom_planet_map.png");
+  ASSERT_TRUE(controller->SetLocalisation(Language::German));
+  EXPECT_EQ(status->text, "custom_planet_map.png geladen");
+  ASSERT_TRUE(controller->SetLocalisation(Language::Hebrew));
+  EXPECT_TRUE(status->rightToLeft);
+  EXPECT_EQ(status->text, "custom_planet_map.png נפתח");
+}
+
 // Every label of the menu, its panels and the game screen, laid out with its language's fonts
 // at the window sizes the game is played at: nothing missing, nothing cut off.
 struct ScreenSize {
@@ -223,7 +269,8 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   for (int i = 0; i < 30; ++i) h.engine->Step(1.0f / 60.0f);
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
-                           "PauseOverlay", "ScenarioList", "CreationTools", "SignInButton", "AchievementsButton"}) {
+                           "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
+                           "SignInButton", "AchievementsButton"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
     for (SceneObject* o : all)
@@ -236,8 +283,21 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   ASSERT_NE(hint, nullptr);
 
   std::vector<std::string> weaponKeys;
+  std::vector<std::string> ownHintKeys{"hint.weapon.Terraformer"};
   for (const auto& cat : Quillon::UI::WeaponMenuContent())
-    for (const auto& w : cat.weapons) weaponKeys.push_back(std::string("weapon.") + w.weapon);
+    for (const auto& w : cat.weapons) {
+      weaponKeys.push_back(std::string("weapon.") + w.weapon);
+      if (c->HasKey(std::string("hint.weapon.") + w.weapon)) ownHintKeys.push_back(std::string("hint.weapon.") + w.weapon);
+    }
+  ASSERT_GE(ownHintKeys.size(), 9u);
+  // The creator's status line, with what it is filled with in play.
+  std::vector<SceneObject*> statusObjects;
+  h.engine->GetAllObjects(statusObjects);
+  Text* status = nullptr;
+  for (SceneObject* o : statusObjects)
+    if (o->name() == "Status" && o->transform().parent() && o->transform().parent()->sceneObject().name() == "CreationTools")
+      status = o->GetComponentInChildren<Text>();
+  ASSERT_NE(status, nullptr);
 
   for (Language language : OfferedLanguages()) {
     ASSERT_TRUE(c->SetLocalisation(language)) << LanguageName(language);
@@ -259,6 +319,16 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
     }
     hint->text = c->Text("hint.none");
     ExpectFits(*hint, where + " hint.none");
+    for (const std::string& key : ownHintKeys) {
+      hint->text = c->Format(key, {{"weapon", "W"}});
+      ExpectFits(*hint, where + " " + key);
+    }
+    for (const char* key : {"creator.start", "creator.saveFailed", "creator.ready"}) {
+      status->text = c->Text(key);
+      ExpectFits(*status, where + " " + key);
+    }
+    status->text = c->Format("creator.loaded", {{"file", "custom_planet_map.png"}});
+    ExpectFits(*status, where + " creator.loaded");
   }
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
 }

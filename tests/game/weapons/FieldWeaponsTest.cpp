@@ -526,8 +526,8 @@ TEST(FieldWeaponAssets, LoadWithoutComplaintAndTellThePlayerWhatTheyWant) {
   WeaponTemplate t;
   t.tmpl.name = "Blackhole";
   t.data = &hole;
-  EXPECT_EQ(UIWeaponHint::HintFor(&t), hole.hint);
-  EXPECT_FALSE(hole.hint.empty());
+  EXPECT_EQ(UIWeaponHint::HintFor(&t), "Tap to open a black hole that pulls in and eats what is near")
+      << "the black hole's own sentence, not the one for any tapped weapon";
   const WeaponData shot = LoadWeaponData(root + "AntiMatter.json");
   EXPECT_TRUE(shot.IsTargettable) << "aimed with a drag";
 }

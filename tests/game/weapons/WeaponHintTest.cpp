@@ -30,6 +30,16 @@ TEST(WeaponHint, SaysWhatTheSelectedWeaponWants) {
   EXPECT_EQ(UIWeaponHint::HintFor(nullptr), "Pick a weapon below, then use it in space");
 }
 
+// A weapon whose use its kind does not tell (a mine is tapped, but what then?) has a sentence
+// of its own, which wins over the one for its kind.
+TEST(WeaponHint, AWeaponWithItsOwnSentenceSaysIt) {
+  WeaponData plain;
+  WeaponTemplate mine{{"Mine", nullptr}, WeaponType::DEFAULT, &plain};
+  EXPECT_EQ(UIWeaponHint::HintFor(&mine), "Tap to lay a mine: whatever touches it sets it off");
+  WeaponTemplate charge{{"C4", nullptr}, WeaponType::REMOTE, &plain};
+  EXPECT_EQ(UIWeaponHint::HintFor(&charge), "Tap to place remote charges, then press Detonate to set them off");
+}
+
 TEST(WeaponHint, FollowsTheSelection) {
   engine::Engine e;
   auto* o = engine::SceneObject::Create("Hint");
