@@ -79,6 +79,16 @@ Json PlayAreaReport() {
 namespace {
 Json gShipLog = Json::array();
 bool gShipLogStarted = false;
+// A long battle hits ships millions of times; the report keeps the first ones and counts the rest.
+constexpr size_t kMaxShipLog = 10000;
+size_t gShipHitsDropped = 0;
+
+void LogShipHit(Json entry) {
+  if (gShipLog.size() < kMaxShipLog)
+    gShipLog.push_back(std::move(entry));
+  else
+    ++gShipHitsDropped;
+}
 
 Json ShipState(Quillon::AI::Ship& ship) {
   const Shield* shield = ship.shield.get();
@@ -101,7 +111,7 @@ void StartShipLog() {
     Json e = ShipState(s);
     e["frame"] = engine::Time::frameCount();
     e["struck"] = "hull";
-    gShipLog.push_back(std::move(e));
+    LogShipHit(std::move(e));
   });
   Shield::onShieldHitE.Add([](Shield& shield) {
     if (engine::SceneObject* o = shield.shieldedShip())
@@ -109,7 +119,7 @@ void StartShipLog() {
         Json e = ShipState(*s);
         e["frame"] = engine::Time::frameCount();
         e["struck"] = "shield";
-        gShipLog.push_back(std::move(e));
+        LogShipHit(std::move(e));
       }
   });
 }
@@ -220,6 +230,7 @@ Json BuildReport() {
     opinions.push_back({{"factions", Json::array({pair.first, pair.second})}, {"opinion", value}});
   report["opinions"] = std::move(opinions);
   report["shipHits"] = gShipLog;
+  if (gShipHitsDropped > 0) report["shipHitsNotLogged"] = gShipHitsDropped;
   report["playArea"] = PlayAreaReport();
   if (const Quillon::Gates::GateManager* g = Quillon::Gates::GateManager::gateManager.get()) {
     int leaving = 0;

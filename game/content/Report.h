@@ -11,6 +11,7 @@
 engine::codec::Json BuildReport();
 // From now on every hit on an AI ship (shield or hull) is logged for the report's "shipHits":
 // frame, ship, faction, shield, hull, whether it died, and its faction's opinion of the player.
+// The first 10,000 are kept; "shipHitsNotLogged" counts the rest.
 void StartShipLog();
 // Writes BuildReport() to `path`; false (logged) when the file cannot be written.
 bool WriteReport(const std::string& path);
