@@ -333,8 +333,12 @@ std::string_view LanguageTagForName(std::string_view name) {
 }
 
 bool IsRightToLeftLanguage(std::string_view languageTag) {
-  const std::string p = ParseTag(languageTag).primary;
-  return p == "ar" || p == "fa" || p == "ur" || p == "he" || p == "iw" || p == "yi";
+  // Compared on the tag itself, without a temporary string: GCC's inliner took the short
+  // string's buffer for uninitialised at -O3.
+  const std::string_view primary = languageTag.substr(0, languageTag.find_first_of("-_"));
+  for (std::string_view rtl : {"ar", "fa", "ur", "he", "iw", "yi"})
+    if (EqualsNoCase(primary, rtl)) return true;
+  return false;
 }
 
 }  // namespace engine
