@@ -392,7 +392,7 @@ QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
     body->wrap = true;
     const bool last = i + 1 == static_cast<int>(std::size(kPages));
     const std::string nextName = "HelpNext" + std::to_string(i);
-    auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "Got it" : "Next",
+    auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "help.gotIt" : "help.next",
                               ColourController::SelectedColour());
     next->action = [help] { help->NextOverlay(); };
     const std::string counter = std::to_string(i + 1) + " / " + std::to_string(std::size(kPages));

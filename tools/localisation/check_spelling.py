@@ -21,22 +21,22 @@ DICTIONARIES = {
 
 # Names and game words a dictionary does not know, checked by hand.
 ALLOWED = {
-    "*": {"Voidcarver", "C4", "PNG"},
+    "*": {"Voidcarver", "C4", "PNG", "Shift", "Space"},
     # Compounds the dictionaries do not list, and loan words in everyday use.
     "Dutch": {"Energiebol", "Asteroïdenveld", "PNG-kaarten", "Schaduwhof", "Planeetdoder", "Ruimteworm", "schildergereedschap"},
-    "German": {"Malwerkzeuge", "Azurbund", "Glutclans", "PNG-Karten", "Pinselgröße", "antippen", "Community-Chat", "Narbenfeld", "Weltenbrecher"},
+    "German": {"Umschalt", "Malwerkzeuge", "Azurbund", "Glutclans", "PNG-Karten", "Pinselgröße", "antippen", "Community-Chat", "Narbenfeld", "Weltenbrecher"},
     "Greek": {"Αντιύλη", "αντιύλη", "ό", "χρησιμοποίησέ"},
     # The geresh of צ׳אט splits the word.
     "Hebrew": {"צ", "אמיתי"},
     "Indonesian": {"Dijeda", "Ledakkan", "ledakkan", "kemudikan", "Kemudikan", "terbangnya", "Game", "game",
                    "Kartografer", "Kawah", "Tinggalkan", "Dinginkan", "Panaskan", "Planetmu", "Pudarkan", "Warnai",
                    "Urungkan"},
-    "Italian": {"Ammazzapianeti", "Spezzaflotte", "Spezzamondi", "Spezzascudi", "community", "dell"},
+    "Italian": {"Maiusc", "Ammazzapianeti", "Spezzaflotte", "Spezzamondi", "Spezzascudi", "community", "dell"},
     # Hunspell's Korean list knows stems, not every particle and ending.
-    "Korean": {"역장", "탭해서", "포드", "50척을", "점검용입니다", "처리방침", "플레이어가", "잿불", "탭하세요", "포드가"},
+    "Korean": {"스페이스", "역장", "탭해서", "포드", "50척을", "점검용입니다", "처리방침", "플레이어가", "잿불", "탭하세요", "포드가"},
     "Russian": {"Антиматерия", "антиматерию", "Энергосфера", "Сокрушитель"},
-    "Spanish": {"Lanzamisiles", "lanzamisiles", "rómpelo", "pilótalo", "Rompeescudos", "Rompeflotas", "Rompemundos"},
-    "Swedish": {"Planetdödare", "Glödklanerna", "PNG-kartor", "Rymdmask", "Kopparärrig", "Sköldkrossare"},
+    "Spanish": {"Mayús", "Lanzamisiles", "lanzamisiles", "rómpelo", "pilótalo", "Rompeescudos", "Rompeflotas", "Rompemundos"},
+    "Swedish": {"planetförgöraren", "Planetdödare", "Glödklanerna", "PNG-kartor", "Rymdmask", "Kopparärrig", "Sköldkrossare"},
     "Thai": {"ปฏิสสาร", "แชท"},
     "Turkish": {"Antimadde", "Antimaddeyi", "Asteroit"},
     # Modern tone-mark placement (họa, hủy) next to the dictionary's older one.
