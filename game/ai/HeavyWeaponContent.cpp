@@ -19,6 +19,7 @@
 #include "game/ai/ControllableShip.h"
 #include "game/ai/PlanetKiller.h"
 #include "game/ai/Shield.h"
+#include "game/foundation/BurstEffect.h"
 #include "game/ai/ShipAssets.h"
 #include "game/ai/ShipContent.h"
 #include "game/foundation/Layers.h"
@@ -93,29 +94,16 @@ std::vector<glm::vec2> HeavyCircle(float r, int n) {
 
 engine::ParticleSystem* HeavyBurst(engine::SceneObject& r, int count, float speed, float size, float lifetime,
                                    engine::Colour start, engine::Colour end) {
-  auto* ps = r.AddComponent<engine::ParticleSystem>();
-  ps->main.duration = lifetime;
-  ps->main.loop = false;
-  ps->main.playOnAwake = false;
-  ps->main.startLifetime = lifetime;
-  ps->main.startLifetimeRandomness = 0.4f;
-  ps->main.startSpeed = speed;
-  ps->main.startSpeedRandomness = 0.6f;
-  ps->main.startSize = size;
-  ps->main.startSizeRandomness = 0.5f;
-  ps->main.startColour = start;
-  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
-  ps->emission.rateOverTime = 0.0f;
-  ps->emission.bursts = {engine::ParticleBurst{0.0f, count}};
-  ps->shape.shape = engine::ParticleShape::Circle;
-  ps->colourOverLifetime.enabled = true;
-  ps->colourOverLifetime.start = start;
-  ps->colourOverLifetime.end = end;
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1.0f;
-  ps->sizeOverLifetime.end = 0.15f;
-  ps->sortingOrder = 31;
-  return ps;
+  Utilities::BurstStyle style;
+  style.count = count;
+  style.lifetime = lifetime;
+  style.speed = speed;
+  style.size = size;
+  style.start = start;
+  style.end = end;
+  style.sortingOrder = 31;
+  style.playOnAwake = false;
+  return Utilities::AddBurst(r, style);
 }
 
 void HeavyShield(engine::SceneObject& root, const ShipData* data) {

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/BurstEffect.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/AntiMatter.h"
 #include "game/weapons/BeamWeapon.h"
@@ -92,27 +93,14 @@ engine::SceneObject* Child(engine::SceneObject& root, const char* name) {
 void Burst(engine::SceneObject& r, int capacity, float lifetime, float speed, float size, int count, engine::Colour start,
            engine::Colour end) {
   r.AddComponent<Poolable>()->initialPoolCapacity = capacity;
-  auto* ps = r.AddComponent<engine::ParticleSystem>();
-  ps->main.duration = lifetime;
-  ps->main.loop = false;
-  ps->main.startLifetime = lifetime;
-  ps->main.startLifetimeRandomness = 0.4f;
-  ps->main.startSpeed = speed;
-  ps->main.startSpeedRandomness = 0.6f;
-  ps->main.startSize = size;
-  ps->main.startSizeRandomness = 0.5f;
-  ps->main.startColour = start;
-  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
-  ps->emission.rateOverTime = 0.0f;
-  ps->emission.bursts = {engine::ParticleBurst{0.0f, count}};
-  ps->shape.shape = engine::ParticleShape::Circle;
-  ps->colourOverLifetime.enabled = true;
-  ps->colourOverLifetime.start = start;
-  ps->colourOverLifetime.end = end;
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1.0f;
-  ps->sizeOverLifetime.end = 0.15f;
-  ps->sortingOrder = 30;
+  Utilities::BurstStyle style;
+  style.count = count;
+  style.lifetime = lifetime;
+  style.speed = speed;
+  style.size = size;
+  style.start = start;
+  style.end = end;
+  Utilities::AddBurst(r, style);
 }
 
 void BuildBeam(engine::SceneObject& r, const WeaponData& data, float distortion, float width, engine::Colour colour) {

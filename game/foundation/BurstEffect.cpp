@@ -1,0 +1,32 @@
+#include "game/foundation/BurstEffect.h"
+
+namespace Quillon::Utilities {
+
+engine::ParticleSystem* AddBurst(engine::SceneObject& object, const BurstStyle& style) {
+  auto* ps = object.AddComponent<engine::ParticleSystem>();
+  ps->main.duration = style.lifetime;
+  ps->main.loop = false;
+  ps->main.playOnAwake = style.playOnAwake;
+  ps->main.startLifetime = style.lifetime;
+  ps->main.startLifetimeRandomness = style.lifetimeRandomness;
+  ps->main.startSpeed = style.speed;
+  ps->main.startSpeedRandomness = style.speedRandomness;
+  ps->main.startSize = style.size;
+  ps->main.startSizeRandomness = 0.5f;
+  ps->main.startColour = style.start;
+  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
+  ps->emission.rateOverTime = 0.0f;
+  ps->emission.bursts = {engine::ParticleBurst{0.0f, style.count}};
+  ps->shape.shape = engine::ParticleShape::Circle;
+  ps->shape.radius = style.radius;
+  ps->colourOverLifetime.enabled = true;
+  ps->colourOverLifetime.start = style.start;
+  ps->colourOverLifetime.end = style.end;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.start = 1.0f;
+  ps->sizeOverLifetime.end = 0.15f;
+  ps->sortingOrder = style.sortingOrder;
+  return ps;
+}
+
+}  // namespace Quillon::Utilities
