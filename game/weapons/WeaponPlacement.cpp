@@ -27,7 +27,8 @@ bool CheckRaycastVoxelTest(glm::vec2 direction, glm::vec3 position, uint32_t vox
     volume = hit;
     return true;
   }
-  // Chunks of one planet share its name, so a piece broken off the same body still matches.
+  // Each piece of a body is named with its own number, so only the piece the first ray met counts:
+  // a point between two pieces of one planet is not inside either.
   return hit->name() == volume->name();
 }
 

@@ -160,6 +160,19 @@ TEST_F(PoolManagerTest, FinishedEffectGoesBackTheSameFrame) {
   EXPECT_EQ(manager->pools().at(&t)->available().size(), 2u);
 }
 
+TEST_F(PoolManagerTest, AnEffectHandedOutThatNeverPlaysGoesStraightBack) {
+  engine::Template t{"Puff", [](engine::SceneObject& root) {
+                       root.AddComponent<Poolable>()->initialPoolCapacity = 2;
+                       root.AddComponent<engine::ParticleSystem>()->main.playOnAwake = false;
+                     }};
+  Poolable* p = manager->GetPoolable(t);
+  ASSERT_TRUE(p && p->ps);
+  EXPECT_EQ(manager->pools().at(&t)->available().size(), 1u);
+  e.Step(0.016f);
+  EXPECT_FALSE(p->sceneObject().activeSelf());
+  EXPECT_EQ(manager->pools().at(&t)->available().size(), 2u);
+}
+
 // A template without a Poolable cannot be pooled: it is found out once, logged once, and every
 // request after that gets a plain clone, one build each.
 TEST_F(PoolManagerTest, ATemplateWithoutPoolableIsLoggedOnceAndClonedPlainly) {

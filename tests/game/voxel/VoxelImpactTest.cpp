@@ -10,6 +10,22 @@ VoxelChunk& BlockBody(ScratchBody& body, int w, int h) {
   PutBlock(art, 1, 1, w, h);
   return body.Build(art);
 }
+TEST(VoxelImpact, AShatterWaitAboveOneClearsTheShatterFlagAtTheNextRebuild) {
+  struct Case {
+    float wait;
+    bool shatterAfter;
+  };
+  for (const Case k : {Case{1.0f, true}, Case{1.5f, false}}) {
+    ScratchBody body;
+    VoxelChunk& c = BlockBody(body, 19, 24);
+    c.shatter = true;
+    c.shatterWait = k.wait;
+    c.ObjectImpact({10.0f, 12.0f}, 3.0f, 1.0f);
+    c.GenerateObject();
+    EXPECT_EQ(c.shatter, k.shatterAfter) << "wait " << k.wait;
+  }
+}
+
 }  // namespace
 
 TEST(VoxelImpact, CoreAndCrackFalloffs) {

@@ -342,4 +342,24 @@ TEST_F(VoxelScene, ImpactsBeyondPlayAreRefusedOrClamped) {
   EXPECT_FALSE(ShatterAt({nan, 0.0f}));
 }
 
+TEST_F(VoxelScene, AHitKnocksABodyOfMoreThanFiveHundredPointsOutOfItsOrbit) {
+  struct Case {
+    int side;
+    bool keepsOrbit;
+  };
+  // A 17 x 17 block has 324 points, a 30 x 30 one 961.
+  for (const Case k : {Case{17, true}, Case{30, false}}) {
+    VoxelSpawner* centre = Body("Sun", Block(8, 8), {0, 0});
+    VoxelSpawner* moon = Body("Moon", Block(k.side, k.side), {100, 0}, 1.0f, centre);
+    Step();
+    VoxelObject* c = Chunks(moon)[0];
+    ASSERT_TRUE(moon->orbitObject);
+    c->ObjectImpact(moon->transform().position(), 3.0f, 1.0f, false);
+    EXPECT_EQ(static_cast<bool>(moon->orbitObject), k.keepsOrbit) << k.side;
+    engine::Destroy(&centre->sceneObject());
+    engine::Destroy(&moon->sceneObject());
+    Step();
+  }
+}
+
 }  // namespace

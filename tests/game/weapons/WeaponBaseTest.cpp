@@ -147,8 +147,21 @@ TEST_F(WeaponBase, AGapOrASecondPlanetMeansOutside) {
   Chunk("OtherPlanet", {5, -5}, {20, 5});
   EXPECT_FALSE(w->InVoxelVolume(glm::vec3(0, 0, 0)));
   EXPECT_FALSE(w->voxelVolume);
-  // Chunks of one planet share its name: a piece of the same planet closes it.
-  Chunk("Planet", {4, -5}, {5, 5});
+}
+
+TEST_F(WeaponBase, APointBetweenTwoPiecesOfOnePlanetIsOutsideBoth) {
+  // Pieces are named as the spawner names them: the body's name and the piece's number.
+  Probe* w = MakeWeapon();
+  world.densityByName["Planet1"] = 10.0f;
+  world.densityByName["Planet2"] = 10.0f;
+  Chunk("Planet1", {-20, 5}, {20, 20});
+  Chunk("Planet1", {-20, -20}, {20, -5});
+  Chunk("Planet1", {-20, -5}, {-5, 5});
+  Chunk("Planet2", {5, -5}, {20, 5});
+  EXPECT_FALSE(w->InVoxelVolume(glm::vec3(0, 0, 0)));
+  EXPECT_FALSE(w->voxelVolume);
+  // The same piece closing the ring makes it inside.
+  Chunk("Planet1", {4, -5}, {5, 5});
   EXPECT_TRUE(w->InVoxelVolume(glm::vec3(0, 0, 0)));
 }
 
