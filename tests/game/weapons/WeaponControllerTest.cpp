@@ -204,9 +204,10 @@ TEST_F(WeaponControllerRules, PilotedShipOutsideTheBorderIsRefused) {
 
   WeaponController::SelectWeapon(Make("Pilot", WeaponType::CONTROLLABLE, 1));
   int started = 0, tracked = 0, ended = 0;
-  WeaponController::onControllableWeaponUsedE.Add([&] { ++started; });
-  WeaponController::onWeaponUsedTrackE.Add([&](Weapon*) { ++tracked; });
-  WeaponController::onControllableWeaponRemovedE.Add([&] { ++ended; });
+  // Class-wide events outlive the test: the listeners go with its locals.
+  const auto startedToken = WeaponController::onControllableWeaponUsedE.Add([&] { ++started; });
+  const auto trackedToken = WeaponController::onWeaponUsedTrackE.Add([&](Weapon*) { ++tracked; });
+  const auto endedToken = WeaponController::onControllableWeaponRemovedE.Add([&] { ++ended; });
 
   WeaponController::UseWeapon(At(400, 0));
   engine.Step(0.02f);
@@ -227,6 +228,9 @@ TEST_F(WeaponControllerRules, PilotedShipOutsideTheBorderIsRefused) {
   EXPECT_GE(ended, 1);
   EXPECT_FALSE(cam->follow);
   EXPECT_FALSE(cam->target);
+  WeaponController::onControllableWeaponUsedE.Remove(startedToken);
+  WeaponController::onWeaponUsedTrackE.Remove(trackedToken);
+  WeaponController::onControllableWeaponRemovedE.Remove(endedToken);
 }
 
 TEST_F(WeaponControllerRules, ShipPlacementWalksOutwardsInStepsOfItsLength) {
