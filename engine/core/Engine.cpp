@@ -475,7 +475,8 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
 
   // 8. rendering
   EnterPhase(FramePhase::Render);
-  for (auto& s : systems_) s->Render();
+  if (renderingEnabled_)
+    for (auto& s : systems_) s->Render();
 
   // 9. end of frame
   EnterPhase(FramePhase::EndOfFrame);

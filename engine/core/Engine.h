@@ -64,6 +64,10 @@ class Engine {
   // Runs one frame. `realDeltaTime` < 0 means the same as deltaTime (tests, headless runs).
   void Step(float deltaTime, float realDeltaTime = -1.0f);
   bool inFrame() const { return inFrame_; }
+  // Frames that only need to run (warming up a scripted session before its pictures) can skip
+  // drawing; everything else in the frame runs as usual.
+  void SetRenderingEnabled(bool enabled) { renderingEnabled_ = enabled; }
+  bool renderingEnabled() const { return renderingEnabled_; }
 
   // Asks whatever runs the frames to stop after this one (the application's loop).
   void RequestQuit() { quitRequested_ = true; }
@@ -208,6 +212,7 @@ class Engine {
   int constructionDepth_ = 0;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  bool renderingEnabled_ = true;
   bool quitRequested_ = false;
 };
 

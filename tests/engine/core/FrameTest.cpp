@@ -75,6 +75,23 @@ TEST(Frame, PhasesRunInOrderAcrossFrames) {
   EXPECT_EQ(Calls(), third);
 }
 
+TEST(Frame, AFrameWithRenderingOffRunsEverythingButTheDrawing) {
+  engine::Engine e;
+  e.AddSystem(std::make_unique<PhaseSystem>());
+  auto* o = engine::SceneObject::Create("o");
+  o->AddComponent<Recorder>()->label = "r";
+  e.Step(0.02f);
+  e.SetRenderingEnabled(false);
+  Calls().clear();
+  e.Step(0.02f);
+  const std::vector<std::string> quiet = {"input", "r.FixedUpdate", "physics", "r.Update", "r.LateUpdate"};
+  EXPECT_EQ(Calls(), quiet);
+  e.SetRenderingEnabled(true);
+  Calls().clear();
+  e.Step(0.01f);
+  EXPECT_EQ(Calls().back(), "render");
+}
+
 TEST(Frame, FixedStepsCatchUpAtMostTheMaximumAndDeltaReadsFixedInside) {
   engine::Engine e;
   struct Probe : engine::Behaviour {

@@ -3,7 +3,9 @@
 // after every kill the slot holds one of the two, with that drawing's own preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -25,7 +27,9 @@ TEST(SaveKill, EverySlotIsTheOldOrTheNewDrawingWithItsPreview) {
   const std::uint8_t previews[2][4] = {{'A', 'A', 'A', 'A'}, {'B', 'B', 'B', 'B'}};
   const std::string path = ::testing::TempDir() + "vc_kill_" + std::to_string(::getpid()) + ".db";
   std::mt19937 random(7);
-  constexpr int kKills = 1000;
+  // 250 kills keep the suite short; VC_SAVE_KILLS runs a longer soak (1,000 found nothing more).
+  const char* asked = std::getenv("VC_SAVE_KILLS");
+  const int kKills = asked ? std::max(1, std::atoi(asked)) : 250;
   int seenNew = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     const pid_t child = ::fork();

@@ -98,6 +98,9 @@ struct PilotSession : ::testing::Test {
     if (!app->ok()) return false;
     if (gl) PinLoadedLibraries();
     Quillon::Core::StartGame(*app, {}, Quillon::SceneManagement::SceneName::Game);
+    // Nothing of the warm-up is looked at: it runs without drawing, which on a software
+    // renderer is most of a frame.
+    app->engine().SetRenderingEnabled(false);
     Frames(120);  // the cover lifts and the opening scenario settles
     // The player zooms out with the wheel until open space shows around the planet.
     std::string wheel;
@@ -127,6 +130,7 @@ struct PilotSession : ::testing::Test {
       craft = AddCraft(at);
       break;
     }
+    app->engine().SetRenderingEnabled(true);
     Frames(2);
     if (!craft) ADD_FAILURE() << "no open space in view for the craft";
     return craft != nullptr;
