@@ -157,6 +157,8 @@ int RunGame(const CommandLine& given) {
   options.height = cl.height;
   options.vsync = cl.vsync;
   options.fullscreen = cl.fullscreen;
+  // A player recording in a window plays at the usual pace, on the even step the replay needs.
+  options.paceFixedStep = !cl.record.empty() && given.dt <= 0.0f;
   // The null device draws nothing; a picture of a headless run would be an empty frame.
   if (cl.headless && !cl.screenshot.empty()) {
     std::fputs("voidcarver: headless runs render nothing, so --screenshot is only taken in a window\n", stderr);

@@ -307,4 +307,41 @@ TEST(ReplaySettingsChecks, TheScenarioIsFoundBesideTheReplayOrInTheAssets) {
   fs::remove_all(dir);
 }
 
+// A scenario names files inside its own folder (or the generated content); a path that leaves
+// it, absolute or by "..", is not read, with a warning naming the body, even when the file exists.
+TEST(LoaderPaths, ScenarioFilesStayInsideTheScenarioFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "scenario_paths";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "mod" / "maps");
+  std::ofstream(dir / "outside.png") << "x";
+  std::ofstream(dir / "mod" / "maps" / "inside.png") << "x";
+  const struct {
+    std::string map;
+    bool read;
+  } cases[] = {
+      {"maps/inside.png", true},
+      {"maps/../maps/inside.png", true},
+      {(dir / "outside.png").string(), false},
+      {"../outside.png", false},
+      {"maps/../../outside.png", false},
+      {(dir / "mod" / "maps" / "inside.png").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    auto r = ParseScenario(R"({"bodies": [{"name": "A", "map": ")" + c.map + R"("}]})", (dir / "mod").string());
+    ASSERT_TRUE(r) << r.Error();
+    std::string warnings;
+    for (const std::string& w : r.Value().warnings) warnings += w + "\n";
+    if (c.read) {
+      ASSERT_EQ(r.Value().bodies.size(), 1u) << warnings;
+      EXPECT_TRUE(fs::equivalent(r.Value().bodies[0].map, dir / "mod" / "maps" / "inside.png"));
+    } else {
+      for (const ScenarioBody& b : r.Value().bodies) EXPECT_TRUE(b.map.empty()) << b.map;
+      EXPECT_NE(warnings.find("outside the scenario's folder"), std::string::npos) << warnings;
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
