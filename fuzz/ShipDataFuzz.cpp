@@ -1,6 +1,6 @@
 // Ship classes, ship data, factions and their starting opinions, as a mod ships them. One
 // document goes to every loader; what a loader keeps is usable: numbers finite, outlines
-// usable or left empty, a faction's ID from 0, opinions between known factions' IDs and finite.
+// usable or left empty, a faction's ID from 0, opinions between IDs from 0 and within -100..100.
 // What it refuses is null, never a throw.
 #include <cmath>
 #include <cstddef>
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const Quillon::AI::ShipData* d = library.AddShipData(json, "fuzz.json")) CheckShip(*d);
   library.AddOpinions(json, "fuzz.json");
   for (const Quillon::AI::StartingOpinion& o : library.startingOpinions()) {
-    VC_FUZZ_CHECK(std::isfinite(o.opinion));
+    VC_FUZZ_CHECK(std::isfinite(o.opinion) && o.opinion >= -100.0f && o.opinion <= 100.0f);
     VC_FUZZ_CHECK(o.factionA >= 0 && o.factionB >= 0);
   }
   return 0;
