@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kReplayMinSize = 160, kReplayMaxSize = 8192;
 
-bool WholeNumber(const Json& v, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+bool ReplayWholeNumber(const Json& v, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
   if (!v.is_number_integer()) return false;
   if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) return false;
   const std::int64_t n = v.get<std::int64_t>();
@@ -29,7 +29,7 @@ bool WholeNumber(const Json& v, std::int64_t lo, std::int64_t hi, std::int64_t& 
 }
 
 // A relative path that stays inside whatever folder it is taken from.
-bool StaysInside(const std::string& path) {
+bool ReplayPathStaysInside(const std::string& path) {
   const fs::path p = fs::path(path).lexically_normal();
   if (path.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
   for (const fs::path& part : p)
@@ -37,7 +37,7 @@ bool StaysInside(const std::string& path) {
   return true;
 }
 
-bool IsRegularFile(const fs::path& p) {
+bool ReplayIsRegularFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec);
 }
@@ -69,7 +69,7 @@ engine::codec::Result<ReplaySettings> ParseReplaySettings(const Json& root) {
       else
         s.dt = f;
     } else if (key == "frames") {
-      if (WholeNumber(v, 0, std::numeric_limits<int>::max(), n))
+      if (ReplayWholeNumber(v, 0, std::numeric_limits<int>::max(), n))
         s.frames = static_cast<int>(n);
       else
         problems.push_back("\"frames\" must be a whole number from 0 to 2147483647");
@@ -79,12 +79,12 @@ engine::codec::Result<ReplaySettings> ParseReplaySettings(const Json& root) {
       else
         problems.push_back("\"start\" must be \"menu\" or \"game\"");
     } else if (key == "scenario") {
-      if (v.is_string() && StaysInside(v.get<std::string>()))
+      if (v.is_string() && ReplayPathStaysInside(v.get<std::string>()))
         s.scenario = v.get<std::string>();
       else
         problems.push_back("\"scenario\" must be a relative path inside the script's folder or the assets");
     } else if (key == "width" || key == "height") {
-      if (WholeNumber(v, kReplayMinSize, kReplayMaxSize, n))
+      if (ReplayWholeNumber(v, kReplayMinSize, kReplayMaxSize, n))
         (key == "width" ? s.width : s.height) = static_cast<int>(n);
       else
         problems.push_back(fmt::format("\"{}\" must be a whole number of points from {} to {}", key, kReplayMinSize,
@@ -109,9 +109,9 @@ engine::codec::Result<ReplaySettings> LoadReplaySettings(const std::string& scri
   if (s.scenario) {
     const fs::path own = fs::path(scriptPath).parent_path() / *s.scenario;
     const fs::path assets = engine::Paths::AssetsDirectory();
-    if (IsRegularFile(own))
+    if (ReplayIsRegularFile(own))
       s.scenario = own.string();
-    else if (!assets.empty() && IsRegularFile(assets / *s.scenario))
+    else if (!assets.empty() && ReplayIsRegularFile(assets / *s.scenario))
       s.scenario = (assets / *s.scenario).string();
     else
       return Fail(fmt::format("{}: \"scenario\": no file '{}' beside the script or in the assets", scriptPath,
@@ -130,7 +130,7 @@ std::string ReplayScenarioPath(const std::string& scenario, const std::string& r
     const fs::path base = fs::weakly_canonical(folder, e);
     if (e) return {};
     const fs::path rel = file.lexically_relative(base);
-    return !rel.empty() && StaysInside(rel.generic_string()) ? rel.generic_string() : std::string();
+    return !rel.empty() && ReplayPathStaysInside(rel.generic_string()) ? rel.generic_string() : std::string();
   };
   if (std::string r = inside(engine::Paths::AssetsDirectory()); !r.empty()) return r;
   fs::path folder = fs::path(replayPath).parent_path();
