@@ -1,6 +1,7 @@
 #include "game/content/Replay.h"
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -156,9 +157,54 @@ Json ReplayToJson(const ReplayRecording& r) {
   return out;
 }
 
-bool WriteReplay(const std::string& path, const ReplayRecording& recording) {
+std::string ReplayToText(const ReplayRecording& recording, std::size_t maxBytes) {
+  ReplayRecording r;
+  r.settings = recording.settings;
+  Json events = recording.inputEvents.is_array() ? recording.inputEvents : Json::array();
+  for (const ScriptCommand& c : recording.commands) events.push_back(ScriptCommandToJson(c));
+  // Input keeps its order within a frame; commands and input are read apart, so interleaving them is free.
+  std::vector<Json> list(events.begin(), events.end());
+  const auto frameOf = [](const Json& e) { return e.value("frame", std::int64_t{0}); };
+  std::stable_sort(list.begin(), list.end(), [&](const Json& a, const Json& b) { return frameOf(a) < frameOf(b); });
+  std::vector<std::string> lines;
+  lines.reserve(list.size());
+  for (const Json& e : list) lines.push_back(engine::codec::DumpJson(e));
+
+  const auto head = [&r] {
+    Json settings = ReplayToJson(r);
+    settings.erase("events");
+    std::string text = engine::codec::DumpJson(settings);
+    text.pop_back();  // the closing brace; the events follow
+    return text + (settings.empty() ? "" : ",") + "\n\"events\": [\n";
+  };
+  // The closing "\n]}\n", and room for a "frames" member the cut may add.
+  constexpr std::size_t kTail = 4 + 24;
+  std::size_t size = head().size() + kTail, keep = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    size += lines[i].size() + 2;
+    if (size > maxBytes) {
+      keep = i;
+      break;
+    }
+  }
+  if (keep < lines.size()) {
+    // A frame is kept whole or not at all, and the run ends before the first frame left out.
+    const std::int64_t cut = frameOf(list[keep]);
+    while (keep > 0 && frameOf(list[keep - 1]) == cut) --keep;
+    lines.resize(keep);
+    r.settings.frames = static_cast<int>(std::min<std::int64_t>(cut, r.settings.frames.value_or(INT32_MAX)));
+    engine::Log::Warn("replay: the session is longer than a replay can hold; it keeps the first {} frames",
+                      *r.settings.frames);
+  }
+  std::string text = head();
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() ? ",\n" : "");
+  text += "\n]}\n";
+  return text;
+}
+
+bool WriteReplay(const std::string& path, const ReplayRecording& recording, std::size_t maxBytes) {
   std::ofstream out(path, std::ios::binary);
-  if (out) out << engine::codec::DumpJson(ReplayToJson(recording), 1) << '\n';
+  if (out) out << ReplayToText(recording, maxBytes);
   if (!out) {
     engine::Log::Error("replay: cannot write {}", path);
     return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/codec/Result.h"
 #include "game/content/ScriptCommands.h"
@@ -43,5 +44,10 @@ struct ReplayRecording {
   std::vector<ScriptCommand> commands;
 };
 engine::codec::Json ReplayToJson(const ReplayRecording& recording);
+// The replay as its file holds it: the settings, then one event a line in frame order. A
+// session too long for `maxBytes` (the scripts' read limit) keeps its first frames whole and
+// ends where they end, logged, so that every replay written can be played.
+std::string ReplayToText(const ReplayRecording& recording, std::size_t maxBytes);
 // False (logged) when the file cannot be written.
-bool WriteReplay(const std::string& path, const ReplayRecording& recording);
+bool WriteReplay(const std::string& path, const ReplayRecording& recording,
+                 std::size_t maxBytes = engine::codec::kMaxDataFileBytes);

@@ -344,4 +344,56 @@ TEST(LoaderPaths, ScenarioFilesStayInsideTheScenarioFolder) {
   fs::remove_all(dir);
 }
 
+// A session longer than a script may be is cut at a whole frame, and what is written plays:
+// the settings, the input and the commands all read back, and the run ends where the file does.
+TEST(ReplaySettingsChecks, ALongSessionIsCutToAReplayThatPlays) {
+  ReplayRecording r;
+  r.settings.seed = 5;
+  r.settings.dt = 1.0f / 60.0f;
+  r.settings.frames = 400;
+  for (int f = 0; f < 400; ++f)
+    for (int k = 0; k < 2; ++k) r.inputEvents.push_back({{"frame", f}, {"type", "move"}, {"x", f + 0.5 * k}, {"y", 3.0}});
+  ScriptCommand c;
+  c.frame = 10;
+  r.commands = {c};
+  c.frame = 390;
+  r.commands.push_back(c);
+  for (const std::size_t limit : {std::size_t{1} << 20, std::size_t{6000}, std::size_t{400}}) {
+    SCOPED_TRACE(limit);
+    const std::string text = ReplayToText(r, limit);
+    EXPECT_LE(text.size(), limit);
+    auto parsed = engine::codec::ParseJson(text);
+    ASSERT_TRUE(parsed) << parsed.Error() << "\n" << text.substr(0, 300);
+    auto settings = ParseReplaySettings(parsed.Value());
+    ASSERT_TRUE(settings) << settings.Error();
+    ASSERT_TRUE(settings.Value().frames);
+    const int frames = *settings.Value().frames;
+    // The input reader gets the input events, the others blanked, as the game hands them over.
+    engine::codec::Json inputOnly = parsed.Value();
+    for (auto& e : inputOnly["events"])
+      if (!e.contains("type")) e = nullptr;
+    engine::ScriptedInput input;
+    std::string error;
+    ASSERT_TRUE(input.Parse(inputOnly.dump(), error)) << error;
+    auto commands = ParseScriptCommands(text);
+    ASSERT_TRUE(commands);
+    int moves = 0, lastFrame = -1;
+    for (const auto& e : parsed.Value()["events"]) {
+      const int f = e["frame"].get<int>();
+      EXPECT_GE(f, lastFrame) << "in frame order";
+      EXPECT_LT(f, frames) << "nothing after the end";
+      lastFrame = f;
+      moves += e.contains("type");
+    }
+    EXPECT_EQ(moves, 2 * frames) << "every kept frame is whole";
+    if (limit == std::size_t{1} << 20) {
+      EXPECT_EQ(frames, 400);
+      EXPECT_EQ(commands.Value().size(), 2u);
+    } else {
+      EXPECT_LT(frames, 400);
+      EXPECT_GT(frames, limit > 1000 ? 10 : -1);
+    }
+  }
+}
+
 }  // namespace

@@ -32,8 +32,8 @@ foreach(want [=["weaponUses": [1-9]]=] [=["impacts": [1-9]]=] [=["Meteor": 1]=])
     message(FATAL_ERROR "the session's report lacks ${want}")
   endif()
 endforeach()
-foreach(want [=["type": "keydown"]=] [=["type": "wheel"]=] [=["type": "down"]=] [=["stamp":]=] [=["chunk": "Terra1"]=]
-             [=["scenario": "scenarios/test.json"]=] [=["seed": 12345]=])
+foreach(want [=["type": ?"keydown"]=] [=["type": ?"wheel"]=] [=["type": ?"down"]=] [=["stamp":]=] [=["chunk": ?"Terra1"]=]
+             [=["scenario": ?"scenarios/test.json"]=] [=["seed": ?12345]=])
   if(NOT replay MATCHES "${want}")
     message(FATAL_ERROR "the replay lacks ${want}")
   endif()
