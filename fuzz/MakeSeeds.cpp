@@ -46,14 +46,65 @@ Bytes Ogg(int channels, int rate, int frames) {
   return vorbisenc::EncodeOggVorbis(samples, channels, rate, 0.0f, 1);
 }
 
+// Every shipped file of a kind as seeds: the loaders' real inputs, with all their members.
+void CopyAll(const fs::path& from, const fs::path& to, const std::string& ending) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return;
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      fs::copy_file(entry.path(), to / name, fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+// Seeds for the loaders of the game's data, from the assets folder.
+void DataSeeds(const fs::path& root, const fs::path& assets) {
+  CopyAll(assets / "scenarios", root / "scenario", ".json");
+  Write(root / "scenario", "edges.json",
+        std::string(R"({"name": "Edges", "cameraSize": 2000, "bodies": [{"name": "A", "map": "/etc/hostname",)"
+                    R"( "position": [4000, -4000], "scale": 0.05, "velocity": [100, 0], "angularVelocity": 720},)"
+                    R"( {"name": "B", "map": "../../x.png", "position": [0, 0]}], "asteroids": [{"size": "Large"}]})"));
+  CopyAll(assets / "scenarios", root / "script", "_script.json");
+  CopyAll(assets / "scenarios", root / "script", "_session.json");
+  Write(root / "script", "every_command.json",
+        std::string(R"({"seed": 7, "dt": 0.02, "frames": 30, "start": "game", "scenario": "scenarios/test.json",)"
+                    R"( "width": 640, "height": 480, "events": [)"
+                    R"({"frame": 0, "impact": {"x": 1, "y": 2, "radius": 3, "intensity": 4, "chunk": "Terra1"}},)"
+                    R"({"frame": 1, "impact": {"x": 1, "y": 2, "chunk": 2, "body": "Terra"}},)"
+                    R"({"frame": 2, "stamp": {"x": 0, "y": 0, "radius": 8, "minRange": 2, "texture": "cracks"}},)"
+                    R"({"frame": 3, "shatter": {"x": 0, "y": 0}}, {"frame": 4, "hit": {"x": 0, "y": 0, "damage": 5}},)"
+                    R"({"frame": 5, "spawn": {"asteroid": "Small", "x": 1, "y": 1, "vx": -1, "vy": 2}},)"
+                    R"({"time": 0.5, "type": "down", "button": 1, "x": 3, "y": 4}, {"frame": 6, "type": "wheel", "steps": -2},)"
+                    R"({"frame": 7, "type": "touchdown", "finger": 3, "x": 1, "y": 1}, {"frame": 8, "type": "keydown", "key": "Alpha1"},)"
+                    R"({"frame": 9, "type": "padaxis", "pad": 0, "axis": "LeftTrigger", "value": 0.5}, null]})"));
+  CopyAll(assets / "resources" / "Localisation", root / "localisation", "English.json");
+  CopyAll(assets / "resources" / "Localisation", root / "localisation", "Japanese.json");
+  CopyAll(assets / "resources" / "Localisation", root / "localisation", "Arabic_APP.json");
+  Write(root / "localisation", "edges.json",
+        std::string(R"({"a.b": "{name} has {count}", "a.b": "twice", "n": 3, "nested": {"x": "y"}, "e": "", "u": "\u00e9\ud83d\ude80"})"));
+  const fs::path objects = assets / "resources" / "ScriptableObjects";
+  CopyAll(objects / "Ships", root / "ship_data", ".json");
+  CopyAll(objects / "ShipClasses", root / "ship_data", ".json");
+  CopyAll(objects / "Factions", root / "ship_data", ".json");
+  CopyAll(objects, root / "ship_data", "Opinions.json");
+  CopyAll(assets / "ai", root / "state_graph", ".json");
+  Write(root / "state_graph", "small.json",
+        std::string(R"({"remainState": "Stay", "actions": {"Evade": {"kind": "EvadeAction", "_avoidLayerMask": ["Voxel", 3]}},)"
+                    R"( "decisions": {"Look": {"kind": "LookDecision"}}, "states": {"A": {"actions": ["Evade"],)"
+                    R"( "transitions": [{"_decision": "Look", "_trueState": "A", "_falseState": "Stay"}]}}})"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [ASSETS_FOLDER]\n", argv[0]);
     return 2;
   }
   const fs::path root = argv[1];
+  if (argc == 3) DataSeeds(root, argv[2]);
   Write(root / "png", "rgba_3x2.png", Png(3, 2));
   Write(root / "png", "rgba_16x9.png", Png(16, 9));
 

@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets (Clang, with the sanitizers) and runs each for a short while
 # from its seed corpus. A crash, a leak, a broken property or a time-out fails the run and
 # leaves the input that did it in build/fuzz/findings/.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 15)
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 9: thirteen targets in about two minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-15}"
+seconds="${1:-9}"
 jobs="${VC_JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
 cmake --preset fuzz

@@ -119,6 +119,11 @@ bool InputSystem::Translate(const SDL_Event& e, InputEvent& out) const {
   }
 }
 
+void InputSystem::Apply(InputState& s, const InputEvent& e) {
+  if (recorder_) recorder_->Record(polls_, e);
+  s.Apply(e);
+}
+
 void InputSystem::PollInput() {
   InputState& s = Input::state();
   s.BeginFrame();
@@ -138,22 +143,23 @@ void InputSystem::PollInput() {
       if (e.type == SDL_CONTROLLERDEVICEADDED) {
         ie.type = InputEvent::Type::PointerMove;
         OpenController(e.cdevice.which, ie);
-        if (ie.type == InputEvent::Type::PadAdded) s.Apply(ie);
+        if (ie.type == InputEvent::Type::PadAdded) Apply(s, ie);
         continue;
       }
       if (e.type == SDL_CONTROLLERDEVICEREMOVED) CloseController(e.cdevice.which);
       if (!Translate(e, ie)) continue;
       // Button events carry a position: apply it first so clicks land where reported.
       if (ie.type == InputEvent::Type::ButtonDown || ie.type == InputEvent::Type::ButtonUp)
-        s.Apply({InputEvent::Type::PointerMove, 0, KeyCode::None, ie.position, 0.0f, 0});
-      s.Apply(ie);
+        Apply(s, {InputEvent::Type::PointerMove, 0, KeyCode::None, ie.position, 0.0f, 0});
+      Apply(s, ie);
     }
   }
   if (script_) {
     scratch_.clear();
     script_->Poll(Time::unscaledTime(), scratch_);
-    for (const InputEvent& e : scratch_) s.Apply(e);
+    for (const InputEvent& e : scratch_) Apply(s, e);
   }
+  ++polls_;
 }
 
 }  // namespace engine

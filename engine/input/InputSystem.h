@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 
 union SDL_Event;
@@ -26,6 +27,10 @@ class InputSystem final : public EngineSystem {
   void SetScript(std::unique_ptr<ScriptedInput> script) { script_ = std::move(script); }
   ScriptedInput* script() const { return script_.get(); }
   void SetReadSdl(bool on) { readSdl_ = on; }
+  // From the next poll on, every input change applied (from SDL or the script) is also kept,
+  // stamped with its poll counted from the first one, for writing as a replay.
+  void StartRecording() { recorder_ = std::make_unique<InputRecorder>(); }
+  const InputRecorder* recorder() const { return recorder_.get(); }
 
   // SDL reports points from the top-left; the game wants pixels from the bottom-left.
   void SetWindowSize(glm::ivec2 points, glm::ivec2 pixels) { windowPoints_ = points, windowPixels_ = pixels; }
@@ -40,6 +45,8 @@ class InputSystem final : public EngineSystem {
 
  private:
   std::unique_ptr<ScriptedInput> script_;
+  std::unique_ptr<InputRecorder> recorder_;
+  uint64_t polls_ = 0;
   std::vector<InputEvent> scratch_;
   glm::ivec2 windowPoints_{1280, 720};
   glm::ivec2 windowPixels_{1280, 720};
@@ -50,6 +57,7 @@ class InputSystem final : public EngineSystem {
   std::vector<std::pair<int64_t, void*>> controllers_;
 
   void OpenController(int deviceIndex, InputEvent& out);
+  void Apply(InputState& s, const InputEvent& e);
   void CloseController(int64_t instanceId);
 };
 

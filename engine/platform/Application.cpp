@@ -175,7 +175,7 @@ int Application::Run(const std::function<void(Application&)>& beforeFrame) {
       // A frame that ends early is paced to the target rate: without vsync, and where a driver
       // takes vsync but does not wait (the offscreen one), the loop would spin a core. Fixed-step
       // and headless runs go flat out.
-      if (options_.dt <= 0.0f) {
+      if (options_.dt <= 0.0f || options_.paceFixedStep) {
         const auto spent = Clock::now() - start;
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
       }

@@ -35,6 +35,9 @@ struct ApplicationOptions {
   bool vsync = true;
   bool hiddenWindow = false;
   bool fullscreen = false;
+  // A window with a fixed step still waits out each frame's share of the target rate (a
+  // player's session being recorded), instead of running flat out as scripted runs do.
+  bool paceFixedStep = false;
   std::vector<std::string> unknown;
 };
 

@@ -369,17 +369,24 @@ void ShipLibrary::AddOpinions(const Json& json, const std::string& source) {
     const int a = r.Require<int>("faction", -2);
     const auto others = rec.is_object() && rec.contains("factions") ? rec["factions"] : Json::array();
     r.Known("factions");
-    if (!r.Ok() || a == -2 || !others.is_array()) {
+    // Faction IDs run from 0; a negative one would give faction-less ships an opinion.
+    if (!r.Ok() || a < 0 || !others.is_array()) {
       engine::Log::Error("{}: factionOpinions[{}]: {}; skipped", source, i,
-                         r.Ok() ? "member \"factions\" must be an array" : r.ErrorText());
+                         !r.Ok()   ? r.ErrorText()
+                         : a < 0   ? std::string("member \"faction\" must be a faction's ID, from 0")
+                                   : std::string("member \"factions\" must be an array"));
       continue;
     }
     for (size_t k = 0; k < others.size(); ++k) {
       JsonReader o(others[k]);
       const int b = o.Require<int>("faction", -2);
       const float v = o.Require<float>("opinion", 0.0f);
-      if (!o.Ok() || b == -2 || !std::isfinite(v)) {
-        engine::Log::Error("{}: factionOpinions[{}].factions[{}]: {}; skipped", source, i, k, o.ErrorText());
+      // Opinions move within -100..100 in play; a starting one beyond would never come back.
+      if (!o.Ok() || b < 0 || !std::isfinite(v) || v < -100.0f || v > 100.0f) {
+        engine::Log::Error("{}: factionOpinions[{}].factions[{}]: {}; skipped", source, i, k,
+                           !o.Ok() ? o.ErrorText()
+                           : b < 0 ? std::string("member \"faction\" must be a faction's ID, from 0")
+                                   : std::string("member \"opinion\" must be a number from -100 to 100"));
         continue;
       }
       opinions_.push_back({a, b, v, source});

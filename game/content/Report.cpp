@@ -24,6 +24,8 @@
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/Spaceworm.h"
 #include "game/weapons/SpacewormBody.h"
+#include "game/weapons/WeaponController.h"
+#include "game/weapons/WeaponTemplate.h"
 
 namespace {
 using engine::codec::Json;
@@ -43,6 +45,55 @@ std::uint64_t DensityHash(const std::vector<float>& density) {
   }
   return h;
 }
+// FNV-1a over the bits of what a replay must reproduce exactly.
+struct ReportHash {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void Float(float f) { Bytes(&f, sizeof f); }
+  void Vec(glm::vec2 v) { Float(v.x), Float(v.y); }
+  void Word(std::uint64_t w) { Bytes(&w, sizeof w); }
+};
+
+// The chunk's mesh and collider, as built: vertices, triangle indices and circles.
+std::uint64_t ChunkHash(const VoxelChunk& core) {
+  ReportHash h;
+  h.Word(core.meshVertices.size());
+  for (const glm::vec3& v : core.meshVertices) h.Float(v.x), h.Float(v.y), h.Float(v.z);
+  h.Word(core.meshTriangles.size());
+  for (int i : core.meshTriangles) h.Bytes(&i, sizeof i);
+  h.Word(core.shapes.size());
+  for (const VoxelCircle& c : core.shapes) h.Vec(c.centre), h.Float(c.radius);
+  return h.h;
+}
+
+// Every body's density and chunk meshes, and where every physics body is and how it moves.
+std::uint64_t WorldHash() {
+  ReportHash h;
+  if (!engine::Engine::Exists()) return h.h;
+  std::vector<VoxelSpawner*> spawners;
+  engine::Engine::Get().FindObjectsOfType(spawners);
+  for (VoxelSpawner* s : spawners) {
+    h.Word(DensityHash(s->grid.density));
+    std::vector<VoxelObject*> found;
+    s->sceneObject().GetComponentsInChildren(found);
+    for (VoxelObject* c : found)
+      if (!c->sceneObject().pendingDestroy() && !c->core().destroyRequested) h.Word(ChunkHash(c->core()));
+  }
+  std::vector<engine::Rigidbody2D*> bodies;
+  engine::Engine::Get().FindObjectsOfType(bodies);
+  for (engine::Rigidbody2D* rb : bodies) {
+    if (rb->sceneObject().pendingDestroy()) continue;
+    h.Vec(rb->position()), h.Float(rb->rotation()), h.Vec(rb->velocity()), h.Float(rb->angularVelocity());
+  }
+  return h.h;
+}
+
 // Asteroids (whole rocks and fragments), the border and the black holes.
 Json PlayAreaReport() {
   Json area = Json::object();
@@ -82,6 +133,9 @@ bool gShipLogStarted = false;
 // A long battle hits ships millions of times; the report keeps the first ones and counts the rest.
 constexpr size_t kMaxShipLog = 10000;
 size_t gShipHitsDropped = 0;
+// Weapons set going (by weapon) and chunks struck since the log started.
+Json gWeaponsUsed = Json::object();
+std::uint64_t gWeaponUses = 0, gImpacts = 0;
 
 void LogShipHit(Json entry) {
   if (gShipLog.size() < kMaxShipLog)
@@ -107,6 +161,13 @@ Json ShipState(Quillon::AI::Ship& ship) {
 void StartShipLog() {
   if (gShipLogStarted) return;
   gShipLogStarted = true;
+  Quillon::Weapons::WeaponController::onWeaponFiredE.Add([](Quillon::Weapons::WeaponType) {
+    const auto* w = Quillon::Weapons::WeaponController::_selectedWeapon;
+    const std::string name = w ? w->tmpl.name : std::string("?");
+    ++gWeaponUses;
+    gWeaponsUsed[name] = gWeaponsUsed.value(name, std::uint64_t{0}) + 1;
+  });
+  VoxelObject::onImpactE.Add([] { ++gImpacts; });
   Quillon::AI::Ship::onShipHitE.Add([](Quillon::AI::Ship& s) {
     Json e = ShipState(s);
     e["frame"] = engine::Time::frameCount();
@@ -154,6 +215,7 @@ Json BuildReport() {
                           {"vertices", core.meshVertices.size()},
                           {"triangles", core.meshTriangles.size() / 3},
                           {"colliderCircles", core.shapes.size()},
+                          {"meshHash", std::to_string(ChunkHash(core))},
                           {"layer", c->sceneObject().layer()},
                           {"position", Vec2(glm::vec2(p.x, p.y))},
                           {"velocity", Vec2(rb ? rb->velocity() : glm::vec2(0.0f))},
@@ -232,6 +294,10 @@ Json BuildReport() {
   report["shipHits"] = gShipLog;
   if (gShipHitsDropped > 0) report["shipHitsNotLogged"] = gShipHitsDropped;
   report["playArea"] = PlayAreaReport();
+  report["weaponUses"] = gWeaponUses;
+  report["weaponsUsed"] = gWeaponsUsed;
+  report["impacts"] = gImpacts;
+  report["worldHash"] = std::to_string(WorldHash());
   if (const Quillon::Gates::GateManager* g = Quillon::Gates::GateManager::gateManager.get()) {
     int leaving = 0;
     for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())

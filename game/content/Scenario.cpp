@@ -32,7 +32,13 @@ std::string Resolve(const std::string& value, const std::string& base, std::vect
   namespace fs = std::filesystem;
   if (value.empty()) return {};
   const fs::path p(value);
-  if (p.is_absolute()) return value;
+  // Scenario files travel between players: they read their own folder and the game's content,
+  // never a file elsewhere on the machine.
+  const fs::path normal = p.lexically_normal();
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory() || (!normal.empty() && *normal.begin() == "..")) {
+    warnings.push_back(what + ": " + value + " lies outside the scenario's folder; not read");
+    return {};
+  }
   std::error_code ec;
   if (!base.empty() && fs::exists(fs::path(base) / p, ec)) return (fs::path(base) / p).string();
   const fs::path generated = fs::path(Planets::GeneratedPlanetFolder()) / p;

@@ -25,7 +25,9 @@
 #include "game/voxel/CollisionController.h"
 #include "game/voxel/ImpactLimits.h"
 #include "game/voxel/VoxelObject.h"
+#include "game/voxel/VoxelImage.h"
 #include "game/voxel/VoxelSpawner.h"
+#include "game/weapons/FieldWeaponContent.h"
 
 namespace {
 
@@ -74,21 +76,21 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       continue;
     }
     const bool input = e.contains("type"), impact = e.contains("impact"), shatter = e.contains("shatter"),
-               hit = e.contains("hit"), spawn = e.contains("spawn");
-    const int commands = int{input} + int{impact} + int{shatter} + int{hit} + int{spawn};
+               hit = e.contains("hit"), spawn = e.contains("spawn"), stamp = e.contains("stamp");
+    const int commands = int{input} + int{impact} + int{shatter} + int{hit} + int{spawn} + int{stamp};
     if (commands == 0) {
       UnknownMembers(e, {"frame", "time"}, "", problems);
-      engine::Log::Warn("script event {}: no \"type\", \"impact\", \"shatter\", \"hit\" or \"spawn\"{}{}; skipped", i,
+      engine::Log::Warn("script event {}: no \"type\", \"impact\", \"shatter\", \"hit\", \"spawn\" or \"stamp\"{}{}; skipped", i,
                         problems.empty() ? "" : ": ", fmt::join(problems, "; "));
       continue;
     }
     if (commands > 1) {
       // Running one part of it would play something the author did not write.
-      engine::Log::Warn("script event {}: one event carries one of \"type\", \"impact\", \"shatter\", \"hit\" and \"spawn\"; skipped", i);
+      engine::Log::Warn("script event {}: one event carries one of \"type\", \"impact\", \"shatter\", \"hit\", \"spawn\" and \"stamp\"; skipped", i);
       continue;
     }
     if (input) continue;  // the scripted input's, which reports its own problems
-    const char* kind = impact ? "impact" : hit ? "hit" : shatter ? "shatter" : "spawn";
+    const char* kind = impact ? "impact" : hit ? "hit" : shatter ? "shatter" : stamp ? "stamp" : "spawn";
     UnknownMembers(e, {"frame", kind}, "", problems);
     ScriptCommand c;
     auto frame = e.find("frame");
@@ -103,12 +105,15 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
     c.kind = impact  ? ScriptCommand::Kind::Impact
              : hit   ? ScriptCommand::Kind::Hit
              : shatter ? ScriptCommand::Kind::Shatter
+             : stamp   ? ScriptCommand::Kind::Stamp
                        : ScriptCommand::Kind::Spawn;
     if (!body.is_object()) {
       problems.push_back(fmt::format("\"{}\" must be an object", kind));
     } else {
       if (impact)
-        UnknownMembers(body, {"x", "y", "radius", "intensity"}, " in \"impact\"", problems);
+        UnknownMembers(body, {"x", "y", "radius", "intensity", "chunk", "body"}, " in \"impact\"", problems);
+      else if (stamp)
+        UnknownMembers(body, {"x", "y", "radius", "minRange", "texture"}, " in \"stamp\"", problems);
       else if (hit)
         UnknownMembers(body, {"x", "y", "radius", "damage"}, " in \"hit\"", problems);
       else if (shatter)
@@ -128,6 +133,32 @@ engine::codec::Result<std::vector<ScriptCommand>> ParseScriptCommands(const std:
       if (impact) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
         c.intensity = Number(body, "intensity", 0.0f, kMaxImpactIntensity, 1.0f, problems);
+        auto chunk = body.find("chunk");
+        if (chunk != body.end()) {
+          if (chunk->is_string() && !chunk->get<std::string>().empty())
+            c.chunkName = chunk->get<std::string>();
+          else if (chunk->is_number_integer() && !(chunk->is_number_unsigned() && chunk->get<uint64_t>() > INT32_MAX) &&
+                   chunk->get<int64_t>() >= 0 && chunk->get<int64_t>() <= INT32_MAX)
+            c.chunkNumber = static_cast<int>(chunk->get<int64_t>());
+          else
+            problems.push_back("\"chunk\" must be a chunk's name or a whole number from 0 to 2147483647");
+        }
+        auto owner = body.find("body");
+        if (owner != body.end()) {
+          if (!owner->is_string() || owner->get<std::string>().empty())
+            problems.push_back("\"body\" must be a body's name");
+          else if (c.chunkNumber < 0)
+            problems.push_back("\"body\" goes with a chunk's number");
+          else
+            c.chunkBody = owner->get<std::string>();
+        }
+      } else if (stamp) {
+        c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 5.0f, problems);
+        c.minRange = Number(body, "minRange", 0.0f, kMaxImpactIntensity, 0.0f, problems);
+        if (c.minRange > c.radius) problems.push_back("\"minRange\" must not exceed \"radius\"");
+        auto texture = body.find("texture");
+        if (texture != body.end() && !(texture->is_string() && texture->get<std::string>() == "cracks"))
+          problems.push_back("\"texture\" must be \"cracks\"");
       } else if (hit) {
         c.radius = Number(body, "radius", 0.0f, kMaxImpactRange, 1.0f, problems);
         c.intensity = Number(body, "damage", 0.0f, kMaxHitDamage, 10.0f, problems);
@@ -161,8 +192,14 @@ int ApplyScriptCommands(int frameIndex) {
   auto it = std::lower_bound(gTimeline.begin(), gTimeline.end(), frameIndex,
                              [](const ScriptCommand& c, int f) { return c.frame < f; });
   for (; it != gTimeline.end() && it->frame == frameIndex; ++it, ++ran) {
-    if (it->kind == ScriptCommand::Kind::Impact)
+    if (it->kind == ScriptCommand::Kind::Impact && (!it->chunkName.empty() || it->chunkNumber >= 0)) {
+      if (ImpactChunk(it->position, it->radius, it->intensity, it->chunkName, it->chunkNumber, it->chunkBody) == 0)
+        engine::Log::Info("script: no chunk {} to strike",
+                          it->chunkName.empty() ? std::to_string(it->chunkNumber) : it->chunkName);
+    } else if (it->kind == ScriptCommand::Kind::Impact)
       ImpactAt(it->position, it->radius, it->intensity);
+    else if (it->kind == ScriptCommand::Kind::Stamp)
+      StampAt(it->position, it->radius, it->minRange);
     else if (it->kind == ScriptCommand::Kind::Hit)
       HitAt(it->position, it->radius, it->intensity);
     else if (it->kind == ScriptCommand::Kind::Spawn)
@@ -192,6 +229,104 @@ int ImpactAt(glm::vec2 worldPosition, float radius, float intensity) {
     ++hit;
   }
   return hit;
+}
+
+int ImpactChunk(glm::vec2 worldPosition, float radius, float intensity, const std::string& name, int number,
+                const std::string& body) {
+  if (!engine::Engine::Exists() || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, intensity)) return 0;
+  if (name.empty() && number < 0) return 0;
+  gChunks.clear();
+  engine::Engine::Get().FindObjectsOfType(gChunks);
+  int hit = 0;
+  for (VoxelObject* chunk : gChunks) {
+    if (!chunk->spawner || chunk->sceneObject().pendingDestroy() || chunk->core().destroyRequested) continue;
+    const bool match = !name.empty() ? chunk->sceneObject().name() == name
+                                     : chunk->objectIndex() == number && (body.empty() || chunk->spawner->objectName == body);
+    if (!match) continue;
+    chunk->ObjectImpact(glm::vec3(worldPosition, 0.0f), radius, intensity, hit == 0);
+    ++hit;
+  }
+  return hit;
+}
+
+namespace {
+// The crack picture: the antimatter's own once its content is built, else read once from the
+// generated folder, as that content would.
+const VoxelImage* ScriptStampTexture() {
+  if (const auto* field = Quillon::Weapons::FieldWeapons(); field && !field->explosionCracks.empty())
+    return &field->explosionCracks;
+  static VoxelImage loaded;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::string error;
+    if (!LoadVoxelImage(Quillon::Weapons::AntiMatterCracksPath(), loaded, error))
+      engine::Log::Error("script: the crack stamp cannot be read ({}); stamps do nothing", error);
+  }
+  return loaded.empty() ? nullptr : &loaded;
+}
+}  // namespace
+
+int StampAt(glm::vec2 worldPosition, float radius, float minRange) {
+  if (!engine::Engine::Exists() || !IsFiniteImpact(glm::vec3(worldPosition, 0.0f), radius, minRange)) return 0;
+  const VoxelImage* texture = ScriptStampTexture();
+  if (!texture) return 0;
+  gChunks.clear();
+  engine::Engine::Get().FindObjectsOfType(gChunks);
+  int hit = 0;
+  const glm::vec3 p(worldPosition, 0.0f);
+  for (VoxelObject* chunk : gChunks) {
+    if (!chunk->spawner || chunk->sceneObject().pendingDestroy() || chunk->core().destroyRequested) continue;
+    const VoxelGrid& g = chunk->spawner->grid;
+    const glm::vec3 local = chunk->transform().InverseTransformPoint(p) + g.offset3;
+    const float r = radius / chunk->spawner->transform().localScale().x;
+    if (local.x < -r || local.y < -r || local.x > static_cast<float>(g.sizeX) + r ||
+        local.y > static_cast<float>(g.sizeY) + r)
+      continue;
+    chunk->ObjectImpact(p, radius, minRange, false, texture);
+    ++hit;
+  }
+  return hit;
+}
+
+engine::codec::Json ScriptCommandToJson(const ScriptCommand& c) {
+  // Through double, which holds every float exactly: the copy reads back the same bits.
+  const auto d = [](float f) { return static_cast<double>(f); };
+  Json body = {{"x", d(c.position.x)}, {"y", d(c.position.y)}};
+  const char* kind = "impact";
+  switch (c.kind) {
+    case ScriptCommand::Kind::Impact:
+      body["radius"] = d(c.radius);
+      body["intensity"] = d(c.intensity);
+      if (!c.chunkName.empty()) {
+        body["chunk"] = c.chunkName;
+      } else if (c.chunkNumber >= 0) {
+        body["chunk"] = c.chunkNumber;
+        if (!c.chunkBody.empty()) body["body"] = c.chunkBody;
+      }
+      break;
+    case ScriptCommand::Kind::Shatter: kind = "shatter"; break;
+    case ScriptCommand::Kind::Hit:
+      kind = "hit";
+      body["radius"] = d(c.radius);
+      body["damage"] = d(c.intensity);
+      break;
+    case ScriptCommand::Kind::Spawn: {
+      kind = "spawn";
+      const char* sizes[] = {"Small", "Medium", "Large"};
+      body["asteroid"] = sizes[std::clamp(c.asteroid, 0, 2)];
+      body["vx"] = d(c.velocity.x);
+      body["vy"] = d(c.velocity.y);
+      break;
+    }
+    case ScriptCommand::Kind::Stamp:
+      kind = "stamp";
+      body["radius"] = d(c.radius);
+      body["minRange"] = d(c.minRange);
+      body["texture"] = "cracks";
+      break;
+  }
+  return Json{{"frame", c.frame}, {kind, std::move(body)}};
 }
 
 int HitAt(glm::vec2 worldPosition, float radius, float damage) {

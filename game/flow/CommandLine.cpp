@@ -64,8 +64,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (auto v = value("--script")) c.script = *v;
     } else if (a == "--report") {
       if (auto v = value("--report")) c.report = *v;
+    } else if (a == "--record") {
+      if (auto v = value("--record")) c.record = *v;
     } else if (a == "--width" || a == "--height") {
       int& size = a == "--width" ? c.width : c.height;
+      c.sizeGiven = true;
       if (auto v = value(a.c_str()); v && (!ParseNumber(*v, size) || size < 160 || size > 8192))
         c.errors.push_back(a + " takes a whole number of points from 160 to 8192, not '" + *v + "'");
     } else if (a == "--start") {
@@ -118,6 +121,8 @@ std::string CommandLineHelp() {
          "                       --scenario or --script)\n"
          "  --script FILE        feed scripted input and commands from a JSON timeline\n"
          "  --report FILE        write a JSON report of the bodies at the end\n"
+         "  --record FILE        write this session's input as a script that --script plays\n"
+         "                       back to the same report (the step is 1/60 s unless --dt)\n"
          "  --screenshot PATH    save the last rendered frame as PNG (windowed runs only)\n"
          "  --input FILE         the same as --script\n"
          "  --no-vsync           do not wait for the display between frames\n"

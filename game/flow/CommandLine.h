@@ -16,6 +16,8 @@ struct CommandLine {
   std::string report;    // where to write the JSON report at the end
   std::string screenshot;
   int width = 1280, height = 720;  // window size in points
+  bool sizeGiven = false;          // --width or --height was on the command line
+  std::string record;              // where to write this session's input as a replay script
   bool vsync = true;
   bool fullscreen = false;
   // "menu" or "game"; empty: the menu, or the game when a scenario or script is given.

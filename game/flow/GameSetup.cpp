@@ -1,5 +1,7 @@
 #include "game/flow/GameSetup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/GameInfo.h"
 #include "game/settings/GraphicsController.h"
+#include "game/content/Replay.h"
 #include "game/content/Report.h"
 #include "game/content/ScriptCommands.h"
 #include "game/flow/AudioHookup.h"
@@ -46,7 +49,7 @@ void OpenPlayerFiles(bool headless) {
 
 // One script file drives both the pointer and keys (events with a "type", read by the engine's
 // scripted input) and direct damage commands (events with "impact" or "shatter").
-bool LoadScript(const std::string& path, engine::InputSystem& input) {
+bool LoadScript(const std::string& path, engine::InputSystem& input, std::vector<ScriptCommand>& commandsOut) {
   auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
   if (!text) {
     std::fprintf(stderr, "voidcarver: cannot read the script: %s\n", text.Error().c_str());
@@ -62,6 +65,7 @@ bool LoadScript(const std::string& path, engine::InputSystem& input) {
     std::fprintf(stderr, "voidcarver: script '%s': %s\n", path.c_str(), commands.Error().c_str());
     return false;
   }
+  commandsOut = commands.Value();
   SetScriptCommands(std::move(commands.Value()));
 
   nlohmann::json inputEvents = nlohmann::json::array();
@@ -123,7 +127,26 @@ void StartGame(engine::Application& app, const SceneManagement::GameSceneOptions
   engine.scenes().LoadScene(SceneManagement::SceneNameText(first));
 }
 
-int RunGame(const CommandLine& cl) {
+int RunGame(const CommandLine& given) {
+  CommandLine cl = given;
+  // A script may say how its run was set up (a replay does); the command line still comes first.
+  std::uint64_t seed = engine::EngineConfig{}.randomSeed;
+  if (!cl.script.empty()) {
+    auto settings = LoadReplaySettings(cl.script);
+    if (!settings) {
+      std::fprintf(stderr, "voidcarver: script %s\n", settings.Error().c_str());
+      return 1;
+    }
+    const ReplaySettings& s = settings.Value();
+    if (cl.dt <= 0.0f && s.dt) cl.dt = *s.dt;
+    if (cl.frames < 0 && s.frames) cl.frames = *s.frames;
+    if (cl.start.empty() && s.start) cl.start = *s.start;
+    if (cl.scenario.empty() && s.scenario) cl.scenario = *s.scenario;
+    if (!cl.sizeGiven && s.width && s.height) cl.width = *s.width, cl.height = *s.height;
+    if (s.seed) seed = *s.seed;
+  }
+  // A window's real clock cannot be played again: a recorded session steps evenly.
+  if (!cl.record.empty() && cl.dt <= 0.0f) cl.dt = 1.0f / 60.0f;
   OpenPlayerFiles(cl.headless);
   engine::ApplicationOptions options;
   options.headless = cl.headless;
@@ -134,12 +157,16 @@ int RunGame(const CommandLine& cl) {
   options.height = cl.height;
   options.vsync = cl.vsync;
   options.fullscreen = cl.fullscreen;
+  // A player recording in a window plays at the usual pace, on the even step the replay needs.
+  options.paceFixedStep = !cl.record.empty() && given.dt <= 0.0f;
   // The null device draws nothing; a picture of a headless run would be an empty frame.
   if (cl.headless && !cl.screenshot.empty()) {
     std::fputs("voidcarver: headless runs render nothing, so --screenshot is only taken in a window\n", stderr);
     options.screenshot.clear();
   }
-  engine::Application app(options);
+  engine::ApplicationConfig config;
+  config.engine.randomSeed = seed;
+  engine::Application app(options, config);
   if (!app.ok()) {
     std::fprintf(stderr, "voidcarver: %s\n", app.error().c_str());
     engine::Preferences::CloseShared();
@@ -152,10 +179,12 @@ int RunGame(const CommandLine& cl) {
   }
   // Headless runs and CI have no store, account or browser to speak to.
   Services::PlatformServices::Install(cl.headless ? Services::PlatformServices::Null() : Services::PlatformServices::Desktop());
-  if (!cl.script.empty() && !LoadScript(cl.script, app.input())) {
+  std::vector<ScriptCommand> commands;
+  if (!cl.script.empty() && !LoadScript(cl.script, app.input(), commands)) {
     engine::Preferences::CloseShared();
     return 1;
   }
+  if (!cl.record.empty()) app.input().StartRecording();
   // The language asked for on the command line is this run's alone: the player's stored choice
   // comes back afterwards, so a screenshot run in Thai leaves the next start in the player's language.
   const bool hadLocale = engine::Preferences::Shared().HasKey("USER_LOCALE");
@@ -172,6 +201,24 @@ int RunGame(const CommandLine& cl) {
 
   int result = code;
   if (!cl.report.empty() && !WriteReport(cl.report)) result = 1;
+  if (!cl.record.empty() && app.input().recorder()) {
+    ReplayRecording r;
+    r.settings.seed = seed;
+    r.settings.dt = options.dt;
+    r.settings.frames = static_cast<int>(std::min<std::uint64_t>(app.framesRun(), INT32_MAX));
+    r.settings.start = game ? "game" : "menu";
+    if (!cl.scenario.empty()) {
+      r.settings.scenario = ReplayScenarioPath(cl.scenario, cl.record);
+      if (r.settings.scenario->empty())
+        std::fprintf(stderr, "voidcarver: the scenario '%s' lies outside the assets and the replay's folder; "
+                     "play the replay with --scenario\n", cl.scenario.c_str());
+    }
+    r.settings.width = cl.width;
+    r.settings.height = cl.height;
+    r.inputEvents = app.input().recorder()->ToJson();
+    r.commands = std::move(commands);
+    if (!WriteReplay(cl.record, r)) result = 1;
+  }
   std::printf("voidcarver %s: ran %llu frames of '%s' (%.2f s of game time), %zu objects, %zu components\n",
               std::string(GameVersion()).c_str(), static_cast<unsigned long long>(app.framesRun()),
               engine.scenes().activeSceneName().c_str(), engine::Time::time(), engine.objectCount(),

@@ -36,6 +36,10 @@ std::optional<TextEntries> LocalisationController::LoadDictionary(std::string_vi
     engine::Log::Warn("Localisation: '{}' not loaded: {}", resourcePath, text.Error());
     return std::nullopt;
   }
+  return ParseDictionary(text.Value(), resourcePath);
+}
+
+std::optional<TextEntries> LocalisationController::ParseDictionary(std::string_view tableText, std::string_view resourcePath) {
   using engine::codec::Json;
   // The parsed object forgets the file's order and its repeated keys; the callback sees both.
   std::vector<std::string> order;
@@ -43,7 +47,7 @@ std::optional<TextEntries> LocalisationController::LoadDictionary(std::string_vi
     if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) order.push_back(parsed.get<std::string>());
     return true;
   };
-  const Json doc = Json::parse(text.Value(), cb, false);
+  const Json doc = Json::parse(tableText, cb, false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Error("Localisation: '{}' is not one JSON object of texts", resourcePath);
     return std::nullopt;

@@ -71,6 +71,8 @@ class LocalisationController : public Utilities::Singleton<LocalisationControlle
   // A table file's entries in order, or none when it is missing or not one JSON object.
   // Entries whose values are not strings are skipped, logged.
   static std::optional<TextEntries> LoadDictionary(std::string_view resourcePath);
+  // The same for a table's text; `resourcePath` names it in logs.
+  static std::optional<TextEntries> ParseDictionary(std::string_view tableText, std::string_view resourcePath);
   // Adds the supplementary entries to the main table; a key in both keeps the main text.
   static void MergeDictionary(TextTable& localised, const TextEntries& app, std::string_view language);
 

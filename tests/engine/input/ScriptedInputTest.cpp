@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,3 +227,97 @@ TEST(ScriptedInput, ReportsEveryBadEventAndTakesNone) {
 }
 
 }  // namespace
+
+// A recording of SDL input, played as a script, must give the same state on every frame;
+// finger ids beyond the script's range and a gamepad are part of it.
+TEST(InputRecorder, ARecordedSdlSessionPlaysBackFrameByFrame) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::vector<engine::InputState> live;
+  std::string recording;
+  {
+    engine::Input::Reset();
+    engine::InputSystem sys(true);
+    sys.SetWindowSize({kW, kH}, {kW, kH});
+    sys.StartRecording();
+    for (int f = 0; f < kFrames; ++f) {
+      for (const Action& a : kTimeline)
+        if (a.frame == f) Push(a);
+      if (f == 3) {
+        // Fractional pixels and huge finger ids, as a phone reports them.
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 0x7fffffff12345ll;
+        e.tfinger.x = 0.3337f;
+        e.tfinger.y = 0.71f;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = 3;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+      }
+      sys.PollInput();
+      live.push_back(engine::Input::state());
+    }
+    ASSERT_NE(sys.recorder(), nullptr);
+    recording = engine::codec::Json{{"events", sys.recorder()->ToJson()}}.dump();
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+
+  std::vector<engine::InputState> replayed;
+  {
+    engine::Input::Reset();
+    engine::InputSystem sys(false);
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::string error;
+    ASSERT_TRUE(script->Parse(recording, error)) << error << "\n" << recording;
+    sys.SetScript(std::move(script));
+    for (int f = 0; f < kFrames; ++f) {
+      sys.PollInput();
+      replayed.push_back(engine::Input::state());
+    }
+  }
+  for (int f = 0; f < kFrames; ++f) EXPECT_TRUE(live[f] == replayed[f]) << "frame " << f;
+  EXPECT_EQ(replayed[3].touchCount, 1);
+  EXPECT_EQ(replayed[5].touchCount, 3);
+}
+
+TEST(InputRecorder, WritesOnlyWhatTheScriptAccepts) {
+  using T = engine::InputEvent::Type;
+  engine::InputRecorder r;
+  engine::InputEvent far;
+  far.type = T::PointerMove;
+  far.position = {3.0e9f, -3.0e9f};
+  r.Record(0, far);
+  engine::InputEvent spin;
+  spin.type = T::Wheel;
+  spin.wheel = 1.0e7f;
+  r.Record(1, spin);
+  engine::InputEvent bad = spin;
+  bad.wheel = std::numeric_limits<float>::quiet_NaN();
+  r.Record(1, bad);  // left out
+  engine::InputEvent noKey;
+  noKey.type = T::KeyDown;
+  r.Record(2, noKey);  // left out
+  engine::InputEvent pad;
+  pad.type = T::PadAxisMotion;
+  pad.pad = -5;
+  pad.padAxis = engine::PadAxis::LeftTrigger;
+  pad.value = -0.5f;
+  r.Record(3, pad);
+  r.Record(uint64_t{1} << 40, far);  // beyond the script's frames: left out
+  ASSERT_EQ(r.size(), 3u);
+  const std::string text = engine::codec::Json{{"events", r.ToJson()}}.dump();
+  engine::ScriptedInput s;
+  std::string error;
+  EXPECT_TRUE(s.Parse(text, error)) << error << "\n" << text;
+  std::vector<engine::InputEvent> out;
+  s.Poll(0.0, out);
+  s.Poll(0.0, out);
+  s.Poll(0.0, out);
+  s.Poll(0.0, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].position, glm::vec2(1.0e6f, -1.0e6f));
+  EXPECT_EQ(out[1].wheel, 1000.0f);
+  EXPECT_EQ(out[2].pad, 0);
+  EXPECT_EQ(out[2].value, 0.0f);
+}

@@ -107,6 +107,36 @@ TEST(FactionFiles, GapsDuplicatesAndEmptyShipListsAreCaughtAtLoad) {
   EXPECT_EQ(ordered[1], empty);
 }
 
+// Starting opinions are between faction IDs from 0 and within the range play keeps them in;
+// others are skipped with the entry named, and the good ones beside them still load.
+TEST(FactionFiles, StartingOpinionsOutsideTheirRangesAreSkipped) {
+  const struct {
+    const char* entry;
+    const char* reason;
+  } cases[] = {
+      {R"({"faction": -1, "factions": [{"faction": 0, "opinion": 5}]})", "\"faction\" must be a faction's ID"},
+      {R"({"faction": 0, "factions": [{"faction": -7, "opinion": 5}]})", "factions[0]: member \"faction\" must be"},
+      {R"({"faction": 0, "factions": [{"faction": 1, "opinion": 1e30}]})", "\"opinion\" must be a number from -100 to 100"},
+      {R"({"faction": 0, "factions": [{"faction": 1, "opinion": -100.5}]})", "\"opinion\""},
+      {R"({"faction": 0, "factions": 3})", "\"factions\" must be an array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ShipLibrary lib;
+    engine::Log::ClearRecent();
+    lib.AddOpinions(J((std::string(R"({"factionOpinions": [{"faction": 2, "factions": [{"faction": 3, "opinion": -100}]}, )") +
+                       c.entry + "]}")
+                          .c_str()),
+                    "opinions.json");
+    ASSERT_EQ(lib.startingOpinions().size(), 1u) << "only the good entry";
+    EXPECT_EQ(lib.startingOpinions()[0].factionA, 2);
+    EXPECT_FLOAT_EQ(lib.startingOpinions()[0].opinion, -100.0f);
+    const std::string log = engine::Log::RecentText();
+    EXPECT_NE(log.find("factionOpinions[1]"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+  }
+}
+
 TEST(FactionFiles, ShippedContentLoadsWithoutRefusals) {
   ShipLibrary lib;
   lib.Load(engine::Resources(std::string(VC_SOURCE_DIR) + "/assets/resources"), "");

@@ -11,7 +11,8 @@ using Quillon::Core::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
   auto c = ParseCommandLine({"--headless", "--frames", "100", "--dt", "0.02", "--scenario", "a.json", "--script",
-                             "s.json", "--report", "r.json", "--screenshot", "out.png", "--timings", "t.csv"});
+                             "s.json", "--report", "r.json", "--screenshot", "out.png", "--timings", "t.csv",
+                             "--record", "replay.json"});
   EXPECT_TRUE(c.errors.empty());
   EXPECT_TRUE(c.headless);
   EXPECT_EQ(c.frames, 100);
@@ -21,6 +22,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(c.report, "r.json");
   EXPECT_EQ(c.screenshot, "out.png");
   EXPECT_EQ(c.timings, "t.csv");
+  EXPECT_EQ(c.record, "replay.json");
+  EXPECT_FALSE(c.sizeGiven) << "a replay's own window size applies";
 }
 
 TEST(CommandLine, WindowAndStartOptions) {
@@ -29,6 +32,7 @@ TEST(CommandLine, WindowAndStartOptions) {
   EXPECT_TRUE(c.errors.empty());
   EXPECT_EQ(c.width, 640);
   EXPECT_EQ(c.height, 360);
+  EXPECT_TRUE(c.sizeGiven);
   EXPECT_FALSE(c.vsync);
   EXPECT_TRUE(c.fullscreen);
   EXPECT_EQ(c.start, "game");
@@ -42,7 +46,7 @@ TEST(CommandLine, WindowAndStartOptions) {
 
 TEST(CommandLine, RejectsBadValues) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--timings"}, {"--bogus"},
+           {"--frames", "-3"}, {"--frames", "12x"}, {"--frames"}, {"--dt", "0"}, {"--dt", "nan"}, {"--timings"}, {"--record"}, {"--bogus"},
            // Steps the engine would clamp or never advance with, and ones past the float range.
            {"--dt", "0.34"}, {"--dt", "1"}, {"--dt", "1e-40"}, {"--dt", "1e-50"}, {"--dt", "-0.02"},
            {"--dt", "1e300"}, {"--dt", "inf"}}) {

@@ -266,8 +266,8 @@ TEST(ScenarioRun, OffscreenWindowShowsThePlanets) {
   // Close up on Terra's crater: the same scenario with the camera moved in.
   Json close = ReadJson(kAssets + "test.json");
   close["camera"] = {{"position", {0, 45}}, {"size", 24}};
-  for (Json& b : close["bodies"])
-    for (const char* k : {"map", "colour", "cracks", "shatter"}) b[k] = Planets::GeneratedPlanetFolder() + "/" + b[k].get<std::string>();
+  // The bodies' files keep their plain names: a scenario elsewhere still finds them in the
+  // generated content, and may not name files outside its folder.
   std::ofstream(dir + "/close.json") << close.dump();
   o.scenario = dir + "/close.json";
   o.frames = 60;

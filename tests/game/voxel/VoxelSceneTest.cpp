@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "game/content/Planets.h"
 #include "game/audio/AudioController.h"
+#include "game/content/Report.h"
 #include "game/content/ScriptCommands.h"
 #include "game/foundation/DamageReceivers.h"
 #include "game/foundation/GridObstacle.h"
@@ -360,6 +361,89 @@ TEST_F(VoxelScene, AHitKnocksABodyOfMoreThanFiveHundredPointsOutOfItsOrbit) {
     engine::Destroy(&moon->sceneObject());
     Step();
   }
+}
+
+// Two bodies side by side, both within the impact's reach: one aimed at a chunk strikes it alone.
+TEST_F(VoxelScene, AnImpactAimedAtOneChunkStrikesOnlyThatChunk) {
+  struct Case {
+    const char* what;
+    std::string name;
+    int number;
+    std::string body;
+    bool rock, stone;
+  };
+  const Case cases[] = {
+      {"by name", "Stone1", -1, "", false, true},
+      {"by number in a named body", "", 1, "Rock", true, false},
+      {"by number in every body", "", 1, "", true, true},
+      {"a name no chunk has", "Moon1", -1, "", false, false},
+      {"a number in a body that has none", "", 1, "Moon", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+    VoxelSpawner* rock = Body("Rock", Block(12, 12), {-7, 0});
+    VoxelSpawner* stone = Body("Stone", Block(12, 12), {7, 0});
+    Step(2);
+    ASSERT_EQ(Chunks(rock).size(), 1u);
+    ASSERT_EQ(Chunks(rock)[0]->sceneObject().name(), "Rock1");
+    const std::vector<float> rockBefore = rock->grid.density, stoneBefore = stone->grid.density;
+    const int struck = ImpactChunk({0, 0}, 12.0f, 1.0f, c.name, c.number, c.body);
+    Step(2);
+    EXPECT_EQ(struck, int{c.rock} + int{c.stone});
+    EXPECT_EQ(rock->grid.density != rockBefore, c.rock);
+    EXPECT_EQ(stone->grid.density != stoneBefore, c.stone);
+  }
+}
+
+// The crack stamp eats into the ring from minRange out, leaves the middle and what lies out of
+// reach alone, and never adds material.
+TEST_F(VoxelScene, TheCrackStampEatsTheRingAroundThePoint) {
+  VoxelSpawner* near = Body("Near", Block(30, 30), {0, 0});
+  VoxelSpawner* far = Body("Far", Block(12, 12), {200, 0});
+  Step(2);
+  const std::vector<float> nearBefore = near->grid.density, farBefore = far->grid.density;
+  ASSERT_EQ(StampAt({0, 0}, 12.0f, 4.0f), 1) << "the far body is out of reach";
+  Step(2);
+  EXPECT_EQ(far->grid.density, farBefore);
+  const VoxelGrid& g = near->grid;
+  float removed = 0.0f;
+  for (size_t i = 0; i < nearBefore.size(); ++i) {
+    EXPECT_LE(g.density[i], nearBefore[i]) << "point " << i;
+    removed += nearBefore[i] - g.density[i];
+  }
+  EXPECT_GT(removed, 0.0f);
+  // The point at the centre lies inside minRange.
+  const glm::vec3 centre = Chunks(near)[0]->transform().InverseTransformPoint(glm::vec3(0.0f)) + g.offset3;
+  const size_t middle = g.GetIndex(static_cast<int>(std::round(centre.x)), static_cast<int>(std::round(centre.y)));
+  ASSERT_GT(nearBefore[middle], 0.0f) << "the stamp's centre lies in the body";
+  EXPECT_EQ(g.density[middle], nearBefore[middle]);
+  EXPECT_EQ(StampAt({std::nanf(""), 0.0f}, 12.0f, 4.0f), 0);
+}
+
+// A struck chunk's mesh hash changes and the others' stay; the world hash follows, and the
+// report counts the chunks struck.
+TEST_F(VoxelScene, ReportHashesFollowTheStruckChunkOnly) {
+  StartShipLog();
+  Body("Rock", Block(12, 12), {-40, 0});
+  Body("Stone", Block(12, 12), {40, 0});
+  Step(2);
+  const engine::codec::Json before = BuildReport();
+  Step(1);
+  const engine::codec::Json still = BuildReport();
+  EXPECT_EQ(still["worldHash"], before["worldHash"]) << "nothing moved";
+  EXPECT_EQ(ImpactAt({-40, 0}, 5.0f, 1.0f), 1);
+  Step(2);
+  const engine::codec::Json after = BuildReport();
+  auto chunkHash = [](const engine::codec::Json& r, size_t body) { return r["bodies"][body]["chunks"][0]["meshHash"]; };
+  EXPECT_NE(chunkHash(after, 0), chunkHash(before, 0));
+  EXPECT_EQ(chunkHash(after, 1), chunkHash(before, 1));
+  EXPECT_NE(after["bodies"][0]["densityHash"], before["bodies"][0]["densityHash"]);
+  EXPECT_NE(after["worldHash"], before["worldHash"]);
+  EXPECT_EQ(after["impacts"].get<int>() - before["impacts"].get<int>(), 1);
+  EXPECT_TRUE(after["weaponsUsed"].is_object());
 }
 
 }  // namespace
