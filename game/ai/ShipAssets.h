@@ -25,7 +25,7 @@
 namespace engine {
 class Resources;
 class Mesh;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 namespace Quillon::AI {
