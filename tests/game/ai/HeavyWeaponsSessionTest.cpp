@@ -20,9 +20,11 @@
 #include "game/ai/ControllableShip.h"
 #include "game/ai/PlanetKiller.h"
 #include "game/ai/Shield.h"
+#include "game/ai/Ship.h"
 #include "game/content/Planets.h"
 #include "game/content/Report.h"
 #include "game/flow/GameSetup.h"
+#include "game/gates/GateManager.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/weapons/WeaponController.h"
 
@@ -118,6 +120,11 @@ TEST_F(HeavySession, TheFighterFlownIntoAGateComesOutOfTheOtherOnce) {
   int passedAt = -1;
   float xBefore = 0.0f, xAfter = 0.0f;
   for (int frame = 1; frame <= 330; ++frame) {
+    // The skirmish's fleets are sent away and no more come through the gates: the run to the
+    // gate is the fighter's alone, and where a fleet's ship would cross it is no part of it.
+    Quillon::Gates::GateManager::shipsAllowedOnScene = 0;
+    for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())
+      if (Quillon::AI::Ship* s = ref.get(); s && s->sceneObject().activeSelf()) s->sceneObject().SetActive(false);
     const Controllable_Ship* before = Controllable_Ship::Piloted();
     const float x = before ? before->transform().position().x : 0.0f;
     Step();
@@ -138,6 +145,7 @@ TEST_F(HeavySession, TheFighterFlownIntoAGateComesOutOfTheOtherOnce) {
   EXPECT_GT(xAfter, 90.0f) << "it comes out of the gate on the right";
   EXPECT_EQ(f["gatePasses"].get<int>(), 1) << "flying on away from the exit gate, it passes once";
   EXPECT_FALSE(f["destroyed"].get<bool>());
+  Quillon::Gates::GateManager::shipsAllowedOnScene = Quillon::Gates::GateManager::kShipsAllowedOnScene;
 }
 
 TEST_F(HeavySession, ThePlanetKillerWarpsInOpensItsBladesAndShattersTerraOnce) {
