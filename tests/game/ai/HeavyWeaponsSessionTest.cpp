@@ -2,7 +2,9 @@
 // plays them: the fighter is picked from the Pilot menu, placed with a tap and flown with the
 // keys, fires its cannon and laser on the test scenario and flies through a gate of the gate
 // skirmish; the planet killer is dragged in against Terra, warps in, opens its blades, spins
-// up, burns the planet and shatters it once. What the report says is printed.
+// up, burns the planet and shatters it once; the worm, picked by its number key, tunnels
+// through Terra and loses a piece to a hit; the machine world's shield falls to hits and comes
+// back on. What the report says is printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/codec/FileRead.h"
 #include "engine/codec/Json.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -23,9 +26,11 @@
 #include "game/ai/Ship.h"
 #include "game/content/Planets.h"
 #include "game/content/Report.h"
+#include "game/content/ScriptCommands.h"
 #include "game/flow/GameSetup.h"
 #include "game/gates/GateManager.h"
 #include "game/voxel/VoxelObject.h"
+#include "game/weapons/Spaceworm.h"
 #include "game/weapons/WeaponController.h"
 
 namespace {
@@ -52,7 +57,9 @@ struct HeavySession : ::testing::Test {
     if (!std::filesystem::exists(Planets::GeneratedPlanetFolder() + "/rocky_256_map.png"))
       GTEST_SKIP() << "generated planet content not built";
   }
-  void Start(const char* scenario, const char* script) {
+  ~HeavySession() override { SetScriptCommands({}); }
+  // `script` under assets/weapons/ unless it names its folder; its hits and impacts play too.
+  void Start(const char* scenario, const std::string& script) {
     // What the keys, the sticks and the laser left held or drained in an earlier run.
     engine::Input::Reset();
     WeaponController::_joystickIsDown = WeaponController::_secondaryJoystickIsDown = false;
@@ -67,12 +74,29 @@ struct HeavySession : ::testing::Test {
     // As the game binary runs a script: input first, then the game scene with the scenario.
     auto input = std::make_unique<engine::ScriptedInput>();
     std::string error;
-    ASSERT_TRUE(input->LoadFile(std::string(VC_SOURCE_DIR) + "/assets/weapons/" + script, error)) << error;
+    const std::string path =
+        std::string(VC_SOURCE_DIR) + "/assets/" + (script.find('/') == std::string::npos ? "weapons/" + script : script);
+    // As the game binary reads a script: events with a "type" are input, the rest damage.
+    auto text = engine::codec::ReadFileText(path, engine::codec::kMaxDataFileBytes);
+    ASSERT_TRUE(text.IsOk()) << text.Error();
+    auto parsed = engine::codec::ParseJson(text.Value());
+    ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
+    Json inputEvents = Json::array();
+    for (const Json& ev : parsed.Value()["events"])
+      inputEvents.push_back(ev.contains("type") ? ev : Json());
+    ASSERT_TRUE(input->Parse(engine::codec::DumpJson(Json{{"events", inputEvents}}), error)) << error;
+    auto commands = LoadScriptCommandsFile(path);
+    ASSERT_TRUE(commands.IsOk()) << commands.Error();
+    SetScriptCommands(std::move(commands.Value()));
     app->input().SetScript(std::move(input));
     Quillon::Core::StartGame(*app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/" + scenario},
                              Quillon::SceneManagement::SceneName::Game);
   }
-  void Step() { app->engine().Step(kDt); }
+  void Step() {
+    ApplyScriptCommands(frame_++);
+    app->engine().Step(kDt);
+  }
+  int frame_ = 0;
 };
 
 TEST_F(HeavySession, TheFighterFliesItsCannonAndLaserHitAndTheLaserLocksWhenDrained) {
@@ -190,6 +214,61 @@ TEST_F(HeavySession, ThePlanetKillerWarpsInOpensItsBladesAndShattersTerraOnce) {
   EXPECT_GT(shatterFrame, firingFrame) << "the beam burns the planet before it shatters";
   EXPECT_EQ(shatters, 1) << "one planet a beam, shattered once";
   VoxelObject::onShatterE.Remove(listening);
+}
+
+TEST_F(HeavySession, TheWormTunnelsThroughTerraAndLosesAPieceToAHit) {
+  Start("test.json", "spaceworm_session.json");
+  double density = 0.0;
+  int piecesBeforeHit = -1;
+  Quillon::Weapons::Spaceworm* worm = nullptr;
+  for (int frame = 1; frame <= 600; ++frame) {
+    Step();
+    if (frame == 30) density = HeavySessionDensity();
+    if (!worm) {
+      std::vector<Quillon::Weapons::Spaceworm*> found;
+      app->engine().FindObjectsOfType(found);
+      if (!found.empty()) worm = found.front();
+    }
+    // The script's hit lands on the worm's body at frame 400.
+    if (worm && frame == 395) piecesBeforeHit = worm->AttachedPieces();
+  }
+  const Json report = BuildReport();
+  ASSERT_TRUE(report.contains("worms")) << "the 7 key picked the worm and the tap placed it";
+  ASSERT_EQ(report["worms"].size(), 1u);
+  Json w = report["worms"][0];
+  w.erase("pieces");
+  std::printf("worm: %s, pieces in the scene %s\n", engine::codec::DumpJson(w).c_str(),
+              engine::codec::DumpJson(report["wormPiecesInScene"]).c_str());
+  EXPECT_TRUE(w["steered"].get<bool>());
+  EXPECT_GT(w["planetBites"].get<int>(), 10) << "it bites its way through Terra";
+  EXPECT_LT(HeavySessionDensity(), density);
+  ASSERT_GT(piecesBeforeHit, 0);
+  EXPECT_LT(w["attachedPieces"].get<int>(), piecesBeforeHit) << "the hit takes a piece off";
+}
+
+TEST_F(HeavySession, TheMachineWorldsShieldFallsToHitsAndComesBackOn) {
+  Start("machine_world.json", "scenarios/machine_world_session.json");
+  int fellAt = -1, backAt = -1;
+  for (int frame = 1; frame <= 900; ++frame) {
+    Step();
+    const Json report = BuildReport();
+    if (!report.contains("machineWorld") || report["machineWorld"]["shields"].empty()) continue;
+    const Json& shield = report["machineWorld"]["shields"][0];
+    if (fellAt < 0 && !shield["up"].get<bool>()) fellAt = frame;
+    if (fellAt > 0 && backAt < 0 && shield["up"].get<bool>()) backAt = frame;
+  }
+  const Json report = BuildReport();
+  ASSERT_TRUE(report.contains("machineWorld"));
+  std::printf("machine world (fell at frame %d, back at frame %d): %s\n", fellAt, backAt,
+              engine::codec::DumpJson(report["machineWorld"]).c_str());
+  const Json& shield = report["machineWorld"]["shields"][0];
+  ASSERT_GT(fellAt, 0) << "ten hits of 50 bring the 500 points down";
+  ASSERT_GT(backAt, fellAt);
+  EXPECT_NEAR((backAt - fellAt) * kDt, 10.0f, 0.5f) << "it comes back after ten seconds";
+  EXPECT_EQ(shield["switchOns"].get<int>(), 1);
+  EXPECT_FLOAT_EQ(shield["HP"].get<float>(), 500.0f);
+  for (const Json& g : report["machineWorld"]["generators"])
+    EXPECT_LE(g["beamsFired"].get<int>(), 4) << "a generator answers hits with at most a beam a quarter second";
 }
 
 }  // namespace
