@@ -436,6 +436,8 @@ void Controllable_Ship_Weapon::Update() {
 void Controllable_Ship_Weapon::OnWeaponCollisionEnter(engine::SceneObject& other, glm::vec2 contactPoint) {
   if (!alive) return;
   alive = false;
+  if (Weapon* owner = parentWeapon.get())
+    if (auto* ship = owner->GetComponent<Controllable_Ship>()) ++ship->shotHits;
   FindImpact(other, contactPoint);
   SpawnEffect(Data().ImpactEffect, transform().position());
   Weapon::OnExitWeapon();

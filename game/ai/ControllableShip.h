@@ -124,8 +124,9 @@ class Controllable_Ship : public Weapon {
   float currentHull = 0.0f;
   std::vector<engine::Ref<engine::TrailRenderer>> trails;
   std::vector<engine::Ref<engine::Collider2D>> colliders;
-  // Shots fired and gates passed, for reports.
+  // Shots fired, shots that struck something and gates passed, for reports.
   int shotsFired = 0;
+  int shotHits = 0;
   int gatesPassed = 0;
 
   // The stick vector (length 0..2): empty reads the on-screen stick, the keys and the pad.

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/codec/FileRead.h"
+#include "engine/codec/Json.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -89,6 +92,30 @@ std::vector<glm::vec2> HeavyCircle(float r, int n) {
     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
     out.push_back({std::cos(a) * r, std::sin(a) * r});
   }
+  return out;
+}
+
+std::optional<engine::codec::Json> HeavyReadJson(const std::string& path) {
+  auto bytes = engine::codec::ReadFileBytes(path, engine::codec::kMaxMediaFileBytes);
+  if (!bytes) {
+    engine::Log::Warn("heavy weapons: {} cannot be read ({})", path, bytes.Error());
+    return std::nullopt;
+  }
+  auto parsed = engine::codec::ParseJson(std::string(bytes.Value().begin(), bytes.Value().end()));
+  if (!parsed) {
+    engine::Log::Warn("heavy weapons: {}: {}", path, parsed.Error());
+    return std::nullopt;
+  }
+  return parsed.Value();
+}
+
+std::vector<glm::vec2> HeavyPoints(const engine::codec::Json& j, const char* key) {
+  std::vector<glm::vec2> out;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& p : *it)
+    if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+      out.emplace_back(p[0].get<float>(), p[1].get<float>());
   return out;
 }
 
@@ -188,8 +215,12 @@ void BuildFighter(engine::SceneObject& r, HeavyWeaponContent& c) {
   ship->shootEffect = flash;
   ship->destroySound = "explosion_small";
   ship->explodeEffect = &c.shipExplosion;
-  // Two muzzles either side of the nose, fired in turn.
-  ship->shootPoints = {{nose.x - 1.0f, 1.0f, 0.0f}, {nose.x - 1.0f, -1.0f, 0.0f}};
+  // The cannon's muzzles after the nose, fired in turn; a hull without them fires beside the nose.
+  if (hull && hull->shootPoints.size() > 1) {
+    for (size_t i = 1; i < hull->shootPoints.size(); ++i) ship->shootPoints.emplace_back(hull->shootPoints[i], 0.0f);
+  } else {
+    ship->shootPoints = {{nose.x - 1.0f, 1.0f, 0.0f}, {nose.x - 1.0f, -1.0f, 0.0f}};
+  }
   r.AddComponent<Weapons::ControllableShipHull>();
   r.AddComponent<Weapons::ControllableShipGateTraveller>();
 }
@@ -233,28 +264,24 @@ void BuildKiller(engine::SceneObject& r, HeavyWeaponContent& c) {
   rb->SetMass(kBattleshipMass);
   rb->SetDrag(1.0f);
   rb->SetAngularDrag(3.0f);
-  const std::vector<glm::vec2> hullOutline = HeavyCircle(kPlanetKillerRadius * 0.7f, 8);
-  r.AddComponent<engine::PolygonCollider2D>()->SetPoints(hullOutline);
-  static const std::shared_ptr<engine::Mesh> hullMesh =
-      HeavyFan(HeavyCircle(kPlanetKillerRadius * 0.7f, 8), {0.55f, 0.55f, 0.64f, 1.0f}, {1.0f, 0.35f, 0.3f, 1.0f});
-  r.AddComponent<engine::MeshFilter>()->SetMesh(hullMesh);
-  auto* hr = r.AddComponent<engine::MeshRenderer>();
-  hr->SetSharedMaterial(HeavyMaterial("planet_killer", engine::BlendMode::Alpha));
+  r.AddComponent<engine::PolygonCollider2D>()->SetPoints(c.killerOutline);
+  // One material for the hull and the blades, so the warp takes the whole ship.
+  const std::shared_ptr<engine::Material> skin = HeavyMaterial("planet_killer", engine::BlendMode::Alpha);
+  auto* hr = r.AddComponent<engine::SpriteRenderer>();
+  hr->sprite = c.killerHull.shipSprite;
+  hr->SetSharedMaterial(skin);
   hr->sortingOrder = 15;
 
   // Three blades on a hub: "OpenBlades" slides them out, "SpinSpeed" turns the hub.
   engine::SceneObject* hub = HeavyChild(r, "Blades");
-  static const std::shared_ptr<engine::Mesh> bladeMesh =
-      HeavyFan({{kPlanetKillerRadius, 0}, {1.0f, 1.4f}, {0.4f, 0}, {1.0f, -1.4f}}, {0.78f, 0.78f, 0.86f, 1.0f},
-               {1.0f, 0.45f, 0.35f, 1.0f});
   std::vector<engine::Ref<engine::SceneObject>> blades;
   for (int i = 0; i < 3; ++i) {
     engine::SceneObject* b = HeavyChild(*hub, "Blade");
     b->transform().SetLocalRotation(glm::angleAxis(glm::radians(120.0f * static_cast<float>(i)), glm::vec3(0, 0, 1)));
     engine::SceneObject* plate = HeavyChild(*b, "Plate");
-    plate->AddComponent<engine::MeshFilter>()->SetMesh(bladeMesh);
-    auto* br = plate->AddComponent<engine::MeshRenderer>();
-    br->SetSharedMaterial(HeavyMaterial("planet_killer", engine::BlendMode::Alpha));
+    auto* br = plate->AddComponent<engine::SpriteRenderer>();
+    br->sprite = c.killerBladeSprite;
+    br->SetSharedMaterial(skin);
     br->sortingOrder = 14;
     blades.push_back(plate);
   }
@@ -336,8 +363,19 @@ HeavyWeaponContent& RegisterHeavyWeaponContent(Weapons::WeaponContent& menu, con
   c.killerData = Weapons::LoadWeaponData(root + "/weapons/Planet_Killer.json");
   c.shotData.ImpactEffect = &c.shotImpact;
   const ShipContent& ships = RegisterShipContent();
-  c.fighterHull = ShipLibrary::Shared().FindShipData("Warden Lancer");
+  const std::string hulls = root + "/weapons/hulls/";
+  if (auto j = HeavyReadJson(hulls + "controllable_ship.json"))
+    c.fighterHull = c.hullLibrary.AddShipData(*j, hulls + "controllable_ship.json", GeneratedShipFolder());
+  if (!c.fighterHull) c.fighterHull = ShipLibrary::Shared().FindShipData("Warden Lancer");
   if (!c.fighterHull) engine::Log::Warn("Controllable_Ship: the hull \"Warden Lancer\" is missing; the fighter flies bare");
+  if (auto j = HeavyReadJson(hulls + "planet_killer_hull.json")) {
+    c.killerOutline = HeavyPoints(*j, "polygonPoints");
+    c.killerHull.shipSpriteName = j->value("shipSprite", std::string());
+    c.killerHull.shipSprite = LoadGeneratedShipSprite(c.killerHull.shipSpriteName, "Planet_Killer");
+  }
+  if (!IsUsableOutline(c.killerOutline)) c.killerOutline = HeavyCircle(kPlanetKillerRadius * 0.7f, 8);
+  if (auto j = HeavyReadJson(hulls + "planet_killer_blade.json"))
+    c.killerBladeSprite = LoadGeneratedShipSprite(j->value("shipSprite", std::string()), "Planet_Killer");
 
   c.killerHull.name = "Planet Killer";
   c.killerHull.shieldPoints = HeavyCircle(kPlanetKillerShieldRadius, 24);

@@ -1,9 +1,12 @@
 #pragma once
 // The piloted fighter and the planet killer: their templates, effects and data, built once and
 // added to what the weapon menu and the number keys offer.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Template.h"
+#include "game/ai/ShipAssets.h"
 #include "game/ai/ShipData.h"
 #include "game/weapons/WeaponData.h"
 #include "game/weapons/WeaponTemplate.h"
@@ -22,9 +25,13 @@ struct HeavyWeaponContent {
   engine::Template shotImpact;     // its pooled spark
   engine::Template shipExplosion;  // where the fighter blows up
   engine::Template killerExplosion;
-  // The fighter flies one of the shipped hulls; the planet killer's hull is its own.
+  // The fighter's own hull (weapons/hulls/controllable_ship.json, a shipped hull if that is
+  // missing) and the planet killer's; both are drawn by the ship generator.
+  ShipLibrary hullLibrary;
   const ShipData* fighterHull = nullptr;
   ShipData killerHull;
+  std::shared_ptr<engine::Sprite> killerBladeSprite;
+  std::vector<glm::vec2> killerOutline;
 };
 
 // Large beside a ship, small beside a planet.

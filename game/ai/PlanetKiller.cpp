@@ -85,7 +85,7 @@ void Planet_Killer::OnUseWeapon() {
 void Planet_Killer::SetWarp(float amount) {
   warpAmount = amount;
   if (engine::Renderer* r = rend.get())
-    if (engine::Material* m = r->material().get()) m->SetFloat(kWarp, amount);
+    if (engine::Material* m = r->sharedMaterial().get()) m->SetFloat(kWarp, amount);
 }
 
 void Planet_Killer::Update() {

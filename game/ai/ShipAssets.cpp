@@ -159,11 +159,17 @@ std::vector<const Faction*> OrderFactionsById(std::span<const Faction* const> lo
   return byId;
 }
 
+std::string GeneratedShipFolder() { return (engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "ships").string(); }
+
+std::shared_ptr<engine::Sprite> LoadGeneratedShipSprite(const std::string& name, const std::string& where) {
+  return LoadHullSprite(GeneratedShipFolder(), name, where);
+}
+
 ShipLibrary& ShipLibrary::Shared() {
   static ShipLibrary library = [] {
     RegisterShipContent();  // names the effects the ship data refer to
     ShipLibrary l;
-    l.Load(engine::Resources::Shared(), (engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "ships").string());
+    l.Load(engine::Resources::Shared(), GeneratedShipFolder());
     return l;
   }();
   return library;

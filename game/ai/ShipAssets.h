@@ -25,6 +25,7 @@
 namespace engine {
 class Resources;
 class Mesh;
+struct Sprite;
 }  // namespace engine
 
 namespace Quillon::AI {
@@ -47,6 +48,12 @@ bool IsUsableOutline(std::span<const glm::vec2> points);
 // The shield's mesh over its outline: a centre and rings out to the outline, so hits can light
 // the part near them; green holds how far out a vertex lies (0 centre, 1 rim), red the glow.
 std::shared_ptr<engine::Mesh> BuildShieldMesh(std::span<const glm::vec2> outline);
+
+// Where the ship generator writes its sprites (NAME.png).
+std::string GeneratedShipFolder();
+// A sprite the ship generator drew, origin at its centre; null (logged with `where`) when it
+// cannot be read.
+std::shared_ptr<engine::Sprite> LoadGeneratedShipSprite(const std::string& name, const std::string& where);
 
 // Factions in the order of their IDs, as the opinion table and indicators index them: a
 // duplicate ID keeps the first (the rest are logged and left out); a faction whose ID is

@@ -1,3 +1,4 @@
+#include "game/foundation/BurstEffect.h"
 #include "game/ai/ShipContent.h"
 
 #include <memory>
@@ -102,28 +103,19 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
 
 void BuildExplosion(engine::SceneObject& r, bool large) {
   r.AddComponent<Poolable>()->initialPoolCapacity = large ? 1 : 4;
-  auto* ps = r.AddComponent<engine::ParticleSystem>();
-  ps->main.duration = large ? 1.2f : 0.7f;
-  ps->main.loop = false;
-  ps->main.startLifetime = large ? 1.6f : 0.9f;
-  ps->main.startLifetimeRandomness = 0.5f;
-  ps->main.startSpeed = large ? 45.0f : 22.0f;
-  ps->main.startSpeedRandomness = 0.7f;
-  ps->main.startSize = large ? 6.0f : 2.6f;
-  ps->main.startSizeRandomness = 0.5f;
-  ps->main.startColour = engine::Colour{1.0f, 0.86f, 0.55f, 1.0f};
-  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
-  ps->emission.rateOverTime = 0.0f;
-  ps->emission.bursts = {engine::ParticleBurst{0.0f, large ? 160 : 60}};
-  ps->shape.shape = engine::ParticleShape::Circle;
-  ps->shape.radius = large ? 6.0f : 1.2f;
-  ps->colourOverLifetime.enabled = true;
-  ps->colourOverLifetime.start = engine::Colour{1.0f, 0.9f, 0.6f, 1.0f};
-  ps->colourOverLifetime.end = engine::Colour{0.6f, 0.12f, 0.04f, 0.0f};
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1.0f;
-  ps->sizeOverLifetime.end = 0.15f;
-  ps->sortingOrder = 30;
+  Utilities::BurstStyle style;
+  style.count = large ? 160 : 60;
+  style.duration = large ? 1.2f : 0.7f;
+  style.lifetime = large ? 1.6f : 0.9f;
+  style.lifetimeRandomness = 0.5f;
+  style.speed = large ? 45.0f : 22.0f;
+  style.speedRandomness = 0.7f;
+  style.size = large ? 6.0f : 2.6f;
+  style.radius = large ? 6.0f : 1.2f;
+  style.born = engine::Colour{1.0f, 0.86f, 0.55f, 1.0f};
+  style.start = engine::Colour{1.0f, 0.9f, 0.6f, 1.0f};
+  style.end = engine::Colour{0.6f, 0.12f, 0.04f, 0.0f};
+  Utilities::AddBurst(r, style);
 }
 
 void BuildEmpEffect(engine::SceneObject& r) {

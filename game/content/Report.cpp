@@ -13,6 +13,8 @@
 #include "game/machineworld/MachineworldGenerator.h"
 #include "game/machineworld/MachineworldShield.h"
 #include "game/ai/AllegianceManager.h"
+#include "game/ai/ControllableShip.h"
+#include "game/ai/PlanetKiller.h"
 #include "game/ai/Shield.h"
 #include "game/ai/Ship.h"
 #include "game/ai/ShipData.h"
@@ -280,6 +282,53 @@ Json BuildReport() {
       mw["generators"] = std::move(gens);
       report["machineWorld"] = std::move(mw);
     }
+  }
+  // The piloted fighters and the planet killers, only when the scene has some.
+  if (engine::Engine::Exists()) {
+    using Quillon::Weapons::Controllable_Ship;
+    using Quillon::Weapons::Controllable_Ship_Beam;
+    using Quillon::Weapons::Planet_Killer;
+    using Quillon::Weapons::Planet_Killer_Beam;
+    std::vector<Controllable_Ship*> fighters;
+    engine::Engine::Get().FindObjectsOfType(fighters);
+    Json fighterList = Json::array();
+    for (Controllable_Ship* f : fighters) {
+      if (f->sceneObject().pendingDestroy()) continue;
+      const Shield* shield = f->shield.get();
+      const Controllable_Ship_Beam* laser = f->beam.get();
+      fighterList.push_back({{"position", Vec2(glm::vec2(f->transform().position()))},
+                             {"hull", f->currentHull},
+                             {"shield", shield ? shield->shieldHP : 0.0f},
+                             {"shieldUp", shield && shield->shieldActive},
+                             {"charge", Controllable_Ship_Beam::chargeAmount},
+                             {"laserLocked", laser && laser->disabled},
+                             {"shots", f->shotsFired},
+                             {"shotHits", f->shotHits},
+                             {"laserHits", laser ? laser->hits : 0},
+                             {"laserCarves", laser ? laser->carves : 0},
+                             {"gatePasses", f->gatesPassed},
+                             {"piloted", f->IsPiloted()},
+                             {"destroyed", f->destroyed}});
+    }
+    if (!fighterList.empty()) report["fighters"] = std::move(fighterList);
+    std::vector<Planet_Killer*> killers;
+    engine::Engine::Get().FindObjectsOfType(killers);
+    Json killerList = Json::array();
+    for (Planet_Killer* k : killers) {
+      if (k->sceneObject().pendingDestroy()) continue;
+      const Shield* shield = k->shield.get();
+      const Planet_Killer_Beam* beam = k->GetComponentInChildren<Planet_Killer_Beam>();
+      killerList.push_back({{"position", Vec2(glm::vec2(k->transform().position()))},
+                            {"stage", k->stage},
+                            {"health", k->currentHealth},
+                            {"shield", shield ? shield->shieldHP : 0.0f},
+                            {"warp", k->warpAmount},
+                            {"spin", k->spin},
+                            {"beamHits", beam ? beam->damagingHits : 0},
+                            {"planetHits", beam ? beam->_impacts : 0},
+                            {"shattered", beam && beam->_hit}});
+    }
+    if (!killerList.empty()) report["planetKillers"] = std::move(killerList);
   }
   Json ships = Json::array();
   for (const auto& [key, ref] : Quillon::AI::Ship::GetDictionary())

@@ -1,6 +1,8 @@
 #pragma once
 // The one-shot burst most effects of the game are made of: particles thrown out of a circle at
 // once, fading from one colour to another and shrinking as they go.
+#include <optional>
+
 #include "engine/core/Core.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -18,6 +20,11 @@ struct BurstStyle {
   float radius = 0.0f;  // of the circle they leave from
   int sortingOrder = 30;
   bool playOnAwake = true;  // false: it waits for Play()
+  float duration = -1.0f;   // the system's; below 0 as long as the particles live
+  std::optional<engine::Colour> born;  // what particles are born with, when not `start`
+  float endSize = 0.15f;    // of the start size, at the end of a particle's life
+  int maxParticles = 0;     // 0 keeps the system's own limit
+  bool destroyWhenDone = false;
 };
 
 engine::ParticleSystem* AddBurst(engine::SceneObject& object, const BurstStyle& style);

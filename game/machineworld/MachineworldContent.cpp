@@ -1,3 +1,4 @@
+#include "game/foundation/BurstEffect.h"
 #include "game/machineworld/MachineworldContent.h"
 
 #include <cmath>
@@ -107,28 +108,17 @@ std::shared_ptr<engine::Material> Unlit() {
 
 engine::ParticleSystem* Burst(engine::SceneObject& r, int count, float speed, float size, float life,
                               engine::Colour from, engine::Colour to) {
-  auto* ps = r.AddComponent<engine::ParticleSystem>();
-  ps->main.duration = life;
-  ps->main.loop = false;
-  ps->main.startLifetime = life;
-  ps->main.startLifetimeRandomness = 0.4f;
-  ps->main.startSpeed = speed;
-  ps->main.startSpeedRandomness = 0.6f;
-  ps->main.startSize = size;
-  ps->main.startSizeRandomness = 0.5f;
-  ps->main.startColour = from;
-  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
-  ps->main.maxParticles = 2000;
-  ps->emission.rateOverTime = 0.0f;
-  ps->emission.bursts = {engine::ParticleBurst{0.0f, count}};
-  ps->colourOverLifetime.enabled = true;
-  ps->colourOverLifetime.start = from;
-  ps->colourOverLifetime.end = to;
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1.0f;
-  ps->sizeOverLifetime.end = 0.1f;
-  ps->sortingOrder = 45;
-  return ps;
+  Quillon::Utilities::BurstStyle style;
+  style.count = count;
+  style.lifetime = life;
+  style.speed = speed;
+  style.size = size;
+  style.start = from;
+  style.end = to;
+  style.endSize = 0.1f;
+  style.maxParticles = 2000;
+  style.sortingOrder = 45;
+  return Quillon::Utilities::AddBurst(r, style);
 }
 
 void BuildShield(engine::SceneObject& r) {

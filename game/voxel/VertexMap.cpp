@@ -66,8 +66,28 @@ void VertexMap::Assign(const glm::vec3& v, int value) {
     Slot& s = slots_[i];
     if (s.stamp != stamp_) return;
     if (s.x == v.x && s.y == v.y && s.z == v.z) {
-      s.value = value;
+      if (value >= 0)
+        s.value = value;
+      else
+        Erase(i);
       return;
     }
   }
+}
+
+// A dropped key leaves no marker behind: incremental rebuilds drop and add keys every step,
+// and markers would fill the table until it doubled and rehashed, fresh memory to page in at
+// a planet's size (milliseconds in one frame). The keys after the emptied slot that probed
+// past it move back into it instead.
+void VertexMap::Erase(size_t hole) {
+  for (size_t j = (hole + 1) & mask_; slots_[j].stamp == stamp_; j = (j + 1) & mask_) {
+    const size_t home = Hash(slots_[j].x, slots_[j].y, slots_[j].z) & mask_;
+    // A key whose home lies cyclically in (hole, j] is still reachable where it is.
+    const bool reachable = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (reachable) continue;
+    slots_[hole] = slots_[j];
+    hole = j;
+  }
+  slots_[hole].stamp = stamp_ - 1;  // never the current stamp: Clear() skips 0
+  --count_;
 }

@@ -12,7 +12,7 @@ class VertexMap {
   // Returns the index stored for `v`; when `v` is new, stores `valueIfNew` and returns it.
   // A key whose value was set below 0 counts as absent.
   int FindOrAdd(const glm::vec3& v, int valueIfNew);
-  // Overwrites the value of a stored key (below 0 to drop it); keys not stored are ignored.
+  // Overwrites the value of a stored key (below 0 removes it); keys not stored are ignored.
   void Assign(const glm::vec3& v, int value);
   void Clear();
   size_t size() const { return count_; }
@@ -24,6 +24,7 @@ class VertexMap {
     std::uint32_t stamp;
   };
   void Grow();
+  void Erase(size_t slot);
   static std::uint32_t Hash(float x, float y, float z);
 
   std::vector<Slot> slots_;

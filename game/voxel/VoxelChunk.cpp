@@ -868,73 +868,82 @@ bool VoxelChunk::TryIncrementalRebuild() {
     FinishRebuild();
     return true;
   }
-  const int wx0 = std::max(cx0 - 1, 0), wy0 = std::max(cy0 - 1, 0);
-  const int wx1 = std::min(cx1 + 1, g.sizeX - 1), wy1 = std::min(cy1 + 1, g.sizeY - 1);
-  const int rows = wy1 - wy0 + 1, cols = wx1 - wx0 + 1;
-  const size_t area = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-  // A hit covering much of the chunk costs the full passes little more.
-  if (area * 4 > objectPoints.size()) return false;
   const int stride = g.sizeY + 1;
   const float iso = g.isoSurface;
   const float* density = g.density.data();
-  // Nothing below grows past the window's cells (and two strip ends a row), so a warm chunk
-  // allocates only for a larger window than it has seen.
-  const size_t most = area + 2 * static_cast<size_t>(rows) + 8;
-  for (auto* v : {&windowStack, &touchedElements, &holes}) v->reserve(most);
-  planned.reserve(most);
-  windowCase.resize(area);
+  int wx0 = 0, wy0 = 0, wx1 = -1, wy1 = -1, rows = 0, cols = 0;
   auto at = [&](int x, int y) { return static_cast<size_t>(x - wx0) * static_cast<size_t>(rows) + static_cast<size_t>(y - wy0); };
   int seeds = 0, released = 0;
-  size_t first = 0;
-  for (int x = wx0; x <= wx1; ++x) {
-    for (int y = wy0; y <= wy1; ++y) {
-      const int i = g.GetIndex(x, y);
-      const int owner = g.chunkPointsIndex[i];
-      int config = g.squareConfiguration[i];
-      if (owner == me) {
-        if (config == 0) return false;  // only a chunk assembled by hand lists an empty cell
-        if (config < 0)
-          config = (density[i] > iso ? 1 : 0) | (density[i + stride] > iso ? 2 : 0) |
-                   (density[i + stride + 1] > iso ? 4 : 0) | (density[i + 1] > iso ? 8 : 0);
-        if (config == 0) {
-          ++released;
-        } else if (seeds++ == 0) {
-          first = at(x, y);
+  // The seed cells must stay one group inside a window whose rim the cut left alone. A window
+  // one cell wider than the cut is tried first; a bore into the rim often joins up again only
+  // a few cells round, so wider windows follow before the full passes are left to decide.
+  for (const int margin : {1, 8, 32}) {
+    if (margin > std::max(connectivityReach, 1)) return false;
+    wx0 = std::max(cx0 - margin, 0), wy0 = std::max(cy0 - margin, 0);
+    wx1 = std::min(cx1 + margin, g.sizeX - 1), wy1 = std::min(cy1 + margin, g.sizeY - 1);
+    rows = wy1 - wy0 + 1, cols = wx1 - wx0 + 1;
+    const size_t area = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    // A hit covering much of the chunk costs the full passes little more.
+    if (area * 4 > objectPoints.size()) return false;
+    // Nothing below grows past the window's cells (and two strip ends a row), so a warm chunk
+    // allocates only for a larger window than it has seen.
+    const size_t most = area + 2 * static_cast<size_t>(rows) + 8;
+    for (auto* v : {&windowStack, &touchedElements, &holes}) v->reserve(most);
+    planned.reserve(most);
+    windowCase.resize(area);
+    seeds = 0, released = 0;
+    size_t first = 0;
+    for (int x = wx0; x <= wx1; ++x) {
+      for (int y = wy0; y <= wy1; ++y) {
+        const int i = g.GetIndex(x, y);
+        const int owner = g.chunkPointsIndex[i];
+        int config = g.squareConfiguration[i];
+        if (owner == me) {
+          if (config == 0) return false;  // only a chunk assembled by hand lists an empty cell
+          if (config < 0)
+            config = (density[i] > iso ? 1 : 0) | (density[i + stride] > iso ? 2 : 0) |
+                     (density[i + stride + 1] > iso ? 4 : 0) | (density[i + 1] > iso ? 8 : 0);
+          if (config == 0) {
+            ++released;
+          } else if (seeds++ == 0) {
+            first = at(x, y);
+          }
+        } else {
+          // Cells a destroyed chunk gave back can be taken by a strip running into them.
+          if (owner == -1 && g.updateConfig[i]) return false;
+          config = -2;
         }
-      } else {
-        // Cells a destroyed chunk gave back can be taken by a strip running into them.
-        if (owner == -1 && g.updateConfig[i]) return false;
-        config = -2;
+        windowCase[at(x, y)] = static_cast<std::int8_t>(config);
       }
-      windowCase[at(x, y)] = static_cast<std::int8_t>(config);
     }
+    if (seeds == 0 || objectPoints.size() - static_cast<size_t>(released) < static_cast<size_t>(minimumPoints))
+      return false;
+    // One group inside the window?
+    windowSeen.assign(area, 0);
+    windowStack.clear();
+    windowStack.push_back(static_cast<int>(first));
+    windowSeen[first] = 1;
+    int reached = 0;
+    while (!windowStack.empty()) {
+      const int k = windowStack.back();
+      windowStack.pop_back();
+      ++reached;
+      const int x = k / rows, y = k % rows;
+      auto visit = [&](int nx, int ny, int nk) {
+        if (nx < 0 || ny < 0 || nx >= cols || ny >= rows || windowSeen[static_cast<size_t>(nk)] ||
+            windowCase[static_cast<size_t>(nk)] < 1)
+          return;
+        windowSeen[static_cast<size_t>(nk)] = 1;
+        windowStack.push_back(nk);
+      };
+      visit(x + 1, y, k + rows);
+      visit(x - 1, y, k - rows);
+      visit(x, y + 1, k + 1);
+      visit(x, y - 1, k - 1);
+    }
+    if (reached == seeds) break;
+    if (margin == 32) return false;
   }
-  if (seeds == 0 || objectPoints.size() - static_cast<size_t>(released) < static_cast<size_t>(minimumPoints))
-    return false;
-  // One group inside the window?
-  windowSeen.assign(area, 0);
-  windowStack.clear();
-  windowStack.push_back(static_cast<int>(first));
-  windowSeen[first] = 1;
-  int reached = 0;
-  while (!windowStack.empty()) {
-    const int k = windowStack.back();
-    windowStack.pop_back();
-    ++reached;
-    const int x = k / rows, y = k % rows;
-    auto visit = [&](int nx, int ny, int nk) {
-      if (nx < 0 || ny < 0 || nx >= cols || ny >= rows || windowSeen[static_cast<size_t>(nk)] ||
-          windowCase[static_cast<size_t>(nk)] < 1)
-        return;
-      windowSeen[static_cast<size_t>(nk)] = 1;
-      windowStack.push_back(nk);
-    };
-    visit(x + 1, y, k + rows);
-    visit(x - 1, y, k - rows);
-    visit(x, y + 1, k + 1);
-    visit(x, y - 1, k - 1);
-  }
-  if (reached != seeds) return false;
 
   // What the records of the touched rows become.
   touchedElements.clear();

@@ -76,6 +76,9 @@ class VoxelChunk {
   bool referencePasses = false;
   bool incrementalRebuilds = true;
   bool rebuiltIncrementally = false;  // how the last rebuild went
+  // How many cells round a cut the incremental rebuild looks to see the chunk still whole
+  // before it leaves that to the full passes (1: only the cells next to the cut).
+  int connectivityReach = 32;
 
   std::vector<int> objectPoints;
   std::vector<int> newObjectPoints;

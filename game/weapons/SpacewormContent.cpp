@@ -1,3 +1,4 @@
+#include "game/foundation/BurstEffect.h"
 #include "game/weapons/SpacewormContent.h"
 
 #include <cmath>
@@ -137,28 +138,19 @@ engine::MeshRenderer* AddLook(engine::SceneObject& r, const std::shared_ptr<engi
 
 void Burst(engine::SceneObject& r, int count, float speed, float size, float life, engine::Colour from,
            engine::Colour to, bool destroyWhenDone) {
-  auto* ps = r.AddComponent<engine::ParticleSystem>();
-  ps->main.duration = life;
-  ps->main.loop = false;
-  ps->main.startLifetime = life;
-  ps->main.startLifetimeRandomness = 0.4f;
-  ps->main.startSpeed = speed;
-  ps->main.startSpeedRandomness = 0.7f;
-  ps->main.startSize = size;
-  ps->main.startSizeRandomness = 0.5f;
-  ps->main.startColour = from;
-  ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
-  ps->main.playOnAwake = destroyWhenDone;
-  if (destroyWhenDone) ps->main.stopAction = engine::ParticleStopAction::Destroy;
-  ps->emission.rateOverTime = 0.0f;
-  ps->emission.bursts = {engine::ParticleBurst{0.0f, count}};
-  ps->colourOverLifetime.enabled = true;
-  ps->colourOverLifetime.start = from;
-  ps->colourOverLifetime.end = to;
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.start = 1.0f;
-  ps->sizeOverLifetime.end = 0.2f;
-  ps->sortingOrder = 40;
+  Utilities::BurstStyle style;
+  style.count = count;
+  style.lifetime = life;
+  style.speed = speed;
+  style.speedRandomness = 0.7f;
+  style.size = size;
+  style.start = from;
+  style.end = to;
+  style.endSize = 0.2f;
+  style.sortingOrder = 40;
+  style.playOnAwake = destroyWhenDone;
+  style.destroyWhenDone = destroyWhenDone;
+  Utilities::AddBurst(r, style);
 }
 
 void BuildPiece(engine::SceneObject& r, const SpacewormContent& content, bool tail) {

@@ -302,6 +302,45 @@ TEST(VoxelMeshing, VertexMapTreatsSignedZerosAsOneKey) {
   EXPECT_EQ(m.FindOrAdd({0.0f, 1.0f, 0.1f}, 5), 5);
 }
 
+// Incremental rebuilds drop vertices and add new ones every step: the map must keep answering
+// as an exact map through the churn (keys moved back into emptied slots stay findable, across
+// the table's wrap too), and dropped keys must not pile up in it.
+TEST(VoxelMeshing, VertexMapStaysExactAndSmallThroughDropsAndAdds) {
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> coord(0, 40);
+  std::uniform_int_distribution<int> action(0, 2);
+  VertexMap fast;
+  std::map<std::tuple<float, float, float>, int> ref;
+  int next = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const glm::vec3 v(static_cast<float>(coord(rng)) * 0.5f, static_cast<float>(coord(rng)), 0.0f);
+    const auto key = std::make_tuple(v.x, v.y, v.z);
+    switch (action(rng)) {
+      case 0: {  // drop, as a vertex no triangle uses any more
+        fast.Assign(v, -1);
+        ref.erase(key);
+        break;
+      }
+      case 1: {  // a moved vertex takes a new index
+        fast.Assign(v, next);
+        if (auto it = ref.find(key); it != ref.end()) it->second = next;
+        ++next;
+        break;
+      }
+      default: {
+        const int expected = ref.emplace(key, next).first->second;
+        ASSERT_EQ(fast.FindOrAdd(v, next), expected) << "step " << i;
+        ++next;
+      }
+    }
+    ASSERT_EQ(fast.size(), ref.size()) << "step " << i;
+  }
+  for (const auto& [key, value] : ref) {
+    const glm::vec3 v(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    EXPECT_EQ(fast.FindOrAdd(v, -5), value);
+  }
+}
+
 TEST(VoxelMeshing, VertexMapAgreesWithStdMapOnNearlyEqualKeys) {
   std::mt19937 rng(11);
   std::vector<float> pool = {0.0f, -0.0f, 1.0f, 0.5f, 0.1f, 3.0f};
