@@ -1,5 +1,6 @@
 #include "game/voxel/VoxelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Collision2D.h"
@@ -84,10 +85,19 @@ void VoxelObject::ApplyRebuild() {
   }
   if (core_.meshVersion == appliedMesh_) return;
   appliedMesh_ = core_.meshVersion;
-  if (customCollider) {
+  if (customCollider && circleColliders) {
     circles_.resize(core_.shapes.size());
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
     customCollider->SetCircles(circles_);
+  } else if (customCollider && spawner) {
+    outline_.Build(spawner->grid, core_.objectPoints);
+    const std::vector<glm::vec2>& corners = outline_.quads();
+    polygons_.resize(outline_.quadCount());
+    for (size_t i = 0; i < polygons_.size(); ++i) {
+      polygons_[i].count = 4;
+      std::copy_n(corners.begin() + static_cast<std::ptrdiff_t>(4 * i), 4, polygons_[i].points.begin());
+    }
+    customCollider->SetPolygons(polygons_);
   }
   mesh->Clear();
   mesh->SetVertices(core_.meshVertices);
