@@ -15,6 +15,15 @@ float OutlineSegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::length(p - (a + ab * t));
 }
 
+// Room for a surface that grows by a crater or two before the next rebuild, so a warm chunk's
+// outline does not allocate.
+template <class T>
+void OutlineHeadroom(std::vector<T>& v, size_t used) {
+  // Grown only when the room left is under half of what it gives, so a surface that keeps
+  // growing a little does not reallocate on every rebuild.
+  if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
+}
+
 }  // namespace
 
 void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) {
@@ -92,6 +101,13 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
       Simplify(closed);
       EmitQuads(closed);
     }
+  OutlineHeadroom(next_, n);
+  for (auto* v : {&hasPrevious_, &visited_, &keep_}) OutlineHeadroom(*v, n + 1);
+  for (auto* v : {&chain_, &kept_, &normals_}) OutlineHeadroom(*v, n + 1);
+  OutlineHeadroom(segments_, n);
+  OutlineHeadroom(starts_, n);
+  OutlineHeadroom(quads_, quads_.size());
+  OutlineHeadroom(spans_, n);
 }
 
 void ChunkOutline::Simplify(bool closed) {

@@ -198,7 +198,8 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
     const std::vector<float> da = a->grid.density, db = b->grid.density;
     Chunks(a)[0]->rb->SetVelocity({k.speed / 2.0f, 0});
     Chunks(b)[0]->rb->SetVelocity({-k.speed / 2.0f, 0});
-    for (int i = 0; i < 20 && a->grid.density == da; ++i) Step();
+    // The colliders lie on the drawn surfaces, 6.5 units apart.
+    for (int i = 0; i < 40 && a->grid.density == da; ++i) Step();
     EXPECT_NE(a->grid.density, da);
     EXPECT_NE(b->grid.density, db);
     EXPECT_EQ(sounds, k.sounds);
