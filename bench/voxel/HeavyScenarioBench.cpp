@@ -3,12 +3,13 @@
 // (the frame the planets split, and the worst of the two after it), the median, 99th
 // percentile and worst frame of the carving, the allocations per frame, and what the world
 // holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
-// circle per surface cell (the older ring, the yardstick) and once with the outline's quads.
+// circle per surface cell (the older ring, the yardstick) and once with the outline's polygons.
 // Pin it to one core: taskset -c 2 bench_heavy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,18 +72,28 @@ void BM_HeavyScenario(benchmark::State& state) {
   const HeavyWorld whole = Census(engine, chunks);
   for (VoxelObject* c : chunks) c->ShatterPlanet();
   std::vector<double> shatterFrames;
+  std::vector<engine::FrameTimings> shatterPhases;
   size_t splitAt = 0;
   HeavyWorld split;
   // The split comes about five seconds later, for every planet in the same frame.
   for (int i = 0; i < 420; ++i) {
     shatterFrames.push_back(frame());
+    shatterPhases.push_back(engine.lastFrameTimings());
     const HeavyWorld now = Census(engine, chunks);
     if (!splitAt && now.chunks > whole.chunks * 3) {
       splitAt = shatterFrames.size() - 1;
       split = now;
     }
   }
-  std::vector<double> carving;
+  if (splitAt) {
+    using P = engine::FramePhase;
+    for (size_t f = splitAt; f < std::min(splitAt + 3, shatterPhases.size()); ++f) {
+      const engine::FrameTimings& t = shatterPhases[f];
+      std::fprintf(stderr, "frame %zu: total %.2f ms; physics %.2f, routines %.2f, late %.2f, destroy %.2f, render %.2f\n",
+                   f - splitAt, shatterFrames[f], t[P::Physics], t[P::Routines], t[P::LateUpdate], t[P::Destroy], t[P::Render]);
+    }
+  }
+  std::vector<double> carving, physics, lateUpdate;
   std::vector<long> allocations;
   int impacts = 0;
   for (auto _ : state) {
@@ -99,6 +110,8 @@ void BM_HeavyScenario(benchmark::State& state) {
       vc::test::AllocationCounter counter;
       carving.push_back(frame());
       allocations.push_back(counter.Count());
+      physics.push_back(engine.lastFrameTimings()[engine::FramePhase::Physics]);
+      lateUpdate.push_back(engine.lastFrameTimings()[engine::FramePhase::LateUpdate]);
     }
   }
   const HeavyWorld end = Census(engine, chunks);
@@ -109,6 +122,8 @@ void BM_HeavyScenario(benchmark::State& state) {
   state.counters["median_ms"] = Percentile(carving, 0.5);
   state.counters["p99_ms"] = Percentile(carving, 0.99);
   state.counters["worst_ms"] = Percentile(carving, 1.0);
+  state.counters["physics_median_ms"] = Percentile(physics, 0.5);
+  state.counters["late_median_ms"] = Percentile(lateUpdate, 0.5);
   std::vector<double> a(allocations.begin(), allocations.end());
   state.counters["median_allocs"] = Percentile(a, 0.5);
   state.counters["frames_allocating"] =
@@ -123,7 +138,7 @@ void BM_HeavyScenario(benchmark::State& state) {
   state.counters["shapes_end"] = static_cast<double>(end.shapes);
   state.counters["impacts"] = impacts;
   state.counters["colliders"] = world ? static_cast<double>(world->colliderCount()) : 0.0;
-  state.SetLabel(circles ? "a circle per surface cell (yardstick)" : "outline quads");
+  state.SetLabel(circles ? "a circle per surface cell (yardstick)" : "outline polygons");
   VoxelObject::circleColliders = false;
 }
 BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

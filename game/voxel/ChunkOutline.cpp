@@ -28,7 +28,8 @@ void OutlineHeadroom(std::vector<T>& v, size_t used) {
 
 void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) {
   segments_.clear();
-  quads_.clear();
+  polygons_.clear();
+  points_.clear();
   chains_ = 0;
   const int stride = grid.sizeY + 1;
   const float iso = grid.isoSurface;
@@ -99,14 +100,15 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
       if (!closed) chain_.push_back(segments_[static_cast<size_t>(last)].b);
       ++chains_;
       Simplify(closed);
-      EmitQuads(closed);
+      EmitPolygons(closed);
     }
   OutlineHeadroom(next_, n);
   for (auto* v : {&hasPrevious_, &visited_, &keep_}) OutlineHeadroom(*v, n + 1);
   for (auto* v : {&chain_, &kept_, &normals_}) OutlineHeadroom(*v, n + 1);
   OutlineHeadroom(segments_, n);
   OutlineHeadroom(starts_, n);
-  OutlineHeadroom(quads_, quads_.size());
+  OutlineHeadroom(polygons_, polygons_.size());
+  OutlineHeadroom(points_, points_.size());
   OutlineHeadroom(spans_, n);
 }
 
@@ -142,7 +144,43 @@ void ChunkOutline::Simplify(bool closed) {
   if (closed) kept_.pop_back();
 }
 
-void ChunkOutline::EmitQuads(bool closed) {
+// Neighbouring polygons share the inner side at their common point, along the mean of their
+// normals, so the band has no gap at a corner; a point where the line turns back keeps each
+// side's own normal.
+glm::vec2 ChunkOutline::Inward(size_t segment, size_t other) const {
+  const glm::vec2 mean = normals_[segment] + normals_[other];
+  const float len = glm::length(mean);
+  return len > 0.2f ? mean / len : normals_[segment];
+}
+
+// Whether segments first..last make one polygon: its surface points, then the inner ends,
+// strictly convex and no deeper than `deepest` anywhere. Leaves the vertices in candidate_.
+bool ChunkOutline::Fits(size_t first, size_t last, size_t m, bool closed) {
+  const size_t count = closed ? m : m - 1;
+  const size_t before = first > 0 ? first - 1 : (closed ? count - 1 : first);
+  const size_t after = last + 1 < count ? last + 1 : (closed ? 0 : last);
+  int n = 0;
+  for (size_t i = first; i <= last + 1; ++i) candidate_[n++] = kept_[i % m];
+  const glm::vec2 innerEnd = kept_[(last + 1) % m] + Inward(last, after) * thickness;
+  const glm::vec2 innerStart = kept_[first] + Inward(first, before) * thickness;
+  candidate_[n++] = innerEnd;
+  candidate_[n++] = innerStart;
+  if (last == first) return true;
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 a = candidate_[i], b = candidate_[(i + 1) % n], c = candidate_[(i + 2) % n];
+    if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) <= 1e-3f) return false;
+  }
+  const glm::vec2 chord = innerStart - innerEnd;
+  const float len = glm::length(chord);
+  if (!(len > 0.0f)) return false;
+  for (int i = 0; i < n - 2; ++i) {
+    const glm::vec2 d = candidate_[i] - innerEnd;
+    if (std::fabs(d.x * chord.y - d.y * chord.x) / len > deepest) return false;
+  }
+  return true;
+}
+
+void ChunkOutline::EmitPolygons(bool closed) {
   // Points closer than the shortest segment merge into the earlier one.
   size_t m = 0;
   for (const glm::vec2& p : kept_)
@@ -156,22 +194,14 @@ void ChunkOutline::EmitQuads(bool closed) {
     const glm::vec2 d = kept_[(i + 1) % m] - kept_[i];
     normals_.push_back(glm::vec2(-d.y, d.x) / glm::length(d));  // the solid lies to the left
   }
-  // Neighbouring quads share the inner side at their common point, along the mean of their
-  // normals, so the band has no gap at a corner; a point where the line turns back keeps
-  // each quad's own normal.
-  auto inward = [&](size_t segment, size_t other) {
-    const glm::vec2 mean = normals_[segment] + normals_[other];
-    const float len = glm::length(mean);
-    return len > 0.2f ? mean / len : normals_[segment];
-  };
-  for (size_t i = 0; i < count; ++i) {
-    const glm::vec2 a = kept_[i];
-    const glm::vec2 b = kept_[(i + 1) % m];
-    const size_t before = i > 0 ? i - 1 : (closed ? count - 1 : i);
-    const size_t after = i + 1 < count ? i + 1 : (closed ? 0 : i);
-    quads_.push_back(a);
-    quads_.push_back(b);
-    quads_.push_back(b + inward(i, after) * thickness);
-    quads_.push_back(a + inward(i, before) * thickness);
+  // Runs of segments turning the same way as the surface around the solid, greedily.
+  for (size_t first = 0; first < count;) {
+    size_t last = first;
+    while (last + 1 < count && last + 1 - first < static_cast<size_t>(maxRun) && Fits(first, last + 1, m, closed)) ++last;
+    Fits(first, last, m, closed);
+    const int n = static_cast<int>(last - first) + 4;
+    polygons_.push_back({static_cast<std::uint32_t>(points_.size()), static_cast<std::uint8_t>(n)});
+    points_.insert(points_.end(), candidate_, candidate_ + n);
+    first = last + 1;
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A chunk's collider: the marching-squares surface of its cells, chained into lines,
-// simplified to within a fraction of a grid step, and one thin convex quad per remaining
-// segment, lying just inside the surface. A few dozen shapes where a circle per surface cell
-// made hundreds, and the inside stays hollow, as the queries and the path grid expect.
+// simplified to within a fraction of a grid step, and cut into thin convex polygons lying just
+// inside the surface, each covering a convex run of up to five segments. A few dozen shapes
+// where a circle per surface cell made hundreds, and the inside stays hollow, as the queries
+// and the path grid expect.
 #include <cstdint>
 #include <vector>
 
@@ -12,17 +13,26 @@
 
 class ChunkOutline {
  public:
-  static constexpr float tolerance = 0.3f;         // grid steps the outline may leave the surface
-  static constexpr float thickness = 1.4f;         // depth of each quad into the body (the ring's width)
+  static constexpr float tolerance = 0.5f;         // grid steps the outline may leave the surface
+  static constexpr float thickness = 1.4f;         // depth of the band at the polygons' ends (the ring's width)
+  static constexpr float deepest = 2.0f * thickness;  // no polygon reaches deeper below the surface
   static constexpr float shortestSegment = 0.05f;  // shorter ones are left to their neighbours
+  static constexpr int maxRun = 5;                 // segments of one polygon: 8 vertices with the two inner ones
+
+  struct Polygon {
+    std::uint32_t first = 0;  // in points()
+    std::uint8_t count = 0;   // 4..8: the surface points in order, then the inner end, then the inner start
+    std::uint8_t surface() const { return static_cast<std::uint8_t>(count - 2); }
+  };
 
   // Rebuilds from the cells listed in `points` (a chunk's owned points), in the chunk's local
   // space (grid position minus the grid's offset). Allocates nothing once its lists are grown.
   void Build(const VoxelGrid& grid, const std::vector<int>& points);
 
-  // Four corners per quad, counter-clockwise: the surface segment first, then its inner side.
-  const std::vector<glm::vec2>& quads() const { return quads_; }
-  size_t quadCount() const { return quads_.size() / 4; }
+  // Counter-clockwise convex polygons; the solid lies to the left along the surface points.
+  const std::vector<Polygon>& polygons() const { return polygons_; }
+  const std::vector<glm::vec2>& points() const { return points_; }
+  size_t polygonCount() const { return polygons_.size(); }
   // The surface before simplification: segments (one per crossing pair) and chains.
   size_t surfaceSegments() const { return segments_.size(); }
   size_t chains() const { return chains_; }
@@ -37,7 +47,9 @@ class ChunkOutline {
     int segment;
   };
   void Simplify(bool closed);
-  void EmitQuads(bool closed);
+  void EmitPolygons(bool closed);
+  glm::vec2 Inward(size_t segment, size_t other) const;
+  bool Fits(size_t first, size_t last, size_t m, bool closed);
 
   std::vector<Segment> segments_;
   std::vector<Start> starts_;
@@ -46,6 +58,8 @@ class ChunkOutline {
   std::vector<glm::vec2> chain_, kept_, normals_;
   std::vector<std::uint8_t> keep_;
   std::vector<glm::ivec2> spans_;
-  std::vector<glm::vec2> quads_;
+  std::vector<Polygon> polygons_;
+  std::vector<glm::vec2> points_;
+  glm::vec2 candidate_[8];
   size_t chains_ = 0;
 };

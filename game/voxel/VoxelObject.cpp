@@ -91,11 +91,12 @@ void VoxelObject::ApplyRebuild() {
     customCollider->SetCircles(circles_);
   } else if (customCollider && spawner) {
     outline_.Build(spawner->grid, core_.objectPoints);
-    const std::vector<glm::vec2>& corners = outline_.quads();
-    polygons_.resize(outline_.quadCount());
+    const std::vector<glm::vec2>& points = outline_.points();
+    polygons_.resize(outline_.polygonCount());
     for (size_t i = 0; i < polygons_.size(); ++i) {
-      polygons_[i].count = 4;
-      std::copy_n(corners.begin() + static_cast<std::ptrdiff_t>(4 * i), 4, polygons_[i].points.begin());
+      const ChunkOutline::Polygon& from = outline_.polygons()[i];
+      polygons_[i].count = from.count;
+      std::copy_n(points.begin() + from.first, from.count, polygons_[i].points.begin());
     }
     customCollider->SetPolygons(polygons_);
   }
@@ -105,7 +106,7 @@ void VoxelObject::ApplyRebuild() {
   mesh->SetUVs(core_.meshUVs);
   mesh->RecalculateNormals();
   mesh->RecalculateBounds();
-  if (spawner) spawner->RefreshTexture();
+  // The splat map goes up once a frame, in the body's late update.
   if (rb) rb->SetMass(transform().localScale().x * static_cast<float>(core_.totalDensity) * 2.0f);
   ReadyForScan = core_.readyForScan;
 }
@@ -185,7 +186,6 @@ engine::Routine VoxelObject::ShatterRoutine() {
   }
   if (!spawner) co_return;
   core_.ApplyShatterCut();
-  spawner->RefreshTexture();
   SetShatterAmount(0.0f);
   using Quillon::Utilities::GridRescanner;
   if (GridRescanner* r = Quillon::Utilities::Service<GridRescanner>::Get()) r->RescanGridRealtime(10.0f);

@@ -1,8 +1,9 @@
 #pragma once
 // One connected piece of a destructible body: a child of the body's VoxelSpawner that owns a
 // set of grid points and turns them by marching squares into its mesh, its collider (the
-// outline's quads, ChunkOutline) and its mass. The algorithm lives in VoxelChunk; this component ties it to the scene: physics,
-// rendering, effects, rebuild scheduling, shattering and orbit.
+// outline's polygons, ChunkOutline) and its mass. The algorithm lives in VoxelChunk; this
+// component ties it to the scene: physics, rendering, effects, rebuild scheduling, shattering
+// and orbit.
 #include <memory>
 #include <string>
 #include <vector>

@@ -25,17 +25,17 @@ VoxelChunk& OutlineBody(ScratchBody& body, int size, const OutlineDistance& insi
   return body.Build(map);
 }
 
-bool InQuad(const glm::vec2* q, glm::vec2 p) {
-  for (int i = 0; i < 4; ++i) {
-    const glm::vec2 a = q[i], b = q[(i + 1) % 4];
+bool InOutlinePolygon(const glm::vec2* q, int n, glm::vec2 p) {
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 a = q[i], b = q[(i + 1) % n];
     if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0.0f) return false;
   }
   return true;
 }
 
-bool InAnyQuad(const ChunkOutline& o, glm::vec2 p) {
-  for (size_t i = 0; i < o.quadCount(); ++i)
-    if (InQuad(&o.quads()[4 * i], p)) return true;
+bool InAnyOutlinePolygon(const ChunkOutline& o, glm::vec2 p) {
+  for (const ChunkOutline::Polygon& q : o.polygons())
+    if (InOutlinePolygon(&o.points()[q.first], q.count, p)) return true;
   return false;
 }
 
@@ -47,10 +47,10 @@ struct OutlineCase {
 
 }  // namespace
 
-// The band of quads hugs the surface from inside: nothing of it lies farther out than the
+// The band of polygons hugs the surface from inside: nothing of it lies farther out than the
 // simplification allows, nothing deep inside is covered (the inside stays hollow), and the
 // band has no gap, corners included.
-TEST(ChunkOutline, QuadsLineTheSurfaceFromInsideWithoutGaps) {
+TEST(ChunkOutline, PolygonsLineTheSurfaceFromInsideWithoutGaps) {
   const OutlineCase cases[] = {
       {"disc", 64, [](glm::vec2 p) { return 24.0f - glm::length(p); }},
       {"ring", 64, [](glm::vec2 p) { return std::min(24.0f - glm::length(p), glm::length(p) - 9.0f); }},
@@ -64,13 +64,16 @@ TEST(ChunkOutline, QuadsLineTheSurfaceFromInsideWithoutGaps) {
     VoxelChunk& chunk = OutlineBody(body, c.size, c.inside);
     ChunkOutline outline;
     outline.Build(body.grid, chunk.objectPoints);
-    ASSERT_GT(outline.quadCount(), 3u);
-    EXPECT_LT(outline.quadCount() * 3, chunk.shapes.size()) << "a few quads where there were many circles";
-    for (size_t i = 0; i < outline.quadCount(); ++i) {
-      const glm::vec2* q = &outline.quads()[4 * i];
-      float area2 = 0.0f;
-      for (int k = 0; k < 4; ++k) area2 += q[k].x * q[(k + 1) % 4].y - q[(k + 1) % 4].x * q[k].y;
-      EXPECT_GT(area2, 0.0f) << "quad " << i << " winds counter-clockwise";
+    ASSERT_GT(outline.polygonCount(), 3u);
+    EXPECT_LT(outline.polygonCount() * 4, chunk.shapes.size()) << "a few polygons where there were many circles";
+    for (const ChunkOutline::Polygon& q : outline.polygons()) {
+      ASSERT_GE(q.count, 4);
+      ASSERT_LE(q.count, 8);
+      const glm::vec2* v = &outline.points()[q.first];
+      for (int k = 0; k < q.count; ++k) {
+        const glm::vec2 a = v[k], b = v[(k + 1) % q.count], e = v[(k + 2) % q.count];
+        EXPECT_GT((b.x - a.x) * (e.y - b.y) - (b.y - a.y) * (e.x - b.x), 0.0f) << "convex, counter-clockwise";
+      }
     }
     // The grid's local space has its origin at the offset, the map's centre here.
     const glm::vec2 toShape = glm::vec2(static_cast<float>(c.size) / 2.0f) - body.grid.offset;
@@ -79,14 +82,14 @@ TEST(ChunkOutline, QuadsLineTheSurfaceFromInsideWithoutGaps) {
       for (float x = -c.size / 2.0f; x < c.size / 2.0f; x += 0.25f) {
         const glm::vec2 local(x + 0.13f, y + 0.07f);
         const float depth = c.inside(local - toShape);
-        const bool covered = InAnyQuad(outline, local);
+        const bool covered = InAnyOutlinePolygon(outline, local);
         if (depth < -(tol + 0.1f)) {
           EXPECT_FALSE(covered) << "outside at " << local.x << ", " << local.y;
         }
-        if (depth > ChunkOutline::thickness + 0.2f) {
+        if (depth > ChunkOutline::deepest + 0.2f) {
           EXPECT_FALSE(covered) << "deep inside at " << local.x << ", " << local.y;
         }
-        if (depth > tol + 0.1f && depth < 0.6f) {
+        if (depth > tol + 0.1f && depth < tol + 0.35f) {
           ++band;
           EXPECT_TRUE(covered) << "a gap at " << local.x << ", " << local.y;
         }
@@ -96,7 +99,7 @@ TEST(ChunkOutline, QuadsLineTheSurfaceFromInsideWithoutGaps) {
 }
 
 // Pieces carved and split off keep a closed band: every chunk's outline is made of loops
-// whose quads meet end to end.
+// whose polygons meet end to end along the surface.
 TEST(ChunkOutline, CarvedAndSplitChunksGetClosedOutlines) {
   ScratchBody body;
   VoxelChunk& whole = OutlineBody(body, 64, [](glm::vec2 p) { return 24.0f - glm::length(p); });
@@ -116,17 +119,17 @@ TEST(ChunkOutline, CarvedAndSplitChunksGetClosedOutlines) {
   for (const VoxelChunk* c : alive) {
     ChunkOutline outline;
     outline.Build(body.grid, c->objectPoints);
-    ASSERT_GT(outline.quadCount(), 0u);
-    // Each quad's surface end is the next quad's surface start somewhere in the outline.
+    ASSERT_GT(outline.polygonCount(), 0u);
+    // Each polygon's surface end is another's surface start somewhere in the outline.
     size_t joined = 0;
-    for (size_t i = 0; i < outline.quadCount(); ++i) {
-      const glm::vec2 end = outline.quads()[4 * i + 1];
-      for (size_t j = 0; j < outline.quadCount(); ++j)
-        if (glm::length(outline.quads()[4 * j] - end) < 1e-5f) {
+    for (const ChunkOutline::Polygon& q : outline.polygons()) {
+      const glm::vec2 end = outline.points()[q.first + q.surface() - 1];
+      for (const ChunkOutline::Polygon& r : outline.polygons())
+        if (glm::length(outline.points()[r.first] - end) < 1e-5f) {
           ++joined;
           break;
         }
     }
-    EXPECT_EQ(joined, outline.quadCount()) << "chunk " << c->objectIndex;
+    EXPECT_EQ(joined, outline.polygonCount()) << "chunk " << c->objectIndex;
   }
 }

@@ -44,7 +44,7 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
   c.ObjectImpact({60.0f, 30.0f}, 3.0f, 0.5f);
   rebuild();
   EXPECT_EQ(allocations.Count(), 0);
-  EXPECT_GT(outline.quadCount(), 8u);
+  EXPECT_GT(outline.polygonCount(), 8u);
   EXPECT_TRUE(incremental && c.rebuiltIncrementally) << "the hits should have taken the incremental rebuild";
   EXPECT_EQ(body.Alive().size(), 1u);
 }

@@ -81,8 +81,8 @@ TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
   EXPECT_EQ(c->totalDensity(), 11 * 9);
   EXPECT_TRUE(c->ReadyForScan);
   EXPECT_EQ(c->mesh->vertexCount(), c->core().meshVertices.size());
-  // The collider is the outline's quads, far fewer than the surface cells.
-  EXPECT_EQ(c->customCollider->customShapeCount(), static_cast<int>(c->outline().quadCount()));
+  // The collider is the outline's polygons, far fewer than the surface cells.
+  EXPECT_EQ(c->customCollider->customShapeCount(), static_cast<int>(c->outline().polygonCount()));
   EXPECT_EQ(c->customCollider->shapeCount(), c->customCollider->customShapeCount());
   EXPECT_LT(c->customCollider->customShapeCount(), static_cast<int>(c->core().shapes.size()));
   EXPECT_FLOAT_EQ(c->rb->mass(), 2.0f * 99.0f);
