@@ -25,8 +25,9 @@ class ChunkOutline {
     std::uint8_t surface() const { return static_cast<std::uint8_t>(count - 2); }
   };
 
-  // Rebuilds from the cells listed in `points` (a chunk's owned points), in the chunk's local
-  // space (grid position minus the grid's offset). Allocates nothing once its lists are grown.
+  // Rebuilds from the cells listed in `points` (a chunk's owned points, or only its surface
+  // cells: full and empty cells add nothing), in the chunk's local space (grid position minus
+  // the grid's offset). Allocates nothing once its lists are grown.
   void Build(const VoxelGrid& grid, const std::vector<int>& points);
 
   // Counter-clockwise convex polygons; the solid lies to the left along the surface points.

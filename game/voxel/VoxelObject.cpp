@@ -90,7 +90,8 @@ void VoxelObject::ApplyRebuild() {
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
     customCollider->SetCircles(circles_);
   } else if (customCollider && spawner) {
-    outline_.Build(spawner->grid, core_.objectPoints);
+    core_.SurfaceCells(surfaceCells_);
+    outline_.Build(spawner->grid, surfaceCells_);
     const std::vector<glm::vec2>& points = outline_.points();
     polygons_.resize(outline_.polygonCount());
     for (size_t i = 0; i < polygons_.size(); ++i) {

@@ -92,5 +92,6 @@ class VoxelObject : public engine::Behaviour {
   std::uint64_t appliedMesh_ = 0;
   std::vector<engine::CustomCollider2D::Circle> circles_;
   ChunkOutline outline_;
+  std::vector<int> surfaceCells_;
   std::vector<engine::CustomCollider2D::Polygon> polygons_;
 };

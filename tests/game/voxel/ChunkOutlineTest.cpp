@@ -116,9 +116,13 @@ TEST(ChunkOutline, CarvedAndSplitChunksGetClosedOutlines) {
   whole.GenerateObject();
   const auto alive = body.Alive();
   ASSERT_EQ(alive.size(), 4u);
+  std::vector<int> surface;
   for (const VoxelChunk* c : alive) {
+    // From the surface cells alone, as the chunk component builds it.
+    c->SurfaceCells(surface);
+    EXPECT_LT(surface.size() * 4, c->objectPoints.size());
     ChunkOutline outline;
-    outline.Build(body.grid, c->objectPoints);
+    outline.Build(body.grid, surface);
     ASSERT_GT(outline.polygonCount(), 0u);
     // Each polygon's surface end is another's surface start somewhere in the outline.
     size_t joined = 0;

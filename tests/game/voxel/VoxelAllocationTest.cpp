@@ -20,9 +20,11 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
   VoxelChunk& c = body.Build(map);
   // The collider's outline is built after every rebuild, as the chunk component does.
   ChunkOutline outline;
+  std::vector<int> surface;
   auto rebuild = [&] {
     c.GenerateObject();
-    outline.Build(body.grid, c.objectPoints);
+    c.SurfaceCells(surface);
+    outline.Build(body.grid, surface);
   };
   // Grow the scratch lists: a full rebuild from a stale grid, then a hit and its rebuild.
   auto fullRebuild = [&] {
