@@ -89,6 +89,7 @@ class Collider2D : public Component {
   b2Body* ownBody_ = nullptr;  // static body of a collider without a Rigidbody2D
   Rigidbody2D* rigidbody_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
+  std::vector<uint64_t> fixtureKeys_;  // what each fixture's shape was made from, when known
   glm::mat2 linear_{1.0f};  // collider-local to body-local, as last built
   glm::vec2 translation_{0.0f};
   float radiusScale_ = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <exception>
 
 #include "engine/core/HookGuard.h"
@@ -34,6 +35,46 @@ bool ValidPolygon(const b2Vec2* v, int n) {
   float area2 = 0.0f;
   for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
   return std::fabs(area2) > 2.0f * slop2;
+}
+
+// What a shape in body space is made of, for telling unchanged shapes of a re-mesh.
+uint64_t ShapeHash(const ShapeDesc& d) {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ (static_cast<uint64_t>(d.type) << 8 | d.count);
+  auto mix = [&h](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 0x100000001b3ull;
+    h ^= h >> 29;
+  };
+  mix(d.radius);
+  const int points = d.type == ShapeDesc::Type::Circle ? 1 : d.count;
+  for (int i = 0; i < points; ++i) {
+    mix(d.points[i].x);
+    mix(d.points[i].y);
+  }
+  return h;
+}
+
+// Gives a fixture a new shape of its own kind, keeping its proxy and contacts (the solver's
+// cached impulses are simply stale for one step). False when the kinds differ.
+bool EditInPlace(b2Fixture* f, const ShapeDesc& d) {
+  if (d.type == ShapeDesc::Type::Circle && f->GetType() == b2Shape::e_circle) {
+    auto* s = static_cast<b2CircleShape*>(f->GetShape());
+    s->m_p = ToB2(d.points[0]);
+    s->m_radius = d.radius;
+    return true;
+  }
+  if (d.type == ShapeDesc::Type::Polygon && f->GetType() == b2Shape::e_polygon) {
+    b2Vec2 v[b2_maxPolygonVertices];
+    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
+    static_cast<b2PolygonShape*>(f->GetShape())->Set(v, d.count);
+    return true;
+  }
+  if (d.type == ShapeDesc::Type::Edge && f->GetType() == b2Shape::e_edge) {
+    static_cast<b2EdgeShape*>(f->GetShape())->SetTwoSided(ToB2(d.points[0]), ToB2(d.points[1]));
+    return true;
+  }
+  return false;
 }
 
 // Destroys the listed fixtures of `body` (newest last, as b2Body lists them newest first).
@@ -293,7 +334,6 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
 
   // Into body space, dropping what Box2D would reject, and summing the mass properties.
   size_t kept = 0;
-  bool allCircles = true;
   for (const ShapeDesc& in : shapeScratch_) {
     ShapeDesc d = in;
     if (d.type == ShapeDesc::Type::Circle) {
@@ -318,20 +358,19 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
       c.area_ += md.mass;
       c.areaMoment_ += md.mass * ToGlm(md.center);
       c.inertia_ += md.I;
-      allCircles = false;
     } else {
       d.points[0] = L * in.points[0] + T;
       d.points[1] = L * in.points[1] + T;
       if (b2DistanceSquared(ToB2(d.points[0]), ToB2(d.points[1])) <= b2_linearSlop * b2_linearSlop) continue;
-      allCircles = false;
     }
     shapeScratch_[kept++] = d;
   }
   shapeScratch_.resize(kept);
 
-  bool existingCircles = !c.fixtures_.empty();
-  for (const b2Fixture* f : c.fixtures_) existingCircles = existingCircles && f->GetType() == b2Shape::e_circle;
-  const bool moved = allCircles && existingCircles ? MatchCircles(c) : RebuildByIndex(c);
+  keyScratch_.clear();
+  for (const ShapeDesc& d : shapeScratch_) keyScratch_.push_back(ShapeHash(d));
+  const bool keysKnown = !c.fixtures_.empty() && c.fixtureKeys_.size() == c.fixtures_.size();
+  const bool moved = keysKnown ? MatchShapes(c) : RebuildByIndex(c);
   if (moved) {
     RefreshFixtureFlags(c);
     // Re-synchronises the proxies with the edited shapes; unchanged ones stay where they are.
@@ -375,15 +414,7 @@ bool PhysicsWorld2D::RebuildByIndex(Collider2D& c) {
       b2Fixture* f = c.fixtures_[used];
       // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
       // contacts (the solver's cached impulses are simply stale for one step).
-      if (d.type == ShapeDesc::Type::Circle && f->GetType() == b2Shape::e_circle) {
-        auto* s = static_cast<b2CircleShape*>(f->GetShape());
-        s->m_p = ToB2(d.points[0]);
-        s->m_radius = d.radius;
-        edited = true;
-      } else if (d.type == ShapeDesc::Type::Polygon && f->GetType() == b2Shape::e_polygon) {
-        b2Vec2 v[b2_maxPolygonVertices];
-        for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
-        static_cast<b2PolygonShape*>(f->GetShape())->Set(v, d.count);
+      if (EditInPlace(f, d)) {
         edited = true;
       } else {
         body->DestroyFixture(f);
@@ -396,73 +427,71 @@ bool PhysicsWorld2D::RebuildByIndex(Collider2D& c) {
   }
   removeScratch_.assign(c.fixtures_.begin() + static_cast<std::ptrdiff_t>(used), c.fixtures_.end());
   c.fixtures_.resize(used);
+  c.fixtureKeys_.assign(keyScratch_.begin(), keyScratch_.end());
   RemoveFixtures(body, removeScratch_);
   return edited;
 }
 
-bool PhysicsWorld2D::MatchCircles(Collider2D& c) {
-  // Planet chunks re-mesh often and change only a few circles each time: keep every fixture
-  // whose circle is still wanted, so that only the changed ones move in the broad-phase.
-  auto less = [](const CircleKey& a, const CircleKey& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    if (a.r != b.r) return a.r < b.r;
-    return a.index < b.index;
-  };
+bool PhysicsWorld2D::MatchShapes(Collider2D& c) {
+  // Planet chunks re-mesh often and change only a few shapes each time: keep every fixture
+  // whose shape is still wanted, so that only the changed ones move in the broad-phase.
+  auto less = [](const ShapeKey& a, const ShapeKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
   oldKeys_.clear();
   newKeys_.clear();
-  for (uint32_t i = 0; i < c.fixtures_.size(); ++i) {
-    const auto* s = static_cast<const b2CircleShape*>(c.fixtures_[i]->GetShape());
-    oldKeys_.push_back({s->m_p.x, s->m_p.y, s->m_radius, i});
-  }
-  for (uint32_t i = 0; i < shapeScratch_.size(); ++i) {
-    const ShapeDesc& d = shapeScratch_[i];
-    newKeys_.push_back({d.points[0].x, d.points[0].y, d.radius, i});
-  }
+  for (uint32_t i = 0; i < c.fixtures_.size(); ++i) oldKeys_.push_back({c.fixtureKeys_[i], i});
+  for (uint32_t i = 0; i < shapeScratch_.size(); ++i) newKeys_.push_back({keyScratch_[i], i});
   std::sort(oldKeys_.begin(), oldKeys_.end(), less);
   std::sort(newKeys_.begin(), newKeys_.end(), less);
   oldUsed_.assign(oldKeys_.size(), 0);
   newPlaced_.assign(newKeys_.size(), 0);
   for (size_t i = 0, j = 0; i < oldKeys_.size() && j < newKeys_.size();) {
-    const CircleKey& o = oldKeys_[i];
-    const CircleKey& n = newKeys_[j];
-    if (o.x == n.x && o.y == n.y && o.r == n.r) {
+    const ShapeKey& o = oldKeys_[i];
+    const ShapeKey& n = newKeys_[j];
+    if (o.key == n.key) {
       oldUsed_[o.index] = 1;
       newPlaced_[n.index] = 1;
       ++i;
       ++j;
-    } else if (less(o, n)) {
+    } else if (o.key < n.key) {
       ++i;
     } else {
       ++j;
     }
   }
   bool edited = false;
-  size_t spare = 0;
+  // Unmatched fixtures are reused for unmatched shapes of their kind, oldest first.
+  size_t spare[3] = {0, 0, 0};
   for (size_t j = 0; j < shapeScratch_.size(); ++j) {
     if (newPlaced_[j]) continue;
     const ShapeDesc& d = shapeScratch_[j];
-    while (spare < oldUsed_.size() && oldUsed_[spare]) ++spare;
-    if (spare < oldUsed_.size()) {
-      auto* s = static_cast<b2CircleShape*>(c.fixtures_[spare]->GetShape());
-      s->m_p = ToB2(d.points[0]);
-      s->m_radius = d.radius;
-      oldUsed_[spare] = 1;
+    const b2Shape::Type want = d.type == ShapeDesc::Type::Circle    ? b2Shape::e_circle
+                               : d.type == ShapeDesc::Type::Polygon ? b2Shape::e_polygon
+                                                                    : b2Shape::e_edge;
+    size_t& k = spare[static_cast<int>(d.type)];
+    while (k < oldUsed_.size() && (oldUsed_[k] || c.fixtures_[k]->GetType() != want)) ++k;
+    if (k < oldUsed_.size()) {
+      EditInPlace(c.fixtures_[k], d);
+      c.fixtureKeys_[k] = keyScratch_[j];
+      oldUsed_[k] = 1;
       edited = true;
     } else {
       c.fixtures_.push_back(CreateFixture(c, d));
+      c.fixtureKeys_.push_back(keyScratch_[j]);
       oldUsed_.push_back(1);
     }
   }
   removeScratch_.clear();
   size_t w = 0;
   for (size_t i = 0; i < c.fixtures_.size(); ++i) {
-    if (oldUsed_[i])
-      c.fixtures_[w++] = c.fixtures_[i];
-    else
+    if (oldUsed_[i]) {
+      c.fixtures_[w] = c.fixtures_[i];
+      c.fixtureKeys_[w++] = c.fixtureKeys_[i];
+    } else {
       removeScratch_.push_back(c.fixtures_[i]);
+    }
   }
   c.fixtures_.resize(w);
+  c.fixtureKeys_.resize(w);
   RemoveFixtures(c.body_, removeScratch_);
   return edited;
 }

@@ -89,7 +89,7 @@ class PhysicsWorld2D final : public EngineSystem {
   void DetachCollider(Collider2D& c);
   void BuildFixtures(Collider2D& c);
   bool RebuildByIndex(Collider2D& c);
-  bool MatchCircles(Collider2D& c);
+  bool MatchShapes(Collider2D& c);
   b2Fixture* CreateFixture(Collider2D& c, const ShapeDesc& d);
   void RefreshFixtureFlags(Collider2D& c);
   void Refilter(Collider2D& c);
@@ -162,12 +162,13 @@ class PhysicsWorld2D final : public EngineSystem {
   bool syncedOnce_ = false;
 
   // Scratch kept between steps so a step does not allocate once warmed up.
-  struct CircleKey {
-    float x, y, r;
+  struct ShapeKey {
+    uint64_t key;
     uint32_t index;
   };
   std::vector<ShapeDesc> shapeScratch_;
-  std::vector<CircleKey> oldKeys_, newKeys_;
+  std::vector<uint64_t> keyScratch_;  // of shapeScratch_, in body space
+  std::vector<ShapeKey> oldKeys_, newKeys_;
   std::vector<uint8_t> oldUsed_, newPlaced_;
   std::vector<b2Fixture*> removeScratch_;
   std::vector<BeginRecord> begins_;

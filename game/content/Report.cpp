@@ -218,6 +218,7 @@ Json BuildReport() {
                           {"triangles", core.meshTriangles.size() / 3},
                           {"colliderCircles", core.shapes.size()},
                           {"meshHash", std::to_string(ChunkHash(core))},
+                          {"colliderShapes", c->customCollider ? c->customCollider->shapeCount() : 0},
                           {"layer", c->sceneObject().layer()},
                           {"position", Vec2(glm::vec2(p.x, p.y))},
                           {"velocity", Vec2(rb ? rb->velocity() : glm::vec2(0.0f))},

@@ -675,6 +675,18 @@ void VoxelChunk::ClearScratch() {
   vertsCount = 0;
 }
 
+void VoxelChunk::SurfaceCells(std::vector<int>& out) const {
+  out.clear();
+  if (!grid) return;
+  const int stride = grid->sizeY + 1;
+  for (const MeshElement& m : meshElements) {
+    if (m.x0 != m.x1) continue;  // a strip of full cells
+    const int index = m.row + m.x0 * stride;
+    const int config = grid->squareConfiguration[static_cast<size_t>(index)];
+    if (config > 0 && config < 15) out.push_back(index);
+  }
+}
+
 bool VoxelChunk::TickSchedule(float deltaTime) {
   if (checkDetachTimer) {
     waitToCheck -= deltaTime;

@@ -65,6 +65,10 @@ class VoxelChunk {
   // Per-frame part of the rebuild scheduling; true when a rebuild is due at the end of the frame.
   bool TickSchedule(float deltaTime);
 
+  // The committed mesh's partial cells (grid indices), where its surface runs, in the mesh's
+  // order: what the collider's outline is built from, without reading every owned point.
+  void SurfaceCells(std::vector<int>& out) const;
+
   // Asked of the owner. spawnGroup gets a group of more than 15 cells (sorted by the owner).
   std::function<void(std::vector<int>& group)> spawnGroup;
 

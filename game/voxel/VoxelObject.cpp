@@ -1,5 +1,6 @@
 #include "game/voxel/VoxelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Collision2D.h"
@@ -84,10 +85,21 @@ void VoxelObject::ApplyRebuild() {
   }
   if (core_.meshVersion == appliedMesh_) return;
   appliedMesh_ = core_.meshVersion;
-  if (customCollider) {
+  if (customCollider && circleColliders) {
     circles_.resize(core_.shapes.size());
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
     customCollider->SetCircles(circles_);
+  } else if (customCollider && spawner) {
+    core_.SurfaceCells(surfaceCells_);
+    outline_.Build(spawner->grid, surfaceCells_);
+    const std::vector<glm::vec2>& points = outline_.points();
+    polygons_.resize(outline_.polygonCount());
+    for (size_t i = 0; i < polygons_.size(); ++i) {
+      const ChunkOutline::Polygon& from = outline_.polygons()[i];
+      polygons_[i].count = from.count;
+      std::copy_n(points.begin() + from.first, from.count, polygons_[i].points.begin());
+    }
+    customCollider->SetPolygons(polygons_);
   }
   mesh->Clear();
   mesh->SetVertices(core_.meshVertices);
@@ -95,7 +107,7 @@ void VoxelObject::ApplyRebuild() {
   mesh->SetUVs(core_.meshUVs);
   mesh->RecalculateNormals();
   mesh->RecalculateBounds();
-  if (spawner) spawner->RefreshTexture();
+  // The splat map goes up once a frame, in the body's late update.
   if (rb) rb->SetMass(transform().localScale().x * static_cast<float>(core_.totalDensity) * 2.0f);
   ReadyForScan = core_.readyForScan;
 }
@@ -175,7 +187,6 @@ engine::Routine VoxelObject::ShatterRoutine() {
   }
   if (!spawner) co_return;
   core_.ApplyShatterCut();
-  spawner->RefreshTexture();
   SetShatterAmount(0.0f);
   using Quillon::Utilities::GridRescanner;
   if (GridRescanner* r = Quillon::Utilities::Service<GridRescanner>::Get()) r->RescanGridRealtime(10.0f);

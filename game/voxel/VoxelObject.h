@@ -1,8 +1,9 @@
 #pragma once
 // One connected piece of a destructible body: a child of the body's VoxelSpawner that owns a
-// set of grid points and turns them by marching squares into its mesh, its circle collider and
-// its mass. The algorithm lives in VoxelChunk; this component ties it to the scene: physics,
-// rendering, effects, rebuild scheduling, shattering and orbit.
+// set of grid points and turns them by marching squares into its mesh, its collider (the
+// outline's polygons, ChunkOutline) and its mass. The algorithm lives in VoxelChunk; this
+// component ties it to the scene: physics, rendering, effects, rebuild scheduling, shattering
+// and orbit.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/physics/CustomCollider2D.h"
+#include "game/voxel/ChunkOutline.h"
 #include "game/voxel/VoxelChunk.h"
 
 namespace engine {
@@ -32,6 +34,9 @@ class VoxelObject : public engine::Behaviour {
   // Any chunk struck, and any planet starting to shatter: for listeners above the bodies.
   static inline engine::Event<> onImpactE;
   static inline engine::Event<> onShatterE;
+  // Colliders as the older ring of one circle per surface cell, in place of the outline:
+  // kept so benchmarks can time both in one run.
+  static inline bool circleColliders = false;
 
   std::shared_ptr<engine::Mesh> mesh;
   engine::Ref<engine::MeshFilter> meshFilter;
@@ -64,6 +69,7 @@ class VoxelObject : public engine::Behaviour {
   int totalDensity() const { return core_.totalDensity; }
   bool isShattering() const { return shatter; }
   const VoxelChunk& core() const { return core_; }
+  const ChunkOutline& outline() const { return outline_; }
   VoxelChunk& core() { return core_; }
 
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
@@ -85,4 +91,7 @@ class VoxelObject : public engine::Behaviour {
   VoxelChunk core_;
   std::uint64_t appliedMesh_ = 0;
   std::vector<engine::CustomCollider2D::Circle> circles_;
+  ChunkOutline outline_;
+  std::vector<int> surfaceCells_;
+  std::vector<engine::CustomCollider2D::Polygon> polygons_;
 };

@@ -98,6 +98,8 @@ void VoxelSpawner::SpawnObject(std::vector<int>& chunkPointGroup, engine::Transf
   ++objectIndex;
 }
 
+void VoxelSpawner::LateUpdate() { RefreshTexture(); }
+
 void VoxelSpawner::Update() {
   if (orbitMagnitude > 0.0f && !orbitObject) orbitMagnitude -= engine::Time::deltaTime() / 20.0f;
 }

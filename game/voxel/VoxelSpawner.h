@@ -52,6 +52,9 @@ class VoxelSpawner : public engine::Behaviour {
   float GetDensity(int x, int y) const { return grid.GetDensity(x, y); }
   float GetDensity(int index) const { return grid.GetDensity(index); }
   void UpdateSplatPixel(int index, int x, int y) { grid.UpdateSplatPixel(index, x, y); }
+  // After the chunks' end-of-frame rebuilds, so a body uploads its splat map once a frame
+  // however many of its chunks rebuilt (a shatter makes dozens at once).
+  static constexpr int executionOrder = 50;
   // Uploads the splat map when it changed since the last upload.
   void RefreshTexture();
   float GetShatterEdge(glm::ivec2 coords) const { return grid.GetShatterEdge(coords); }
@@ -64,6 +67,7 @@ class VoxelSpawner : public engine::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   std::vector<int> pointScratch_;

@@ -33,6 +33,15 @@ TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
   std::vector<engine::CustomCollider2D::Circle> circles;
   for (int i = 0; i < 30; ++i) circles.push_back({{static_cast<float>(i) * 0.5f, 0}, 0.7f});
   chunk->SetCircles(circles);
+  // An outline of quads re-meshed every step, one quad moving back and forth.
+  auto* outline = Make("outline", {-12, 0})->AddComponent<engine::CustomCollider2D>();
+  Body(outline)->SetVelocity({0, 1});
+  std::vector<engine::CustomCollider2D::Polygon> quads;
+  for (int i = 0; i < 24; ++i) {
+    const float x = static_cast<float>(i % 6) * 1.1f, y = static_cast<float>(i / 6) * 1.1f;
+    quads.push_back({{{{x, y}, {x + 1, y}, {x + 1, y + 0.4f}, {x, y + 0.4f}}}, 4});
+  }
+  outline->SetPolygons(quads);
   Box("wall", {5, 12}, {30, 1});
   // Switched off and on every step: its proxies wait in the batch made at the next step.
   engine::Rigidbody2D* blinking = Body(Circle("blinking", {-3, -3}, 0.5f));
@@ -44,6 +53,8 @@ TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
   std::array<engine::Collider2D*, 16> found{};
   auto work = [&] {
     blinking->SetSimulated(++tick % 2 == 0);
+    quads[7].points[2].y += tick % 2 ? 0.2f : -0.2f;
+    outline->SetPolygons(quads);
     world_->PhysicsStep(0.02f);
     engine::Physics2D::Raycast({-5, 3}, {1, 0}, hits);
     engine::Physics2D::CircleCast({-5, 3}, 0.5f, {1, 0.1f}, hits);
@@ -51,6 +62,7 @@ TEST_F(AllocationTest, StepsAndQueriesDoNotAllocateOnceWarm) {
     engine::Physics2D::OverlapCircle({5, 3}, 4.0f, found);
     engine::Physics2D::OverlapPoint({5, -6}, found);
     engine::Physics2D::OverlapCollider(*chunk, found);
+    engine::Physics2D::OverlapCollider(*outline, found);
     (void)engine::Physics2D::Raycast({-5, 3}, {1, 0});
   };
   for (int i = 0; i < 200; ++i) work();  // let every scratch buffer reach its size

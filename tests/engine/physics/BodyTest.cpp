@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
@@ -99,6 +101,61 @@ TEST_F(BodyTest, CustomCirclesReplacedBetweenStepsKeepVelocityAndUpdateMassAndBo
   chunk->ClearCustomShapes();
   EXPECT_EQ(chunk->shapeCount(), 0);
   EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+}
+
+// The Box2D fixtures a custom collider has now.
+std::vector<const b2Fixture*> LiveFixturesOf(b2World& world, const engine::Collider2D& c) {
+  std::vector<const b2Fixture*> out;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (f->GetUserData().pointer == reinterpret_cast<uintptr_t>(&c)) out.push_back(f);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(BodyTest, CustomPolygonsReplacedKeepTheFixturesOfUnchangedShapes) {
+  auto* chunk = Make("chunk", {0, 0})->AddComponent<CustomCollider2D>();
+  std::vector<CustomCollider2D::Polygon> quads;
+  for (int i = 0; i < 30; ++i) {
+    const float x = static_cast<float>(i);
+    quads.push_back({{{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}}}, 4});
+  }
+  chunk->SetPolygons(quads);
+  auto* rb = Body(chunk);
+  rb->SetUseAutoMass(true);
+  Step();
+  EXPECT_EQ(chunk->shapeCount(), 30);
+  EXPECT_NEAR(rb->mass(), 30.0f, 1e-3f);
+  const std::vector<const b2Fixture*> before = LiveFixturesOf(world_->box2d(), *chunk);
+  ASSERT_EQ(before.size(), 30u);
+
+  // A re-mesh that moves one quad, drops one and adds a triangle: the 28 others keep their
+  // fixtures; the moved one reuses a spare in place.
+  quads[10].points[2].y = quads[10].points[3].y = 1.5f;
+  quads.pop_back();
+  quads.push_back({{{{0, -2}, {2, -2}, {0, -1}}}, 3});
+  chunk->SetPolygons(quads);
+  const std::vector<const b2Fixture*> after = LiveFixturesOf(world_->box2d(), *chunk);
+  EXPECT_EQ(after.size(), 30u);
+  std::vector<const b2Fixture*> kept;
+  std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(kept));
+  EXPECT_GE(kept.size(), 29u);
+  EXPECT_NEAR(rb->mass(), 29.0f + 0.5f + 1.0f, 1e-3f);
+  EXPECT_NEAR(chunk->bounds().min().y, -2.0f, 1e-3f);
+
+  // Shapes that are not convex outlines of 3 to 8 points are left out; a change of kind
+  // replaces every shape.
+  quads.push_back({{{{0, 0}, {1, 0}}}, 2});
+  quads.push_back({{{{5, 5}, {5, 5}, {5, 5}}}, 3});
+  chunk->SetPolygons(quads);
+  EXPECT_EQ(chunk->shapeCount(), 30);
+  const CustomCollider2D::Circle one[] = {{{0, 0}, 0.5f}};
+  chunk->SetCircles(one);
+  EXPECT_EQ(chunk->shapeCount(), 1);
+  EXPECT_TRUE(chunk->polygons().empty());
+  chunk->SetPolygons(std::span(quads.data(), 2));
+  EXPECT_EQ(chunk->shapeCount(), 2);
+  EXPECT_TRUE(chunk->circles().empty());
 }
 
 TEST_F(BodyTest, ATeleportedBodyDoesNotTunnelBack) {

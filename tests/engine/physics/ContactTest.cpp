@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,40 @@ TEST_F(ContactTest, DisabledOrDestroyedCollidersAreSkipped) {
   wall_->sceneObject().SetActive(false);
   Step();
   EXPECT_TRUE(Take().empty());
+}
+
+// A hollow square of four thin quads, as a planet chunk's outline is built.
+std::vector<engine::CustomCollider2D::Polygon> HollowSquare(float half, float thickness) {
+  const float h = half, t = half - thickness;
+  return {{{{{-h, -h}, {h, -h}, {t, -t}, {-t, -t}}}, 4},
+          {{{{h, -h}, {h, h}, {t, t}, {t, -t}}}, 4},
+          {{{{h, h}, {-h, h}, {-t, t}, {t, t}}}, 4},
+          {{{{-h, h}, {-h, -h}, {-t, -t}, {-t, t}}}, 4}};
+}
+
+TEST_F(ContactTest, OutlinesOfQuadsCollideWithEachOtherAndStayHollow) {
+  auto* a = Make("a", {0, 0})->AddComponent<engine::CustomCollider2D>();
+  auto* b = Make("b", {10, 0.5f})->AddComponent<engine::CustomCollider2D>();
+  a->SetPolygons(HollowSquare(3.0f, 1.4f));
+  b->SetPolygons(HollowSquare(3.0f, 1.4f));
+  Body(a)->SetVelocity({20, 0});
+  Body(b);
+  Record(a);
+  bool met = false;
+  for (int i = 0; i < 30 && !met; ++i) {
+    Step();
+    for (const std::string& e : Take()) met = met || e == "a:enter:b";
+  }
+  EXPECT_TRUE(met) << "two outlines must meet as the circles of chunks did";
+  EXPECT_LT(b->transform().position().x - a->transform().position().x, 6.1f);
+  // The middle of a ring is empty space; a ray from there meets the ring around it.
+  const glm::vec2 centre(b->transform().position());
+  std::array<engine::Collider2D*, 4> found{};
+  EXPECT_EQ(Physics2D::OverlapPoint(centre, found), 0);
+  const engine::RaycastHit2D hit = Physics2D::Raycast(centre, {0, 1}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider.get(), b);
+  EXPECT_NEAR(hit.distance, 1.6f, 0.2f);
 }
 
 TEST_F(ContactTest, ACompoundColliderTouchesAsOneAndSurvivesReplacement) {

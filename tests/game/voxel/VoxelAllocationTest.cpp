@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VoxelTestBody.h"
+#include "game/voxel/ChunkOutline.h"
 #include "support/AllocationCounter.h"
 
 TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
@@ -17,26 +18,35 @@ TEST(VoxelAllocation, RebuildsDoNotAllocateOnceGrown) {
     }
   ScratchBody body;
   VoxelChunk& c = body.Build(map);
+  // The collider's outline is built after every rebuild, as the chunk component does.
+  ChunkOutline outline;
+  std::vector<int> surface;
+  auto rebuild = [&] {
+    c.GenerateObject();
+    c.SurfaceCells(surface);
+    outline.Build(body.grid, surface);
+  };
   // Grow the scratch lists: a full rebuild from a stale grid, then a hit and its rebuild.
   auto fullRebuild = [&] {
     for (int p : c.objectPoints) body.grid.squareConfiguration[p] = -1;
     body.grid.Touch();
-    c.GenerateObject();
+    rebuild();
     EXPECT_FALSE(c.rebuiltIncrementally);
   };
   fullRebuild();
   c.ObjectImpact({47.0f, 80.0f}, 4.0f, 1.0f);
-  c.GenerateObject();
+  rebuild();
   fullRebuild();
 
   vc::test::AllocationCounter allocations;
   fullRebuild();
   c.ObjectImpact({20.0f, 40.0f}, 3.0f, 1.0f);
-  c.GenerateObject();
+  rebuild();
   const bool incremental = c.rebuiltIncrementally;
   c.ObjectImpact({60.0f, 30.0f}, 3.0f, 0.5f);
-  c.GenerateObject();
+  rebuild();
   EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_GT(outline.polygonCount(), 8u);
   EXPECT_TRUE(incremental && c.rebuiltIncrementally) << "the hits should have taken the incremental rebuild";
   EXPECT_EQ(body.Alive().size(), 1u);
 }

@@ -177,13 +177,17 @@ TEST(ScenarioRun, ScriptedRunCarvesCutsAndShattersDeterministically) {
   const Json* vulcan = FindBody(a, "Vulcan");
   ASSERT_NE(vulcan, nullptr);
   EXPECT_GE((*vulcan)["chunks"].size(), 8u) << "the shatter should leave many pieces";
-  int pieces = 0;
+  int pieces = 0, circles = 0, shapes = 0;
   for (const Json& c : (*vulcan)["chunks"]) {
     if (c["layer"] == 11) ++pieces;
     EXPECT_GT(c["ownedPoints"].get<int>(), 15);
     EXPECT_GT(c["colliderCircles"].get<int>(), 0);
+    EXPECT_GT(c["colliderShapes"].get<int>(), 0) << "every piece collides";
+    circles += c["colliderCircles"].get<int>();
+    shapes += c["colliderShapes"].get<int>();
   }
   EXPECT_GE(pieces, 8);
+  EXPECT_LT(shapes * 2, circles) << "the pieces' outlines need far fewer shapes than a circle per surface cell";
 }
 
 // A screenshot of a scenario run, looked at in the scenario's world units.

@@ -82,7 +82,10 @@ TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
   EXPECT_EQ(c->totalDensity(), 11 * 9);
   EXPECT_TRUE(c->ReadyForScan);
   EXPECT_EQ(c->mesh->vertexCount(), c->core().meshVertices.size());
-  EXPECT_EQ(c->customCollider->customShapeCount(), static_cast<int>(c->core().shapes.size()));
+  // The collider is the outline's polygons, far fewer than the surface cells.
+  EXPECT_EQ(c->customCollider->customShapeCount(), static_cast<int>(c->outline().polygonCount()));
+  EXPECT_EQ(c->customCollider->shapeCount(), c->customCollider->customShapeCount());
+  EXPECT_LT(c->customCollider->customShapeCount(), static_cast<int>(c->core().shapes.size()));
   EXPECT_FLOAT_EQ(c->rb->mass(), 2.0f * 99.0f);
   EXPECT_EQ(a->objectIndex, 2);
   // Each chunk's own material copy carries its body's colours; the shared one carries none.
@@ -196,7 +199,8 @@ TEST_F(VoxelScene, ColliderChunksCarveEachOther) {
     const std::vector<float> da = a->grid.density, db = b->grid.density;
     Chunks(a)[0]->rb->SetVelocity({k.speed / 2.0f, 0});
     Chunks(b)[0]->rb->SetVelocity({-k.speed / 2.0f, 0});
-    for (int i = 0; i < 20 && a->grid.density == da; ++i) Step();
+    // The colliders lie on the drawn surfaces, 6.5 units apart.
+    for (int i = 0; i < 40 && a->grid.density == da; ++i) Step();
     EXPECT_NE(a->grid.density, da);
     EXPECT_NE(b->grid.density, db);
     EXPECT_EQ(sounds, k.sounds);

@@ -1,0 +1,148 @@
+// The heavy scenario: the test scenario's seven planets all shattered at once, then impacts
+// carving the pieces every third frame, headless on the null device. Prints the shatter frame
+// (the frame the planets split, and the worst of the two after it), the median, 99th
+// percentile and worst frame of the carving, the allocations per frame, and what the world
+// holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
+// circle per surface cell (the older ring, the yardstick) and once with the outline's polygons.
+// Pin it to one core: taskset -c 2 bench_heavy.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/physics/CustomCollider2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "game/content/ScriptCommands.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/GameSetup.h"
+#include "game/voxel/VoxelObject.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+struct HeavyWorld {
+  size_t chunks = 0;
+  long density = 0;
+  long shapes = 0;
+};
+
+HeavyWorld Census(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
+  scratch.clear();
+  engine.FindObjectsOfType(scratch);
+  HeavyWorld w;
+  for (VoxelObject* c : scratch) {
+    if (c->sceneObject().pendingDestroy()) continue;
+    ++w.chunks;
+    w.density += c->totalDensity();
+    if (c->customCollider) w.shapes += c->customCollider->shapeCount();
+  }
+  return w;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+void BM_HeavyScenario(benchmark::State& state) {
+  const bool circles = state.range(0) == 0;
+  VoxelObject::circleColliders = circles;
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  engine::ApplicationOptions o;
+  o.headless = true;
+  o.dt = 1.0f / 60.0f;
+  engine::Application app(o);
+  Quillon::Core::StartGame(app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/test.json"},
+                           Quillon::SceneManagement::SceneName::Game);
+  engine::Engine& engine = app.engine();
+  std::vector<VoxelObject*> chunks;
+  using Clock = std::chrono::steady_clock;
+  auto frame = [&] {
+    const auto t0 = Clock::now();
+    engine.Step(1.0f / 60.0f);
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  const HeavyWorld whole = Census(engine, chunks);
+  for (VoxelObject* c : chunks) c->ShatterPlanet();
+  std::vector<double> shatterFrames;
+  std::vector<engine::FrameTimings> shatterPhases;
+  size_t splitAt = 0;
+  HeavyWorld split;
+  // The split comes about five seconds later, for every planet in the same frame.
+  for (int i = 0; i < 420; ++i) {
+    shatterFrames.push_back(frame());
+    shatterPhases.push_back(engine.lastFrameTimings());
+    const HeavyWorld now = Census(engine, chunks);
+    if (!splitAt && now.chunks > whole.chunks * 3) {
+      splitAt = shatterFrames.size() - 1;
+      split = now;
+    }
+  }
+  if (splitAt) {
+    using P = engine::FramePhase;
+    for (size_t f = splitAt; f < std::min(splitAt + 3, shatterPhases.size()); ++f) {
+      const engine::FrameTimings& t = shatterPhases[f];
+      std::fprintf(stderr, "frame %zu: total %.2f ms; physics %.2f, routines %.2f, late %.2f, destroy %.2f, render %.2f\n",
+                   f - splitAt, shatterFrames[f], t[P::Physics], t[P::Routines], t[P::LateUpdate], t[P::Destroy], t[P::Render]);
+    }
+  }
+  std::vector<double> carving, physics, lateUpdate;
+  std::vector<long> allocations;
+  int impacts = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 900; ++i) {
+      if (i % 3 == 0) {
+        chunks.clear();
+        engine.FindObjectsOfType(chunks);
+        if (!chunks.empty()) {
+          const VoxelObject* target = chunks[static_cast<size_t>(i / 3 * 7) % chunks.size()];
+          const glm::vec3 p = target->transform().position();
+          impacts += ImpactAt(glm::vec2(p.x, p.y), 3.0f, 2.0f) > 0;
+        }
+      }
+      vc::test::AllocationCounter counter;
+      carving.push_back(frame());
+      allocations.push_back(counter.Count());
+      physics.push_back(engine.lastFrameTimings()[engine::FramePhase::Physics]);
+      lateUpdate.push_back(engine.lastFrameTimings()[engine::FramePhase::LateUpdate]);
+    }
+  }
+  const HeavyWorld end = Census(engine, chunks);
+  const engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
+  state.counters["shatter_ms"] = splitAt ? shatterFrames[splitAt] : -1.0;
+  state.counters["after_shatter_ms"] =
+      splitAt + 2 < shatterFrames.size() ? std::max(shatterFrames[splitAt + 1], shatterFrames[splitAt + 2]) : -1.0;
+  state.counters["median_ms"] = Percentile(carving, 0.5);
+  state.counters["p99_ms"] = Percentile(carving, 0.99);
+  state.counters["worst_ms"] = Percentile(carving, 1.0);
+  state.counters["physics_median_ms"] = Percentile(physics, 0.5);
+  state.counters["late_median_ms"] = Percentile(lateUpdate, 0.5);
+  std::vector<double> a(allocations.begin(), allocations.end());
+  state.counters["median_allocs"] = Percentile(a, 0.5);
+  state.counters["frames_allocating"] =
+      static_cast<double>(std::count_if(allocations.begin(), allocations.end(), [](long n) { return n > 0; }));
+  state.counters["chunks_whole"] = static_cast<double>(whole.chunks);
+  state.counters["density_whole"] = static_cast<double>(whole.density);
+  state.counters["chunks_split"] = static_cast<double>(split.chunks);
+  state.counters["density_split"] = static_cast<double>(split.density);
+  state.counters["shapes_split"] = static_cast<double>(split.shapes);
+  state.counters["chunks_end"] = static_cast<double>(end.chunks);
+  state.counters["density_end"] = static_cast<double>(end.density);
+  state.counters["shapes_end"] = static_cast<double>(end.shapes);
+  state.counters["impacts"] = impacts;
+  state.counters["colliders"] = world ? static_cast<double>(world->colliderCount()) : 0.0;
+  state.SetLabel(circles ? "a circle per surface cell (yardstick)" : "outline polygons");
+  VoxelObject::circleColliders = false;
+}
+BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

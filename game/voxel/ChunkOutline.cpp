@@ -1,0 +1,207 @@
+#include "game/voxel/ChunkOutline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/voxel/VoxelCell.h"
+#include "game/voxel/VoxelLookup.h"
+
+namespace {
+
+float OutlineSegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+  const glm::vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+// Room for a surface that grows by a crater or two before the next rebuild, so a warm chunk's
+// outline does not allocate.
+template <class T>
+void OutlineHeadroom(std::vector<T>& v, size_t used) {
+  // Grown only when the room left is under half of what it gives, so a surface that keeps
+  // growing a little does not reallocate on every rebuild.
+  if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
+}
+
+}  // namespace
+
+void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) {
+  segments_.clear();
+  polygons_.clear();
+  points_.clear();
+  chains_ = 0;
+  const int stride = grid.sizeY + 1;
+  const float iso = grid.isoSurface;
+  for (const int p : points) {
+    const glm::ivec2 c = grid.GetCoords(p);
+    if (c.x >= grid.sizeX || c.y >= grid.sizeY) continue;
+    float square[4];
+    int config = 0;
+    for (int k = 0; k < 4; ++k) {
+      square[k] = grid.GetDensity(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
+      config |= static_cast<int>(square[k] > iso) << k;
+    }
+    // The case the mesh was built with, where the grid still holds it.
+    if (grid.squareConfiguration[static_cast<size_t>(p)] >= 0) config = grid.squareConfiguration[static_cast<size_t>(p)];
+    if (config == 0 || config == 15) continue;
+    const std::uint32_t up = static_cast<std::uint32_t>(p);
+    const std::uint32_t edgeKey[4] = {2 * up, 2 * (up + static_cast<std::uint32_t>(stride)) + 1, 2 * (up + 1), 2 * up + 1};
+    auto solid = [config](int corner) { return (config >> corner & 1) != 0; };
+    // Around the cell counter-clockwise, the surface leaves the solid where an edge runs from
+    // a solid corner to an empty one and comes back at the next edge that runs the other way;
+    // so the solid lies to the left of every segment, and saddles join their solid corners,
+    // as the triangles do.
+    for (int e = 0; e < 4; ++e) {
+      if (!(solid(VoxelLookup::EdgeIndexes[e][0]) && !solid(VoxelLookup::EdgeIndexes[e][1]))) continue;
+      int back = -1;
+      for (int step = 1; step < 4 && back < 0; ++step) {
+        const int f = (e + step) % 4;
+        if (!solid(VoxelLookup::EdgeIndexes[f][0]) && solid(VoxelLookup::EdgeIndexes[f][1])) back = f;
+      }
+      if (back < 0) continue;
+      const glm::vec3 a = VoxelCell::Vertex(c, square, 2 * e + 1, grid.offset, iso);
+      const glm::vec3 b = VoxelCell::Vertex(c, square, 2 * back + 1, grid.offset, iso);
+      segments_.push_back({edgeKey[e], edgeKey[back], glm::vec2(a.x, a.y), glm::vec2(b.x, b.y)});
+    }
+  }
+
+  // Chain the segments: each one goes on with the segment that leaves through the edge it
+  // entered by (in the neighbouring cell).
+  const size_t n = segments_.size();
+  starts_.clear();
+  for (size_t i = 0; i < n; ++i) starts_.push_back({segments_[i].from, static_cast<int>(i)});
+  std::sort(starts_.begin(), starts_.end(), [](const Start& a, const Start& b) { return a.edge < b.edge; });
+  next_.assign(n, -1);
+  hasPrevious_.assign(n, 0);
+  visited_.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const std::uint32_t to = segments_[i].to;
+    auto it = std::lower_bound(starts_.begin(), starts_.end(), to, [](const Start& s, std::uint32_t e) { return s.edge < e; });
+    if (it != starts_.end() && it->edge == to && it->segment != static_cast<int>(i)) {
+      next_[i] = it->segment;
+      hasPrevious_[static_cast<size_t>(it->segment)] = 1;
+    }
+  }
+  // Open chains first (the surface runs on into cells of another chunk), then the loops.
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < n; ++i) {
+      if (visited_[i] || (pass == 0 && hasPrevious_[i])) continue;
+      chain_.clear();
+      int s = static_cast<int>(i);
+      int last = s;
+      while (s >= 0 && !visited_[static_cast<size_t>(s)]) {
+        visited_[static_cast<size_t>(s)] = 1;
+        chain_.push_back(segments_[static_cast<size_t>(s)].a);
+        last = s;
+        s = next_[static_cast<size_t>(s)];
+      }
+      const bool closed = s == static_cast<int>(i);
+      if (!closed) chain_.push_back(segments_[static_cast<size_t>(last)].b);
+      ++chains_;
+      Simplify(closed);
+      EmitPolygons(closed);
+    }
+  OutlineHeadroom(next_, n);
+  for (auto* v : {&hasPrevious_, &visited_, &keep_}) OutlineHeadroom(*v, n + 1);
+  for (auto* v : {&chain_, &kept_, &normals_}) OutlineHeadroom(*v, n + 1);
+  OutlineHeadroom(segments_, n);
+  OutlineHeadroom(starts_, n);
+  OutlineHeadroom(polygons_, polygons_.size());
+  OutlineHeadroom(points_, points_.size());
+  OutlineHeadroom(spans_, n);
+}
+
+void ChunkOutline::Simplify(bool closed) {
+  // Douglas-Peucker; a loop runs from its first point round to it again.
+  if (closed) chain_.push_back(chain_.front());
+  const int last = static_cast<int>(chain_.size()) - 1;
+  keep_.assign(chain_.size(), 0);
+  keep_[0] = keep_[static_cast<size_t>(last)] = 1;
+  spans_.clear();
+  spans_.push_back({0, last});
+  while (!spans_.empty()) {
+    const glm::ivec2 span = spans_.back();
+    spans_.pop_back();
+    float worst = 0.0f;
+    int at = -1;
+    for (int k = span.x + 1; k < span.y; ++k) {
+      const float d = OutlineSegmentDistance(chain_[static_cast<size_t>(k)], chain_[static_cast<size_t>(span.x)],
+                                             chain_[static_cast<size_t>(span.y)]);
+      if (d > worst) {
+        worst = d;
+        at = k;
+      }
+    }
+    if (at < 0 || worst <= tolerance) continue;
+    keep_[static_cast<size_t>(at)] = 1;
+    spans_.push_back({span.x, at});
+    spans_.push_back({at, span.y});
+  }
+  kept_.clear();
+  for (size_t k = 0; k < chain_.size(); ++k)
+    if (keep_[k]) kept_.push_back(chain_[k]);
+  if (closed) kept_.pop_back();
+}
+
+// Neighbouring polygons share the inner side at their common point, along the mean of their
+// normals, so the band has no gap at a corner; a point where the line turns back keeps each
+// side's own normal.
+glm::vec2 ChunkOutline::Inward(size_t segment, size_t other) const {
+  const glm::vec2 mean = normals_[segment] + normals_[other];
+  const float len = glm::length(mean);
+  return len > 0.2f ? mean / len : normals_[segment];
+}
+
+// Whether segments first..last make one polygon: its surface points, then the inner ends,
+// strictly convex and no deeper than `deepest` anywhere. Leaves the vertices in candidate_.
+bool ChunkOutline::Fits(size_t first, size_t last, size_t m, bool closed) {
+  const size_t count = closed ? m : m - 1;
+  const size_t before = first > 0 ? first - 1 : (closed ? count - 1 : first);
+  const size_t after = last + 1 < count ? last + 1 : (closed ? 0 : last);
+  int n = 0;
+  for (size_t i = first; i <= last + 1; ++i) candidate_[n++] = kept_[i % m];
+  const glm::vec2 innerEnd = kept_[(last + 1) % m] + Inward(last, after) * thickness;
+  const glm::vec2 innerStart = kept_[first] + Inward(first, before) * thickness;
+  candidate_[n++] = innerEnd;
+  candidate_[n++] = innerStart;
+  if (last == first) return true;
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 a = candidate_[i], b = candidate_[(i + 1) % n], c = candidate_[(i + 2) % n];
+    if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) <= 1e-3f) return false;
+  }
+  const glm::vec2 chord = innerStart - innerEnd;
+  const float len = glm::length(chord);
+  if (!(len > 0.0f)) return false;
+  for (int i = 0; i < n - 2; ++i) {
+    const glm::vec2 d = candidate_[i] - innerEnd;
+    if (std::fabs(d.x * chord.y - d.y * chord.x) / len > deepest) return false;
+  }
+  return true;
+}
+
+void ChunkOutline::EmitPolygons(bool closed) {
+  // Points closer than the shortest segment merge into the earlier one.
+  size_t m = 0;
+  for (const glm::vec2& p : kept_)
+    if (m == 0 || glm::length(p - kept_[m - 1]) >= shortestSegment) kept_[m++] = p;
+  if (closed)
+    while (m > 1 && glm::length(kept_[m - 1] - kept_[0]) < shortestSegment) --m;
+  if (m < 2) return;
+  const size_t count = closed ? m : m - 1;
+  normals_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const glm::vec2 d = kept_[(i + 1) % m] - kept_[i];
+    normals_.push_back(glm::vec2(-d.y, d.x) / glm::length(d));  // the solid lies to the left
+  }
+  // Runs of segments turning the same way as the surface around the solid, greedily.
+  for (size_t first = 0; first < count;) {
+    size_t last = first;
+    while (last + 1 < count && last + 1 - first < static_cast<size_t>(maxRun) && Fits(first, last + 1, m, closed)) ++last;
+    Fits(first, last, m, closed);
+    const int n = static_cast<int>(last - first) + 4;
+    polygons_.push_back({static_cast<std::uint32_t>(points_.size()), static_cast<std::uint8_t>(n)});
+    points_.insert(points_.end(), candidate_, candidate_ + n);
+    first = last + 1;
+  }
+}
