@@ -242,7 +242,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       ColourController::SetCanvas(we.object->AddComponent<CanvasGroup>(), false);
       tween->objectsToTween.push_back(we.object);
       ui.weapons.push_back({entry.weapon, we.toggle});
-      if (weapon) follower->entries.push_back({weapon, we.menuItem});
+      if (weapon) follower->entries.push_back({weapon, we.menuItem, ce.object, tween});
     }
   }
 
