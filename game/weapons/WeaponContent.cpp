@@ -156,7 +156,7 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
     ps->sortingOrder = 30;
 
     // One soft glow over the strike for a sixth of a second: bright enough to mark the hit,
-    // not a white-out (under half opacity, a fraction of the crater's width).
+    // not a white-out (60 % opaque at most, fading as it spreads to the crater's size).
     engine::SceneObject* flashObject = engine::SceneObject::Create("Flash");
     flashObject->transform().SetParent(&r.transform(), false);
     auto* flash = flashObject->AddComponent<engine::ParticleSystem>();
@@ -164,14 +164,14 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
     flash->main.loop = false;
     flash->main.startLifetime = kMeteorFlashSeconds;
     flash->main.startSpeed = 0.0f;
-    flash->main.startSize = 16.0f;
-    flash->main.startColour = engine::Colour{1.0f, 0.93f, 0.78f, 0.45f};
+    flash->main.startSize = 24.0f;
+    flash->main.startColour = engine::Colour{1.0f, 0.95f, 0.82f, 0.6f};
     flash->main.simulationSpace = engine::ParticleSimulationSpace::World;
     flash->main.maxParticles = 1;
     flash->emission.rateOverTime = 0.0f;
     flash->emission.bursts = {engine::ParticleBurst{0.0f, 1}};
     flash->colourOverLifetime.enabled = true;
-    flash->colourOverLifetime.start = engine::Colour{1.0f, 0.93f, 0.78f, 0.45f};
+    flash->colourOverLifetime.start = engine::Colour{1.0f, 0.95f, 0.82f, 0.6f};
     flash->colourOverLifetime.end = engine::Colour{1.0f, 0.6f, 0.3f, 0.0f};
     flash->sizeOverLifetime.enabled = true;
     flash->sizeOverLifetime.start = 0.7f;
