@@ -1,6 +1,7 @@
 // The interface's part of a whole game frame, as the game runs it headless: the game screen over
 // the default scenario, nothing touched. Prints the median frame, the median interface phase
-// (building its draw list, drawing it) and the interface's share, against the goal of 15 %.
+// (building its draw list, drawing it) and the interface's share, against the goal of 15 %,
+// with the draw list built every frame and with it kept while nothing changed.
 // Then a language switch on the same screen: the frame in which every label changes language,
 // against one 16 ms frame.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
 #include "game/flow/GameSetup.h"
@@ -44,9 +46,18 @@ double MedianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Argument 0 builds the interface's draw list every frame, as the game did before; 1 keeps the
+// list while nothing on screen changed.
 void BM_IdleGameFrameInterfaceShare(benchmark::State& state) {
   GameFrameSession s;
   engine::Engine& e = s.app->engine();
+  auto* system = e.GetSystem<engine::ui::UiSystem>();
+  if (!system) {
+    state.SkipWithError("no interface");
+    return;
+  }
+  system->keepUnchangedList = state.range(0) != 0;
+  uint64_t rebuilt = 0;
   std::vector<double> frame, ui;
   frame.reserve(1 << 16);
   ui.reserve(1 << 16);
@@ -55,14 +66,24 @@ void BM_IdleGameFrameInterfaceShare(benchmark::State& state) {
     const engine::FrameTimings& t = e.lastFrameTimings();
     frame.push_back(t.totalMs);
     ui.push_back(t[engine::FramePhase::Ui]);
+    rebuilt += system->rebuiltLastFrame() ? 1 : 0;
   }
+  state.counters["rebuilt_frames_pct"] =
+      state.iterations() > 0 ? 100.0 * static_cast<double>(rebuilt) / static_cast<double>(state.iterations()) : 0.0;
   const double f = MedianOf(frame), u = MedianOf(ui);
   state.counters["frame_ms"] = f;
   state.counters["ui_ms"] = u;
   state.counters["ui_share_pct"] = f > 0.0 ? 100.0 * u / f : 0.0;
   state.counters["share_vs_goal_15pct"] = f > 0.0 ? (100.0 * u / f) / 15.0 : 0.0;
 }
-BENCHMARK(BM_IdleGameFrameInterfaceShare)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BM_IdleGameFrameInterfaceShare)
+    ->ArgName("keep_unchanged_list")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Each iteration switches to the next language of a round that mixes scripts (Latin, Han,
 // Arabic, Thai, Cyrillic) and runs the frame that shows it.
@@ -97,6 +118,6 @@ void BM_LanguageSwitchFrame(benchmark::State& state) {
   state.counters["vs_16ms_frame"] = m / 16.0;
   texts->SetLocalisation(Language::English);
 }
-BENCHMARK(BM_LanguageSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(3);
+BENCHMARK(BM_LanguageSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
