@@ -100,10 +100,14 @@ void BM_LanguageSwitchFrame(benchmark::State& state) {
   size_t next = 0;
   std::vector<double> ms;
   ms.reserve(4096);
-  // One round unmeasured: the first time a script's glyphs are rasterised is a one-off.
+  // The first round is the one a player meets: each script's glyphs are rasterised into the
+  // atlas the first time they show.
+  double coldWorst = 0.0;
   for (Language l : round) {
+    const auto start = std::chrono::steady_clock::now();
     texts->SetLocalisation(l);
     e.Step(1.0f / 60.0f);
+    coldWorst = std::max(coldWorst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -116,8 +120,9 @@ void BM_LanguageSwitchFrame(benchmark::State& state) {
   state.counters["switch_frame_ms"] = m;
   state.counters["worst_ms"] = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
   state.counters["vs_16ms_frame"] = m / 16.0;
+  state.counters["first_switch_worst_ms"] = coldWorst;
   texts->SetLocalisation(Language::English);
 }
-BENCHMARK(BM_LanguageSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LanguageSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(180);
 
 }  // namespace

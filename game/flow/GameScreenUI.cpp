@@ -1,5 +1,6 @@
 #include "game/flow/GameScreenUI.h"
 
+#include "game/flow/UIHintPlacement.h"
 #include "game/flow/UiBuild.h"
 #include "game/foundation/Layers.h"
 
@@ -296,6 +297,12 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       menu->ShowWeaponMenu(tween);
     });
   }
+  // The hint follows the row: down onto the bar when the row folds, so folding it clears the play.
+  UIHintPlacement* placement = hint->AddComponent<UIHintPlacement>();
+  placement->hint = hint->GetComponent<RectTransform>();
+  placement->menu = menu;
+  placement->bottomOpen = hintBottom;
+  placement->bottomFolded = kMenuMargin + kBarHeight + kGap;
   if (options.openFirstCategory && !categoryEntries.empty()) {
     menu->_currentTween = tweens.front();
     categoryEntries.front().toggle->SetIsOnWithoutNotify(true);
