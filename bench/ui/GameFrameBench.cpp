@@ -3,7 +3,7 @@
 // (building its draw list, drawing it) and the interface's share, against the goal of 15 %,
 // with the draw list built every frame and with it kept while nothing changed.
 // Then a language switch on the same screen: the frame in which every label changes language,
-// against one 16 ms frame.
+// against one 16 ms frame; and the frame with the F3 overlay hidden and shown.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/SceneController.h"
@@ -82,6 +83,31 @@ BENCHMARK(BM_IdleGameFrameInterfaceShare)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The F3 overlay on the same frame: median frame with it hidden (0) and shown (1), every
+// collider and the navigation grid as its outlines.
+void BM_GameFrameWithDebugOverlay(benchmark::State& state) {
+  GameFrameSession s;
+  engine::Engine& e = s.app->engine();
+  s.app->overlay().visible = state.range(0) != 0;
+  e.Step(1.0f / 60.0f);
+  std::vector<double> frame;
+  frame.reserve(1 << 16);
+  for (auto _ : state) {
+    e.Step(1.0f / 60.0f);
+    frame.push_back(e.lastFrameTimings().totalMs);
+  }
+  state.counters["frame_ms"] = MedianOf(frame);
+  state.counters["outline_quads"] = s.app->overlay().lastOutlineQuads();
+}
+BENCHMARK(BM_GameFrameWithDebugOverlay)
+    ->ArgName("overlay")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
