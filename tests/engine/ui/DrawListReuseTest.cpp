@@ -9,6 +9,7 @@
 
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
@@ -29,6 +30,8 @@ struct ReuseScreen {
   ReuseScreen() {
     auto& render = engine->AddSystem(std::make_unique<engine::RenderSystem>(std::make_unique<engine::NullDevice>(1280, 720)));
     ui = &engine->AddSystem(std::make_unique<UiSystem>(&render));
+    // The interface takes the window's size every frame.
+    engine::Screen::SetSize(1280, 720);
     Screen::Set({1280, 720});
     auto* canvas = engine::SceneObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
