@@ -300,6 +300,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
   // The hint follows the row: down onto the bar when the row folds, so folding it clears the play.
   UIHintPlacement* placement = hint->AddComponent<UIHintPlacement>();
   placement->hint = hint->GetComponent<RectTransform>();
+  placement->label = hintText->sceneObject().GetComponent<RectTransform>();
   placement->menu = menu;
   placement->bottomOpen = hintBottom;
   placement->bottomFolded = kMenuMargin + kBarHeight + kGap;

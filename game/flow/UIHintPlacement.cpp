@@ -27,9 +27,13 @@ void UIHintPlacement::LateUpdate() {
   };
   if (atTop_) {
     const float w = std::clamp(size.x - 2.0f * topSideReserve, 120.0f, width);
-    place({0.5f, 1.0f}, {0.0f, -topMargin}, {w, height});
+    place({0.5f, 1.0f}, {0.0f, -topMargin}, {w, topHeight});
   } else {
     place({0.5f, 0.0f}, {0.0f, bottom}, {width, height});
+  }
+  if (engine::ui::RectTransform* l = label.get()) {
+    const float h = atTop_ ? topHeight : height;
+    if (l->sizeDelta.y != h) l->sizeDelta.y = h;
   }
 }
 

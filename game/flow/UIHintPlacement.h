@@ -15,14 +15,17 @@ namespace Quillon::UI {
 class UIHintPlacement : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::RectTransform> hint;
+  // The label inside, which takes the hint's height (two lines at the top).
+  engine::Ref<engine::ui::RectTransform> label;
   engine::Ref<Tween::UIWeaponMenu> menu;
   // Canvas units from the bottom edge to the hint with the row folded and open.
   float bottomFolded = 0.0f;
   float bottomOpen = 0.0f;
   float width = 560.0f;
   float height = 44.0f;
+  float topHeight = 64.0f;
   // Kept free on each side at the top for the controls and the faction list.
-  float topSideReserve = 260.0f;
+  float topSideReserve = 310.0f;
   float topMargin = 16.0f;
   // What must stay clear below the middle of the play area.
   float centreClearance = 20.0f;
