@@ -1,5 +1,6 @@
 #include "engine/render/DebugOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,50 +35,78 @@ DebugOverlay::DebugOverlay(RenderSystem& system) : system_(system) {
 
 DebugOverlay::~DebugOverlay() { system_.RemoveOverlayPass(pass_); }
 
-void DebugOverlay::AddLine(OverlayContext& ctx, glm::vec2 a, glm::vec2 b, float width, const Colour& c) {
+void DebugOverlay::AddLine(glm::vec2 a, glm::vec2 b, float width, const Colour& c) {
   glm::vec2 d = b - a;
   const float len = glm::length(d);
   if (len <= 0.0f) return;
   const glm::vec2 n = glm::vec2(-d.y, d.x) / len * (width * 0.5f);
-  Vertex* v = ctx.list().AddQuads(material_.get(), nullptr, 1, 0, 0.0f);
-  v[0] = {glm::vec3(a - n, 0.0f), {0, 0}, c};
-  v[1] = {glm::vec3(b - n, 0.0f), {1, 0}, c};
-  v[2] = {glm::vec3(b + n, 0.0f), {1, 1}, c};
-  v[3] = {glm::vec3(a + n, 0.0f), {0, 1}, c};
+  lineQuads_.push_back({glm::vec3(a - n, 0.0f), {0, 0}, c});
+  lineQuads_.push_back({glm::vec3(b - n, 0.0f), {1, 0}, c});
+  lineQuads_.push_back({glm::vec3(b + n, 0.0f), {1, 1}, c});
+  lineQuads_.push_back({glm::vec3(a + n, 0.0f), {0, 1}, c});
 }
 
 void DebugOverlay::DrawShapes(OverlayContext& ctx) {
   Camera* cam = Camera::main();
+  lineQuads_.clear();
   if (!shapeSource || !cam) return;
   shapes_.Clear();
   shapeSource(shapes_);
+  const float pixels = static_cast<float>(std::max(1, cam->pixelHeight()));
   // Outlines one pixel wide at the current zoom.
-  const float px = cam->orthographicSize * 2.0f / static_cast<float>(std::max(1, cam->pixelHeight())) * 1.5f;
+  const float px = cam->orthographicSize * 2.0f / pixels * 1.5f;
+  // Only what the camera sees is drawn: a shattered play area has tens of thousands of circles,
+  // most of them off screen at any zoom worth debugging.
+  const glm::vec2 centre(cam->transform().position());
+  const glm::vec2 half(cam->orthographicSize * cam->aspect() + px, cam->orthographicSize + px);
+  const glm::vec2 viewMin = centre - half, viewMax = centre + half;
+  auto visible = [&](glm::vec2 lo, glm::vec2 hi) {
+    return hi.x >= viewMin.x && lo.x <= viewMax.x && hi.y >= viewMin.y && lo.y <= viewMax.y;
+  };
   for (const auto& c : shapes_.circles) {
-    constexpr int segments = 24;
+    const glm::vec2 r(c.radius);
+    if (!visible(c.centre - r, c.centre + r)) continue;
+    // As many sides as the circle is wide in pixels, up to 24: a dot needs no more than a hexagon.
+    const float across = c.radius * 2.0f / px;
+    const int segments = std::clamp(static_cast<int>(across), 6, 24);
     const Colour col = KindColour(c.kind);
-    for (int i = 0; i < segments; ++i) {
-      const float a0 = static_cast<float>(i) / segments * 6.2831853f;
-      const float a1 = static_cast<float>(i + 1) / segments * 6.2831853f;
-      AddLine(ctx, c.centre + c.radius * glm::vec2(std::cos(a0), std::sin(a0)),
-              c.centre + c.radius * glm::vec2(std::cos(a1), std::sin(a1)), px, col);
+    const float step = 6.2831853f / static_cast<float>(segments);
+    glm::vec2 prev = c.centre + glm::vec2(c.radius, 0.0f);
+    for (int i = 1; i <= segments; ++i) {
+      const float a = static_cast<float>(i) * step;
+      const glm::vec2 next = c.centre + c.radius * glm::vec2(std::cos(a), std::sin(a));
+      AddLine(prev, next, px, col);
+      prev = next;
     }
-    AddLine(ctx, c.centre, c.centre + c.radius * glm::vec2(std::cos(c.angle), std::sin(c.angle)), px, col);
+    AddLine(c.centre, c.centre + c.radius * glm::vec2(std::cos(c.angle), std::sin(c.angle)), px, col);
   }
   for (const auto& p : shapes_.polygons) {
-    const Colour col = KindColour(p.kind);
-    for (uint32_t i = 0; i < p.count; ++i) {
-      const size_t a = p.first + i, b = p.first + (i + 1) % p.count;
-      if (b < shapes_.vertices.size()) AddLine(ctx, shapes_.vertices[a], shapes_.vertices[b], px, col);
+    if (p.count == 0 || p.first + p.count > shapes_.vertices.size()) continue;
+    glm::vec2 lo = shapes_.vertices[p.first], hi = lo;
+    for (uint32_t i = 1; i < p.count; ++i) {
+      lo = glm::min(lo, shapes_.vertices[p.first + i]);
+      hi = glm::max(hi, shapes_.vertices[p.first + i]);
     }
+    if (!visible(lo, hi)) continue;
+    const Colour col = KindColour(p.kind);
+    for (uint32_t i = 0; i < p.count; ++i)
+      AddLine(shapes_.vertices[p.first + i], shapes_.vertices[p.first + (i + 1) % p.count], px, col);
   }
-  for (const auto& l : shapes_.lines) AddLine(ctx, l.a, l.b, px, KindColour(l.kind));
+  for (const auto& l : shapes_.lines)
+    if (visible(glm::min(l.a, l.b), glm::max(l.a, l.b))) AddLine(l.a, l.b, px, KindColour(l.kind));
+  lastOutlineQuads_ = static_cast<uint32_t>(lineQuads_.size() / 4);
+  if (lineQuads_.empty()) return;
+  // One piece of geometry for every outline, so they cost one sort entry and one draw.
+  Vertex* v = ctx.list().AddQuads(material_.get(), nullptr, lastOutlineQuads_, 0, 0.0f);
+  std::copy(lineQuads_.begin(), lineQuads_.end(), v);
   ctx.Flush(cam->viewProjectionMatrix());
 }
 
 void DebugOverlay::AddText(OverlayContext& ctx, const std::string& text, glm::vec2 topLeft) {
   const float s = textScale;
   glm::vec2 pen = topLeft;
+  const Colour c = colours::white;
+  lineQuads_.clear();
   for (char ch : text) {
     if (ch == '\n') {
       pen = glm::vec2(topLeft.x, pen.y - 7.0f * s);
@@ -88,15 +117,16 @@ void DebugOverlay::AddText(OverlayContext& ctx, const std::string& text, glm::ve
       for (int x = 0; x < 3; ++x) {
         if (!debugfont::Pixel(g, x, y)) continue;
         const glm::vec2 lo(pen.x + static_cast<float>(x) * s, pen.y - static_cast<float>(y + 1) * s);
-        Vertex* v = ctx.list().AddQuads(material_.get(), nullptr, 1, 1, 0.0f);
-        const Colour c = colours::white;
-        v[0] = {glm::vec3(lo, 0.0f), {0, 0}, c};
-        v[1] = {glm::vec3(lo.x + s, lo.y, 0.0f), {1, 0}, c};
-        v[2] = {glm::vec3(lo.x + s, lo.y + s, 0.0f), {1, 1}, c};
-        v[3] = {glm::vec3(lo.x, lo.y + s, 0.0f), {0, 1}, c};
+        lineQuads_.push_back({glm::vec3(lo, 0.0f), {0, 0}, c});
+        lineQuads_.push_back({glm::vec3(lo.x + s, lo.y, 0.0f), {1, 0}, c});
+        lineQuads_.push_back({glm::vec3(lo.x + s, lo.y + s, 0.0f), {1, 1}, c});
+        lineQuads_.push_back({glm::vec3(lo.x, lo.y + s, 0.0f), {0, 1}, c});
       }
     pen.x += 4.0f * s;
   }
+  if (lineQuads_.empty()) return;
+  Vertex* v = ctx.list().AddQuads(material_.get(), nullptr, static_cast<uint32_t>(lineQuads_.size() / 4), 1, 0.0f);
+  std::copy(lineQuads_.begin(), lineQuads_.end(), v);
 }
 
 void DebugOverlay::Draw(OverlayContext& ctx) {

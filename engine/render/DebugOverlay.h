@@ -4,6 +4,7 @@
 // rendering does not depend on physics; the game sets it to PhysicsWorld2D::CollectDebugShapes.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/DebugShapes.h"
 #include "engine/render/Material.h"
@@ -29,17 +30,21 @@ class DebugOverlay {
 
   // The text the overlay shows this frame (tests read it).
   const std::string& text() const { return text_; }
+  // Quads of collider outlines drawn last frame (only what the main camera sees).
+  uint32_t lastOutlineQuads() const { return lastOutlineQuads_; }
 
  private:
   void Draw(OverlayContext& ctx);
   void DrawShapes(OverlayContext& ctx);
   void AddText(OverlayContext& ctx, const std::string& text, glm::vec2 topLeft);
-  void AddLine(OverlayContext& ctx, glm::vec2 a, glm::vec2 b, float width, const Colour& c);
+  void AddLine(glm::vec2 a, glm::vec2 b, float width, const Colour& c);
 
   RenderSystem& system_;
   int pass_ = 0;
   std::shared_ptr<Material> material_;
   DebugShapes shapes_;
+  std::vector<Vertex> lineQuads_;  // kept between frames
+  uint32_t lastOutlineQuads_ = 0;
   std::string text_;
   float smoothedMs_ = 0.0f;
 };

@@ -74,4 +74,28 @@ void RawImage::Populate(DrawList& out, float alpha) const {
   PopulateRect(out, *rt, rt->rect(), uvRect, texture.get(), drawColour(alpha), cornerRadius);
 }
 
+void Image::AddToFingerprint(UiFingerprint& f) const {
+  Graphic::AddToFingerprint(f);
+  const Bitmap* b = sprite.bitmap.get();
+  f.Pointer(b);
+  f.Word(b ? b->version : 0);
+  f.Vec2(sprite.uv.min);
+  f.Vec2(sprite.uv.max);
+  f.Word((sprite.distanceField ? 1u : 0u) | (fillFromEnd ? 2u : 0u) | (preserveAspect ? 4u : 0u) |
+         (static_cast<uint64_t>(type) << 4) | (static_cast<uint64_t>(fillMethod) << 8));
+  f.Float(fillAmount);
+  f.Float(cornerRadius);
+  f.Float(outlineWidth);
+}
+
+void RawImage::AddToFingerprint(UiFingerprint& f) const {
+  Graphic::AddToFingerprint(f);
+  const Bitmap* b = texture.get();
+  f.Pointer(b);
+  f.Word(b ? b->version : 0);
+  f.Vec2(uvRect.min);
+  f.Vec2(uvRect.max);
+  f.Float(cornerRadius);
+}
+
 }  // namespace engine::ui

@@ -25,6 +25,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
 
   void Populate(DrawList& out, float alpha) const override;
+  void AddToFingerprint(UiFingerprint& f) const override;
 };
 
 // Shows a whole bitmap (a preview, a render target read back) with a uv rectangle.
@@ -37,6 +38,7 @@ class RawImage : public Graphic {
   float cornerRadius = 0.0f;
 
   void Populate(DrawList& out, float alpha) const override;
+  void AddToFingerprint(UiFingerprint& f) const override;
 };
 
 // Draws a rectangle of `uv` from `bitmap` (or a solid shape without one) over `r` in local space.

@@ -108,4 +108,17 @@ void Text::Populate(DrawList& out, float alpha) const {
   }
 }
 
+void Text::AddToFingerprint(UiFingerprint& f) const {
+  Graphic::AddToFingerprint(f);
+  f.String(text);
+  f.Float(fontSize);
+  f.Float(minSize);
+  f.Float(lineSpacing);
+  f.Word(static_cast<uint64_t>(alignment) | (static_cast<uint64_t>(verticalAlignment) << 4) | (wrap ? 256u : 0u) |
+         (autoSize ? 512u : 0u) | (rightToLeft ? 1024u : 0u));
+  f.String(language);
+  // Quads hold texture coordinates into the shared atlas, which may grow under any label.
+  if (!text.empty()) f.Word(AtlasBitmap()->version);
+}
+
 }  // namespace engine::ui

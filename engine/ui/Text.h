@@ -29,6 +29,7 @@ class Text : public Graphic {
 
   Text() { raycastTarget = false; }
   void Populate(DrawList& out, float alpha) const override;
+  void AddToFingerprint(UiFingerprint& f) const override;
   // The laid-out size in canvas units at the current canvas scale.
   glm::vec2 preferredSize() const;
   // Glyphs the fonts could not show in the last layout.

@@ -36,6 +36,12 @@ void UiSystem::PollInput() {
 }
 
 const DrawList& UiSystem::BuildDrawList() {
+  // An idle screen hashes its elements instead of laying out and populating all of them.
+  const uint64_t print = traversal_.Fingerprint(ui::Screen::size());
+  rebuilt_ = !keepUnchangedList || !built_ || print != fingerprint_;
+  if (!rebuilt_) return list_;
+  fingerprint_ = print;
+  built_ = true;
   const RectTransform::LayoutPass pass;
   list_.Clear();
   traversal_.ForEachGraphic([&](Graphic& g, const CanvasGroup::Effect& e) {
@@ -78,7 +84,7 @@ void UiSystem::Draw(OverlayContext& ctx) {
     uploaded_ = false;
   }
   // An interface that stands still keeps last frame's mesh on the device.
-  if (!uploaded_ || !list_.sameAsLast()) {
+  if (!uploaded_ || (rebuilt_ && !list_.sameAsLast())) {
     vertices_.resize(list_.vertices().size());
     for (size_t i = 0; i < vertices_.size(); ++i) {
       const UiVertex& v = list_.vertices()[i];

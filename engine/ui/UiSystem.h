@@ -25,8 +25,14 @@ class UiSystem final : public EngineSystem {
 
   void PollInput() override;
 
-  // Fills the draw list from every canvas; the overlay pass calls it before drawing.
+  // Fills the draw list from every canvas; the overlay pass calls it before drawing. When
+  // nothing the interface draws changed since the last build (its fingerprint is the same),
+  // the last list is kept as it is.
   const DrawList& BuildDrawList();
+  // False: the list is built again every frame (benchmarks compare both).
+  bool keepUnchangedList = true;
+  // The last BuildDrawList made the list anew.
+  bool rebuiltLastFrame() const { return rebuilt_; }
   const DrawList& drawList() const { return list_; }
   uint32_t lastDrawCalls() const { return lastDrawCalls_; }
 
@@ -48,6 +54,9 @@ class UiSystem final : public EngineSystem {
   std::vector<CachedTexture> textures_;
   MeshId mesh_;
   bool uploaded_ = false;  // mesh_ holds the last list
+  bool built_ = false;
+  bool rebuilt_ = false;
+  uint64_t fingerprint_ = 0;
   uint32_t lastDrawCalls_ = 0;
   uint64_t frame_ = 0;
   uint32_t deviceGeneration_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +24,42 @@ const std::vector<Canvas*>& UiTraversal::CollectCanvases() {
     for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
       std::swap(canvases_[j], canvases_[j - 1]);
   return canvases_;
+}
+
+uint64_t UiTraversal::Fingerprint(glm::vec2 screenSize) {
+  UiFingerprint f;
+  f.Vec2(screenSize);
+  for (Canvas* c : CollectCanvases()) {
+    f.Pointer(c);
+    f.Float(c->scaleFactor());
+    AddToFingerprint(CanvasTransform(*c), CanvasGroup::Effect{}, f);
+  }
+  return f.value;
+}
+
+void UiTraversal::AddToFingerprint(Transform& t, CanvasGroup::Effect parent, UiFingerprint& f) {
+  SceneObject& o = t.sceneObject();
+  if (!o.activeInHierarchy()) return;
+  const CanvasGroup::Effect e = Combine(o, parent);
+  // The object and its transform's version stand for its place, scale and turn; the rect
+  // transform's own fields are plain values nothing reports, so they are read.
+  f.Pointer(&o);
+  f.Word(t.version());
+  f.Float(e.alpha);
+  if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
+    f.Vec2(rt->anchorMin);
+    f.Vec2(rt->anchorMax);
+    f.Vec2(rt->pivot);
+    f.Vec2(rt->anchoredPosition);
+    f.Vec2(rt->sizeDelta);
+  }
+  if (Graphic* g = GraphicOf(o)) {
+    f.Pointer(g);
+    g->AddToFingerprint(f);
+  }
+  const size_t n = t.childCount();
+  f.Word(n);
+  for (size_t i = 0; i < n; ++i) AddToFingerprint(*t.GetChild(i), e, f);
 }
 
 Transform& UiTraversal::CanvasTransform(Canvas& c) { return c.transform(); }

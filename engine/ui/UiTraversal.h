@@ -4,7 +4,12 @@
 // combined effect down. Drawing and hit testing share it so they can never disagree.
 #include <vector>
 
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 class SceneObject;
@@ -26,6 +31,10 @@ class UiTraversal {
     for (Canvas* c : CollectCanvases()) Visit(CanvasTransform(*c), CanvasGroup::Effect{}, visit);
   }
 
+  // The hash of everything the graphics would draw (see UiFingerprint): the canvases, and every
+  // active element's place in the tree, layout, transform, groups' effect and graphic.
+  uint64_t Fingerprint(glm::vec2 screenSize);
+
  private:
   static Transform& CanvasTransform(Canvas& c);
   static CanvasGroup::Effect Combine(const SceneObject& o, CanvasGroup::Effect parent);
@@ -33,6 +42,7 @@ class UiTraversal {
 
   template <class F>
   void Visit(Transform& t, CanvasGroup::Effect parent, F& visit);
+  static void AddToFingerprint(Transform& t, CanvasGroup::Effect parent, UiFingerprint& f);
 
   std::vector<Canvas*> canvases_;
 };

@@ -1,5 +1,6 @@
 #include "game/flow/GameScreenUI.h"
 
+#include "game/flow/UIHintPlacement.h"
 #include "game/flow/UiBuild.h"
 #include "game/foundation/Layers.h"
 
@@ -242,7 +243,7 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       ColourController::SetCanvas(we.object->AddComponent<CanvasGroup>(), false);
       tween->objectsToTween.push_back(we.object);
       ui.weapons.push_back({entry.weapon, we.toggle});
-      if (weapon) follower->entries.push_back({weapon, we.menuItem});
+      if (weapon) follower->entries.push_back({weapon, we.menuItem, ce.object, tween});
     }
   }
 
@@ -296,6 +297,13 @@ GameScreenUI BuildGameScreenUI(const GameScreenOptions& options) {
       menu->ShowWeaponMenu(tween);
     });
   }
+  // The hint follows the row: down onto the bar when the row folds, so folding it clears the play.
+  UIHintPlacement* placement = hint->AddComponent<UIHintPlacement>();
+  placement->hint = hint->GetComponent<RectTransform>();
+  placement->label = hintText->sceneObject().GetComponent<RectTransform>();
+  placement->menu = menu;
+  placement->bottomOpen = hintBottom;
+  placement->bottomFolded = kMenuMargin + kBarHeight + kGap;
   if (options.openFirstCategory && !categoryEntries.empty()) {
     menu->_currentTween = tweens.front();
     categoryEntries.front().toggle->SetIsOnWithoutNotify(true);

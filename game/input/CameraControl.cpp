@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "game/audio/AudioController.h"
+#include "game/settings/MotionPreference.h"
 #include "game/ui/PointerOverInterface.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponWorld.h"
@@ -44,7 +44,7 @@ void CameraControl::OnDisable() {
 }
 
 void CameraControl::Shake(glm::vec3 at, float strength) {
-  if (!_camera || engine::Preferences::Shared().GetInt(kReducedMotionKey, 0) == 1) return;
+  if (!_camera || Quillon::Core::ReducedMotion()) return;
   // Only what the player can see shakes the view.
   const CameraView v = View();
   const glm::vec2 offset = glm::vec2(at) - glm::vec2(v.position);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/foundation/Singleton.h"
 #include "game/input/CameraView.h"
+#include "game/settings/MotionPreference.h"
 
 namespace Quillon::Weapons {
 class Weapon;
@@ -26,7 +27,7 @@ class CameraControl : public Quillon::Utilities::Singleton<CameraControl> {
   static inline float moveToTarget = 0.5f;
 
   // A nearby impact shakes the view briefly, unless the player asked for reduced motion.
-  static constexpr std::string_view kReducedMotionKey = "ReducedMotion";
+  static constexpr std::string_view kReducedMotionKey = Quillon::Core::kReducedMotionKey;
   static constexpr float kShakeSeconds = 0.35f;
   // The offset is this share of the blast's radius, fading over the shake.
   static constexpr float kShakeScale = 0.12f;

@@ -13,6 +13,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/FieldWeaponContent.h"
+#include "game/weapons/ImpactFlash.h"
 #include "game/weapons/Meteor.h"
 #include "game/weapons/ProjectileContent.h"
 #include "game/weapons/WeaponWorld.h"
@@ -105,7 +106,35 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
   c.meteorImpactEffect.name = "MeteorImpactEffect";
   c.meteorImpactEffect.build = [](engine::SceneObject& r) {
     r.AddComponent<Poolable>()->initialPoolCapacity = 4;
-    auto* ps = r.AddComponent<engine::ParticleSystem>();
+    // The root's system lives longest, so the pool takes the effect back only once all is done:
+    // dust and rock thrown out of the crater, slowing as it spreads.
+    auto* debris = r.AddComponent<engine::ParticleSystem>();
+    debris->main.duration = 1.1f;
+    debris->main.loop = false;
+    debris->main.startLifetime = 1.1f;
+    debris->main.startLifetimeRandomness = 0.45f;
+    debris->main.startSpeed = 26.0f;
+    debris->main.startSpeedRandomness = 0.75f;
+    debris->main.startSize = 1.6f;
+    debris->main.startSizeRandomness = 0.6f;
+    debris->main.startColour = engine::Colour{0.62f, 0.52f, 0.44f, 1.0f};
+    debris->main.simulationSpace = engine::ParticleSimulationSpace::World;
+    debris->main.maxParticles = 64;
+    debris->emission.rateOverTime = 0.0f;
+    debris->emission.bursts = {engine::ParticleBurst{0.0f, 36}};
+    debris->shape.shape = engine::ParticleShape::Circle;
+    debris->shape.radius = 2.0f;
+    debris->colourOverLifetime.enabled = true;
+    debris->colourOverLifetime.start = engine::Colour{0.66f, 0.55f, 0.46f, 1.0f};
+    debris->colourOverLifetime.end = engine::Colour{0.36f, 0.30f, 0.27f, 0.0f};
+    debris->sizeOverLifetime.enabled = true;
+    debris->sizeOverLifetime.start = 1.0f;
+    debris->sizeOverLifetime.end = 0.45f;
+    debris->sortingOrder = 29;
+
+    engine::SceneObject* sparksObject = engine::SceneObject::Create("Sparks");
+    sparksObject->transform().SetParent(&r.transform(), false);
+    auto* ps = sparksObject->AddComponent<engine::ParticleSystem>();
     ps->main.duration = 0.6f;
     ps->main.loop = false;
     ps->main.startLifetime = 0.7f;
@@ -113,6 +142,7 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
     ps->main.startSize = 3.0f;
     ps->main.startColour = engine::Colour{1.0f, 0.78f, 0.45f, 1.0f};
     ps->main.simulationSpace = engine::ParticleSimulationSpace::World;
+    ps->main.maxParticles = 64;
     ps->emission.rateOverTime = 0.0f;
     ps->emission.bursts = {engine::ParticleBurst{0.0f, 48}};
     ps->shape.shape = engine::ParticleShape::Cone;
@@ -124,6 +154,31 @@ WeaponContent& RegisterWeaponContent(const std::string& assetRoot) {
     ps->sizeOverLifetime.start = 1.0f;
     ps->sizeOverLifetime.end = 0.2f;
     ps->sortingOrder = 30;
+
+    // One soft glow over the strike for a sixth of a second: bright enough to mark the hit,
+    // not a white-out (60 % opaque at most, fading as it spreads to the crater's size).
+    engine::SceneObject* flashObject = engine::SceneObject::Create("Flash");
+    flashObject->transform().SetParent(&r.transform(), false);
+    auto* flash = flashObject->AddComponent<engine::ParticleSystem>();
+    flash->main.duration = 0.05f;
+    flash->main.loop = false;
+    flash->main.startLifetime = kMeteorFlashSeconds;
+    flash->main.startSpeed = 0.0f;
+    flash->main.startSize = 24.0f;
+    flash->main.startColour = engine::Colour{1.0f, 0.95f, 0.82f, 0.6f};
+    flash->main.simulationSpace = engine::ParticleSimulationSpace::World;
+    flash->main.maxParticles = 1;
+    flash->emission.rateOverTime = 0.0f;
+    flash->emission.bursts = {engine::ParticleBurst{0.0f, 1}};
+    flash->colourOverLifetime.enabled = true;
+    flash->colourOverLifetime.start = engine::Colour{1.0f, 0.95f, 0.82f, 0.6f};
+    flash->colourOverLifetime.end = engine::Colour{1.0f, 0.6f, 0.3f, 0.0f};
+    flash->sizeOverLifetime.enabled = true;
+    flash->sizeOverLifetime.start = 0.7f;
+    flash->sizeOverLifetime.end = 1.25f;
+    flash->sortingOrder = 31;
+    // After the system, so it sees the system already playing when the effect comes out.
+    flashObject->AddComponent<ImpactFlash>()->flash = flash;
   };
 
   c.meteorChunk.name = "MeteorChunk";

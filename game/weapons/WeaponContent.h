@@ -42,6 +42,8 @@ inline constexpr float kMeteorChunkRadius = 1.5f;
 inline constexpr float kMeteorChunkMass = 1.5f;
 // Seconds a meteor flies before it breaks up by itself; long enough to cross the view.
 inline constexpr float kMeteorLifetime = 4.0f;
+// How long the glow over a meteor's strike lasts.
+inline constexpr float kMeteorFlashSeconds = 0.16f;
 // Projectile and charge sizes, world units.
 inline constexpr float kOrbRadius = 2.2f;
 inline constexpr float kMissileRadius = 0.55f;

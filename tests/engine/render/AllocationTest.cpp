@@ -41,7 +41,8 @@ TEST(RenderAllocation, SteadyFramesDoNotAllocate) {
   vc::test::AllocationCounter allocations;
   for (int i = 0; i < 60; ++i) render.Render();
   EXPECT_EQ(allocations.Count(), 0) << "allocations in 60 render phases";
-  EXPECT_GT(render.lastFrame().items, 200u);
+  // The background's stars in view (the overlay's text is one piece since it is batched).
+  EXPECT_GT(render.lastFrame().items, 150u);
 
   allocations.Reset();
   for (int i = 0; i < 60; ++i) e.Step(1.0f / 60.0f);

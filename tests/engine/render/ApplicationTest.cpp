@@ -18,6 +18,9 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <vector>
+
 void PinLoadedLibraries();
 
 namespace {
@@ -209,6 +212,46 @@ TEST(Application, DebugOverlayShowsCountsAndColliderOutlines) {
   EXPECT_NE(app.overlay().text().find("OBJECTS 3"), std::string::npos) << app.overlay().text();
   EXPECT_NE(app.overlay().text().find("FPS"), std::string::npos);
   EXPECT_GT(app.render().lastFrame().drawCalls, 3u) << "outline and text draws";
+}
+
+// Outlines of colliders the camera does not see cost nothing, and all outlines are one draw.
+TEST(Application, DebugOverlayOutlinesOnlyWhatIsOnScreen) {
+  using Kind = engine::DebugShapes::Kind;
+  struct Case {
+    const char* what;
+    std::function<void(engine::DebugShapes&)> add;
+  };
+  const std::vector<Case> offScreen = {
+      {"a circle far right", [](engine::DebugShapes& s) { s.circles.push_back({{500.0f, 0.0f}, 2.0f, 0.0f, Kind::Dynamic}); }},
+      {"a circle far below", [](engine::DebugShapes& s) { s.circles.push_back({{0.0f, -90.0f}, 3.0f, 0.0f, Kind::Static}); }},
+      {"a polygon beyond the left edge",
+       [](engine::DebugShapes& s) {
+         s.polygons.push_back({static_cast<uint32_t>(s.vertices.size()), 3, Kind::Static});
+         s.vertices.insert(s.vertices.end(), {{-40.0f, 0.0f}, {-38.0f, 0.0f}, {-39.0f, 2.0f}});
+       }},
+      {"a line above", [](engine::DebugShapes& s) { s.lines.push_back({{-5.0f, 30.0f}, {5.0f, 31.0f}, Kind::Trigger}); }},
+  };
+  auto outlines = [](const std::function<void(engine::DebugShapes&)>& extra) {
+    engine::ApplicationOptions o;
+    o.headless = true;
+    o.frames = 2;
+    engine::Application app(o);
+    BuildDemoScene();  // the camera sees 5 units up and down around the origin
+    app.overlay().shapeSource = [&extra](engine::DebugShapes& shapes) {
+      shapes.circles.push_back({{0.0f, 0.0f}, 1.0f, 0.0f, Kind::Dynamic});
+      shapes.lines.push_back({{-20.0f, 0.0f}, {20.0f, 1.0f}, Kind::Static});  // crosses the view
+      if (extra) extra(shapes);
+    };
+    app.overlay().visible = true;
+    app.Run();
+    return app.overlay().lastOutlineQuads();
+  };
+  const uint32_t base = outlines(nullptr);
+  EXPECT_GT(base, 6u) << "the circle's sides, its spoke and the crossing line";
+  for (const Case& c : offScreen) EXPECT_EQ(outlines(c.add), base) << c.what;
+  EXPECT_GT(outlines([](engine::DebugShapes& s) { s.circles.push_back({{3.0f, 2.0f}, 0.5f, 0.0f, Kind::Sleeping}); }),
+            base)
+      << "a circle in view is drawn";
 }
 
 }  // namespace

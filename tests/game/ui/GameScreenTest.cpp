@@ -66,6 +66,18 @@ void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen) {
   }
 }
 
+// Nothing of the menu lies over the middle of the play area, where the player aims.
+void ExpectCentreClear(const GameScreenUI& ui, glm::vec2 screen, const char* when) {
+  const glm::vec2 c = screen * 0.5f;
+  const Rect centre{c - glm::vec2(12.0f), c + glm::vec2(12.0f)};
+  EXPECT_FALSE(Overlap(ScreenRectOf(ui.hint.get()), centre)) << "the hint, " << when;
+  for (const auto& e : ui.categories) EXPECT_FALSE(Overlap(ScreenRectOf(&e.toggle->sceneObject()), centre)) << e.name << ", " << when;
+  for (const auto& w : ui.weapons) {
+    if (CanvasGroup::EffectOn(w.toggle->sceneObject()).alpha <= 0.0f) continue;
+    EXPECT_FALSE(Overlap(ScreenRectOf(&w.toggle->sceneObject()), centre)) << w.name << ", " << when;
+  }
+}
+
 // Labels fit their boxes, miss no glyph and sit on whole pixels once the menu is still.
 void ExpectSharpText() {
   std::vector<Text*> labels;
@@ -110,9 +122,26 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
 
   EXPECT_GT(CanvasGroup::EffectOn(ui.WeaponToggle("Energy_Orb")->sceneObject()).alpha, 0.0f) << "first category open";
   EXPECT_EQ(CanvasGroup::EffectOn(ui.WeaponToggle("Mine")->sceneObject()).alpha, 0.0f) << "others closed";
-  ExpectCleanLayout(ui, {static_cast<float>(s.width), static_cast<float>(s.height)});
+  const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
+  ExpectCleanLayout(ui, screen);
+  ExpectCentreClear(ui, screen, "row open");
   ExpectSharpText();
   SaveScreenshot(h, s.width, s.height, s.file);
+
+  // Folding the row keeps the weapon and brings the hint down onto the category bar.
+  ui.CategoryToggle("Projectiles")->SetIsOn(false);
+  for (int i = 0; i < 40; ++i) h.engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(CanvasGroup::EffectOn(ui.WeaponToggle("Meteor")->sceneObject()).alpha, 0.0f) << "folded";
+  ASSERT_NE(Quillon::Weapons::WeaponController::_selectedWeapon, nullptr);
+  EXPECT_TRUE(ui.WeaponToggle("Meteor")->isOn());
+  const Rect bar = ScreenRectOf(&ui.CategoryToggle("Projectiles")->sceneObject());
+  const Rect hintRect = ScreenRectOf(ui.hint.get());
+  EXPECT_GE(hintRect.min.y, bar.max.y) << "above the bar";
+  EXPECT_LT(hintRect.min.y, bar.max.y + 0.2f * screen.y) << "and close to it";
+  ExpectCentreClear(ui, screen, "row folded");
+  SaveScreenshot(h, s.width, s.height, std::string("folded_") + s.file);
+  ui.CategoryToggle("Projectiles")->SetIsOn(true);
+  for (int i = 0; i < 40; ++i) h.engine->Step(1.0f / 60.0f);
 
   // Tab enters the menu at its first category, and the focus ring shows where the keys are.
   auto& keys = engine::Input::state();

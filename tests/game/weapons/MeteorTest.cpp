@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/weapons/Meteor.h"
+#include "game/weapons/WeaponContent.h"
 
 namespace {
 
@@ -148,6 +151,49 @@ TEST_F(MeteorFixture, EndsOnTimeOutAndEndsWeaponsItMeets) {
   EXPECT_TRUE(rock->isActive);
   for (int i = 0; i < 3; ++i) engine.Step(0.02f);
   EXPECT_FALSE(rock) << "the lifetime is timeToWaitForRemoval (2 s); then it breaks up and is removed";
+}
+
+}  // namespace
+
+namespace {
+
+using Quillon::Weapons::kMeteorFlashSeconds;
+
+int ParticlesOn(engine::SceneObject* root, const char* child) {
+  for (size_t i = 0; i < root->transform().childCount(); ++i) {
+    engine::SceneObject& o = root->transform().GetChild(i)->sceneObject();
+    if (o.name() == child) return o.GetComponent<engine::ParticleSystem>()->particleCount();
+  }
+  return -1;
+}
+
+// The strike's flash, debris and sparks, from the effect the game pools, with the motion
+// preference off and on: only the flash answers to it.
+TEST(MeteorImpactEffect, FlashesUnlessMotionIsReducedAndDebrisOutlastsTheRest) {
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  const engine::Template& effect = Quillon::Weapons::RegisterWeaponContent(VC_SOURCE_DIR "/assets").meteorImpactEffect;
+  struct Case {
+    int reducedMotion;
+    bool flash;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}, Case{0, true}}) {
+    engine::Engine engine;
+    engine::Preferences::Shared().SetInt("ReducedMotion", c.reducedMotion);
+    engine::SceneObject* fx = engine::Instantiate(effect, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), nullptr);
+    ASSERT_NE(fx, nullptr);
+    engine.Step(1.0f / 60.0f);
+    const int debris = fx->GetComponent<engine::ParticleSystem>()->particleCount();
+    EXPECT_GT(debris, 20) << "reduced motion " << c.reducedMotion;
+    EXPECT_GT(ParticlesOn(fx, "Sparks"), 20);
+    EXPECT_EQ(ParticlesOn(fx, "Flash"), c.flash ? 1 : 0) << "reduced motion " << c.reducedMotion;
+    // The flash is gone soon; the debris, on the root where the pool looks, is still flying.
+    for (float t = 0.0f; t < kMeteorFlashSeconds + 0.05f; t += 1.0f / 60.0f) engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(ParticlesOn(fx, "Flash"), 0);
+    for (float t = 0.0f; t < 0.5f; t += 1.0f / 60.0f) engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(ParticlesOn(fx, "Sparks"), 0) << "the sparks are out";
+    EXPECT_GT(fx->GetComponent<engine::ParticleSystem>()->particleCount(), 0) << "the debris is not";
+  }
+  engine::Preferences::Shared().SetInt("ReducedMotion", 0);
 }
 
 }  // namespace
