@@ -66,7 +66,7 @@ void ObjectIndicator::MakeElements() {
   engine::SceneObject* arrow = engine::Instantiate(*arrowTemplate, &arrowParent->transform());
   indicatorIconT = icon;
   indicatorT = arrow;
-  madeElements_ = icon || arrow;
+  if (!icon || !arrow) engine::Log::Error("ObjectIndicator: '{}' could not make its icon or arrow", name());
   if (icon) {
     indicatorIcon = icon->GetComponent<IndicatorIcon>();
     if (IndicatorIcon* parts = indicatorIcon.get()) {
@@ -104,9 +104,7 @@ void ObjectIndicator::OnDestroy() { RemoveUIElements(); }
 void ObjectIndicator::RemoveUIElements() {
   // The interface may have gone first (a scene load takes the canvas with it): nothing to do.
   if (engine::SceneObject* icon = indicatorIconT.get()) engine::Destroy(icon);
-  else if (madeElements_ && !iconParent) engine::Log::Info("ObjectIndicator: '{}' had its icon removed with the interface", name());
   if (engine::SceneObject* arrow = indicatorT.get()) engine::Destroy(arrow);
-  madeElements_ = false;
   indicatorIconT.Reset();
   indicatorT.Reset();
   iconVisible_ = arrowVisible_ = false;

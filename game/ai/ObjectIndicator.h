@@ -94,7 +94,6 @@ class ObjectIndicator : public engine::Behaviour {
   const Quillon::AI::Faction* shownFaction_ = nullptr;
   const Quillon::AI::ShipData* weaponData_ = nullptr;
   bool iconVisible_ = false, arrowVisible_ = false;
-  bool madeElements_ = false;
 
   void MakeElements();
   const Quillon::AI::Faction* FactionShown() const;
