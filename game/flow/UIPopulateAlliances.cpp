@@ -234,8 +234,10 @@ void UIPopulateAlliances::SetOpinionToggle() {
 }
 
 void UIPopulateAlliances::ShowPanel(bool show) {
-  if (engine::SceneObject* o = allianceUI.get())
-    if (o->activeSelf() != show) o->SetActive(show);
+  engine::SceneObject* o = allianceUI.get();
+  // Rows made under the panel's own object cannot be hidden by it: that would stop the panel.
+  if (!o || o == &sceneObject()) return;
+  if (o->activeSelf() != show) o->SetActive(show);
 }
 
 void UIPopulateAlliances::LateUpdate() {
