@@ -60,12 +60,12 @@ void BuildFactionRow(engine::SceneObject& root, bool extended) {
   row->factionIcon = icon->AddComponent<engine::ui::Image>();
   row->factionIcon->preserveAspect = true;
   row->factionIcon->raycastTarget = false;
-  row->factionName = AllianceText(&root, indent + 36.0f, width - indent - 36.0f - 92.0f, engine::HorizontalAlign::Left);
+  row->factionName = AllianceText(&root, indent + 36.0f, width - indent - 36.0f - 112.0f, engine::HorizontalAlign::Left);
   engine::SceneObject* state = Node("State", &root, {1.0f, 0.5f}, {1.0f, 0.5f}, {-4.0f, 0.0f},
-                                    {86.0f, UIPopulateAlliances::kRowHeight - 8.0f});
+                                    {106.0f, UIPopulateAlliances::kRowHeight - 8.0f});
   auto* stateBack = Panel(state, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 6.0f);
   state->AddComponent<engine::ui::Button>()->targetGraphic = stateBack;
-  row->state = AllianceText(state, 4.0f, 78.0f, engine::HorizontalAlign::Centre);
+  row->state = AllianceText(state, 4.0f, 98.0f, engine::HorizontalAlign::Centre);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class UIPopulateAlliances : public engine::Behaviour {
  public:
   static constexpr float kRowHeight = 34.0f;
   static constexpr float kRowGap = 4.0f;
-  static constexpr float kWidth = 270.0f;
+  static constexpr float kWidth = 300.0f;
   static constexpr float kTitleHeight = 30.0f;
 
   engine::Ref<engine::SceneObject> allianceUI;
