@@ -45,6 +45,13 @@ engine::ui::Sprite IndicatorSprite(const std::string& name) {
   return name.empty() ? engine::ui::Sprite{} : Quillon::UI::UIIcons::Shared().Get(name);
 }
 
+// An image without a sprite would draw a plain square: it shows nothing instead.
+void IndicatorShowSprite(engine::ui::Image* img, const engine::ui::Sprite& sprite) {
+  if (!img) return;
+  img->sprite = sprite;
+  img->SetEnabled(static_cast<bool>(sprite.bitmap));
+}
+
 }  // namespace
 
 void ObjectIndicator::Awake() {
@@ -66,6 +73,8 @@ void ObjectIndicator::MakeElements() {
   engine::SceneObject* arrow = engine::Instantiate(*arrowTemplate, &arrowParent->transform());
   indicatorIconT = icon;
   indicatorT = arrow;
+  iconRect_ = icon ? icon->GetComponent<engine::ui::RectTransform>() : nullptr;
+  arrowRect_ = arrow ? arrow->GetComponent<engine::ui::RectTransform>() : nullptr;
   if (!icon || !arrow) engine::Log::Error("ObjectIndicator: '{}' could not make its icon or arrow", name());
   if (icon) {
     indicatorIcon = icon->GetComponent<IndicatorIcon>();
@@ -83,6 +92,8 @@ void ObjectIndicator::MakeElements() {
 }
 
 void ObjectIndicator::OnEnable() {
+  // Made before the interface published its layer (a pool warmed early): make them now.
+  if (!indicatorIconT && !indicatorT) MakeElements();
   // The tracked ship is not ours to show: each indicator refreshes its own ship, so a take-over
   // recolours every icon and moves none of them.
   InputController::onAIShipTrackE.Add([this](engine::SceneObject*) {
@@ -160,9 +171,9 @@ void ObjectIndicator::SetIconDetails() {
   const engine::ui::Sprite factionSprite = IndicatorSprite(f ? f->icon : weaponIcon);
   const Quillon::AI::ShipData* data = weaponData_;
   if (const Ship* ship = defaultShip.get()) data = ship->data;
-  if (icon->faction) icon->faction->sprite = OwnObject() && playerIcon.bitmap ? playerIcon : factionSprite;
-  if (icon->factionCorner) icon->factionCorner->sprite = factionSprite;
-  if (icon->shipType) icon->shipType->sprite = IndicatorSprite(data && data->shipClass ? data->shipClass->icon : std::string());
+  IndicatorShowSprite(icon->faction.get(), OwnObject() && playerIcon.bitmap ? playerIcon : factionSprite);
+  IndicatorShowSprite(icon->factionCorner.get(), factionSprite);
+  IndicatorShowSprite(icon->shipType.get(), IndicatorSprite(data && data->shipClass ? data->shipClass->icon : std::string()));
   if (icon->outline) icon->outline->SetEnabled(!OwnObject());
   ApplyColours();
   zoomedIndicator = !_camera || _camera->orthographicSize <= kDetailZoom;
@@ -174,7 +185,7 @@ void ObjectIndicator::SetIndicatorDetails() {
   IndicatorArrow* arrow = indicatorArrow.get();
   if (!arrow || !arrow->faction) return;
   const Quillon::AI::Faction* f = FactionShown();
-  arrow->faction->sprite = IndicatorSprite(f ? f->icon : weaponIcon);
+  IndicatorShowSprite(arrow->faction.get(), IndicatorSprite(f ? f->icon : weaponIcon));
   IndicatorTint(arrow->faction.get(), RelationColour());
   IndicatorTint(arrow->pointer.get(), RelationColour());
 }
@@ -194,7 +205,7 @@ void ObjectIndicator::ApplyColours() {
 void ObjectIndicator::UpdateFactionIcons() {
   ApplyColours();
   if (IndicatorIcon* icon = indicatorIcon.get(); icon && icon->faction && OwnObject() && playerIcon.bitmap)
-    icon->faction->sprite = playerIcon;
+    IndicatorShowSprite(icon->faction.get(), playerIcon);
   if (transitionIndicator <= 0.0f) {
     zoomedIndicator = !_camera || _camera->orthographicSize <= kDetailZoom;
     SetFormAlphas(zoomedIndicator ? 1.0f : 0.0f);
@@ -238,7 +249,7 @@ void ObjectIndicator::MoveIndicator(engine::Camera& cam, glm::vec3 screen, bool 
   screenPos = glm::vec3(c + a.offset, 0.0f);
   if (arrowVisible_)
     if (engine::SceneObject* arrow = indicatorT.get()) {
-      if (auto* rt = arrow->GetComponent<engine::ui::RectTransform>()) rt->SetScreenPosition(glm::vec2(screenPos));
+      if (engine::ui::RectTransform* rt = arrowRect_.get()) rt->SetScreenPosition(glm::vec2(screenPos));
       arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, glm::degrees(a.angle)));
       // The mark stays upright while its pointer swings round the rim.
       if (engine::ui::Image* mark = indicatorArrowImage.get())
@@ -292,8 +303,7 @@ void ObjectIndicator::LateUpdate() {
   MoveIndicator(*cam, screen, behind);
   TransitionIndicator();
   if (!iconVisible_) return;
-  if (engine::SceneObject* icon = indicatorIconT.get())
-    if (auto* rt = icon->GetComponent<engine::ui::RectTransform>()) rt->SetScreenPosition(glm::vec2(screen));
+  if (engine::ui::RectTransform* rt = iconRect_.get()) rt->SetScreenPosition(glm::vec2(screen));
   if (const Ship* ship = defaultShip.get()) {
     if (engine::ui::Image* h = health.get()) h->fillAmount = ship->data ? Quillon::Utilities::Ratio(ship->currentHealth, ship->data->maxHealth) : 0.0f;
     if (engine::ui::Image* s = shields.get()) {

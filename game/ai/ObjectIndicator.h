@@ -16,7 +16,8 @@ class Camera;
 }
 namespace engine::ui {
 class Image;
-}
+class RectTransform;
+}  // namespace engine::ui
 namespace Quillon::AI {
 class Ship;
 struct Faction;
@@ -94,6 +95,7 @@ class ObjectIndicator : public engine::Behaviour {
   const Quillon::AI::Faction* shownFaction_ = nullptr;
   const Quillon::AI::ShipData* weaponData_ = nullptr;
   bool iconVisible_ = false, arrowVisible_ = false;
+  engine::Ref<engine::ui::RectTransform> iconRect_, arrowRect_;
 
   void MakeElements();
   const Quillon::AI::Faction* FactionShown() const;

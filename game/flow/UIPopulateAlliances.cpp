@@ -174,7 +174,7 @@ void UIPopulateAlliances::Initialise() {
   if (elements.empty()) {
     if (count == 0 || !allianceUI) return;
     std::vector<engine::Ref<engine::SceneObject>> grown;
-    float y = -kTitleHeight;
+    float y = -kRowGap - 2.0f;
     for (int id = 0; id < count; ++id) {
       const engine::Template* t = id % 2 == 0 ? factionElementStandard : factionElementExtended;
       engine::SceneObject* o = t ? engine::Instantiate(*t, &allianceUI->transform()) : nullptr;
@@ -277,9 +277,6 @@ UIPopulateAlliances* BuildAlliancePanel(engine::SceneObject& canvas) {
   engine::SceneObject* panel = Node("AlliancePanel", &canvas, {1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f},
                                     {UIPopulateAlliances::kWidth, 40.0f});
   Panel(panel, glm::vec4(0.05f, 0.06f, 0.1f, 0.72f), 10.0f)->raycastTarget = false;
-  engine::SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -4.0f},
-                                    {UIPopulateAlliances::kWidth - 16.0f, UIPopulateAlliances::kTitleHeight - 6.0f});
-  LocalisedLabel(title, "alliance.title", 16.0f, 0.0f, UIPopulateAlliances::kTitleHeight - 6.0f)->raycastTarget = false;
   auto* tween = panel->AddComponent<Tween::ScaleTween>();
   tween->length = 0.3f;
   auto* alliances = canvas.AddComponent<UIPopulateAlliances>();

@@ -54,10 +54,10 @@ class UIFactionElement : public engine::Behaviour {
 
 class UIPopulateAlliances : public engine::Behaviour {
  public:
-  static constexpr float kRowHeight = 34.0f;
-  static constexpr float kRowGap = 4.0f;
+  // Five rows end above the top fifth of a 720-point screen, leaving space clear for drags.
+  static constexpr float kRowHeight = 30.0f;
+  static constexpr float kRowGap = 3.0f;
   static constexpr float kWidth = 300.0f;
-  static constexpr float kTitleHeight = 30.0f;
 
   engine::Ref<engine::SceneObject> allianceUI;
   engine::Ref<Tween::ScaleTween> scaleTween;
