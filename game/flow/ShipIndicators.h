@@ -6,8 +6,8 @@
 
 namespace Quillon::UI {
 
-inline constexpr float kIndicatorIconSize = 44.0f;
-inline constexpr float kIndicatorArrowSize = 30.0f;
+inline constexpr float kIndicatorIconSize = 52.0f;
+inline constexpr float kIndicatorArrowSize = 36.0f;
 
 const engine::Template& IndicatorIconTemplate();
 const engine::Template& IndicatorArrowTemplate();
