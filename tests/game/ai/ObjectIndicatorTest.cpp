@@ -106,6 +106,17 @@ TEST_F(IndicatorFixture, ColourFollowsTheViewersOpinionWithFiftyStillNeutral) {
   }
 }
 
+TEST_F(IndicatorFixture, AnAllyDroppingBelowFiftyTurnsNeutralOnScreen) {
+  AllegianceManager::factionOpinion[{1, 0}] = 50.5f;
+  Ship* s = Spawn(red, {0.0f, 0.0f});
+  ASSERT_NE(s, nullptr);
+  Frames(1);
+  EXPECT_EQ(Rgb(IndicatorOf(s)->indicatorIcon->outline->colour), Rgb(ColourController::AllyColour()));
+  AllegianceManager::UpdateOpinion(1, 0, -1.0f);  // 49.5: no sign change, yet another band
+  Frames(1);
+  EXPECT_EQ(Rgb(IndicatorOf(s)->indicatorIcon->outline->colour), Rgb(ColourController::NeutralColour()));
+}
+
 TEST_F(IndicatorFixture, WhilePilotingColoursFollowThePilotedFactionAndItReadsAsAnAlly) {
   AllegianceManager::factionOpinion[{1, 0}] = 80.0f;   // the player likes Red
   AllegianceManager::factionOpinion[{2, 1}] = -40.0f;  // Red and Blue are at war
