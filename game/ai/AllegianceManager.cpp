@@ -90,6 +90,10 @@ void AllegianceManager::_UpdateOpinion(int factionAID, int factionBID, float cha
   }
   if (any && std::find(_updateList.begin(), _updateList.end(), chosen) == _updateList.end())
     _updateList.push_back(chosen);
+  // Crossing 50 turns allies neutral (or back) without touching 0: both sides' ships recolour.
+  if ((old > 50.0f) != (now > 50.0f))
+    for (int id : {factionAID, factionBID})
+      if (std::find(_updateList.begin(), _updateList.end(), id) == _updateList.end()) _updateList.push_back(id);
 }
 
 void AllegianceManager::LateUpdate() {

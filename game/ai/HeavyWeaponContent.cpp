@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/ai/ControllableShip.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/ai/PlanetKiller.h"
 #include "game/ai/Shield.h"
 #include "game/foundation/BurstEffect.h"
@@ -346,6 +347,7 @@ void BuildKiller(engine::SceneObject& r, HeavyWeaponContent& c) {
   k->animator = animator;
   k->rend = hr;
   r.AddComponent<Weapons::PlanetKillerHull>();
+  r.AddComponent<ObjectIndicator>()->weaponIcon = "planet_killer";
 }
 
 }  // namespace

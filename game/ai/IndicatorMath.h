@@ -60,6 +60,14 @@ inline const char* OpinionWord(float opinion) {
   return "Friendly";
 }
 
+// The same word's key in the string tables.
+inline const char* OpinionKey(float opinion) {
+  const float cut = std::isfinite(opinion) ? std::trunc(opinion) : 0.0f;
+  if (cut < 0.0f) return "alliance.hostile";
+  if (cut < 50.0f) return "alliance.neutral";
+  return "alliance.friendly";
+}
+
 inline std::string OpinionNumber(float opinion) {
   return std::to_string(static_cast<long long>(std::isfinite(opinion) ? std::trunc(opinion) : 0.0f));
 }

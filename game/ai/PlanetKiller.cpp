@@ -11,12 +11,15 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/ai/Shield.h"
 #include "game/ai/ShipData.h"
 #include "game/audio/AudioController.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Ratio.h"
 #include "game/voxel/VoxelObject.h"
+#include "game/weapons/Allegiance.h"
 #include "game/weapons/WeaponWorld.h"
 
 namespace Quillon::Weapons {
@@ -48,6 +51,7 @@ void Planet_Killer::Awake() {
   if (!rend) rend = GetComponent<engine::Renderer>();
   if (!shield) shield = GetComponentInChildren<Shield>();
   if (!animator) animator = GetComponentInChildren<engine::Animator>();
+  if (!indicator) indicator = GetComponent<ObjectIndicator>();
   WeaponWorld::Get().IgnoreBorderCollisions(sceneObject());
   currentHealth = maxHealth;
   if (engine::ParticleSystem* ps = shootEffect.get())
@@ -57,6 +61,11 @@ void Planet_Killer::Awake() {
 void Planet_Killer::Start() {
   // The shield bar starts empty and fills as the shield reads its settings.
   shieldBar = 0.0f;
+  // It flies for nobody the player can side with: always shown as an enemy.
+  if (ObjectIndicator* i = indicator.get()) {
+    const Allegiance* a = GetComponent<Allegiance>();
+    i->SetUIEnemyWeapon(a ? a->faction : nullptr, shipData);
+  }
 }
 
 void Planet_Killer::OnInitialiseWeapon(const RaycastHit& hit) {
@@ -93,6 +102,10 @@ void Planet_Killer::Update() {
   if (destroyed) return;
   healthBar = Utilities::Ratio(currentHealth, maxHealth);
   if (Shield* s = shield.get()) shieldBar = Utilities::Ratio(s->shieldHP, s->maxHP);
+  if (ObjectIndicator* i = indicator.get()) {
+    if (engine::ui::Image* h = i->health.get()) h->fillAmount = healthBar;
+    if (engine::ui::Image* sh = i->shields.get()) sh->fillAmount = shieldBar;
+  }
   if (reachedDestination) return;
   pos = std::min(pos + engine::Time::deltaTime(), 1.0f);
   SetWarp(KillerClamp01(1.0f - 3.0f * pos));

@@ -19,6 +19,7 @@ class Collider2D;
 class Renderer;
 }  // namespace engine
 
+class ObjectIndicator;
 class Shield;
 
 namespace Quillon::AI {
@@ -54,6 +55,7 @@ class Planet_Killer : public Weapon {
   float currentHealth = 0.0f;
   glm::vec3 movePos{0.0f};
   engine::Ref<Shield> shield;
+  engine::Ref<ObjectIndicator> indicator;
   bool isMoving = false;
   float delayBeforeShooting = 1.0f;
   float remainingTimeA = 0.0f;

@@ -14,6 +14,7 @@
 #include "game/ai/AllegianceManager.h"
 #include "game/ai/Faction.h"
 #include "game/ai/FindNewRandomTarget.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/ai/Shield.h"
 #include "game/ai/ShipBrain.h"
 #include "game/ai/ShipData.h"
@@ -71,6 +72,7 @@ void Ship::Awake() {
   allegiance = GetComponent<Weapons::Allegiance>();
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
   _polygonCollider = GetComponent<engine::PolygonCollider2D>();
+  indicator = GetComponent<ObjectIndicator>();
   controlsOverriden = false;
   LookUp()[KeyOf(sceneObject())] = this;
   registered_ = true;
@@ -119,7 +121,10 @@ void Ship::ClearTargetSensor() {
   targetDetectedInSensorBeforeDisengage.Reset();
 }
 
-void Ship::UpdateIndicator() { ++indicatorRefreshes; }
+void Ship::UpdateIndicator() {
+  ++indicatorRefreshes;
+  if (ObjectIndicator* i = indicator.get()) i->UpdateFactionIcons();
+}
 
 float Ship::ShipLength() const {
   const engine::PolygonCollider2D* c = _polygonCollider.get();
@@ -157,6 +162,8 @@ bool Ship::InitialiseShip(AIManager* manager, const Faction* _faction) {
   // A ship recovered during a jump's cool-down would otherwise never jump again.
   teleported = false;
   transform().SetLocalScale(glm::vec3(data->scale));
+  // A pooled ship may come back for another faction and class: its marks follow.
+  if (ObjectIndicator* i = indicator.get()) i->SetUIDetails(this);
   UpdateIndicator();
   if (engine::SpriteRenderer* r = spriteRenderer.get()) r->sprite = data->shipSprite;
   if (engine::PolygonCollider2D* c = _polygonCollider.get()) c->SetPoints(data->polygonPoints);

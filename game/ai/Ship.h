@@ -23,6 +23,7 @@ class ParticleSystem;
 class Collider2D;
 }  // namespace engine
 
+class ObjectIndicator;
 class Poolable;
 class Shield;
 
@@ -65,6 +66,7 @@ class Ship : public AIStartPath {
   float lastSensorPing = -std::numeric_limits<float>::infinity();
   float alertStateTimer = 0.0f;
   engine::Ref<Shield> shield;
+  engine::Ref<ObjectIndicator> indicator;
   float reverseAmount = 0.0f;
   bool evasionToggle = false;
   float disengageTimeLeft = 0.0f;

@@ -14,6 +14,7 @@
 #include "game/ai/AllegianceManager.h"
 #include "game/ai/Battleship.h"
 #include "game/ai/FindNewRandomTarget.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/ai/Shield.h"
 #include "game/ai/ShipBrain.h"
 #include "game/ai/ShipAssets.h"
@@ -99,6 +100,7 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   ship->empSound = "emp_hit";
   ship->empDisableEffect = &content.empDisableEffect;
   root.AddComponent<ShipBrain>();
+  root.AddComponent<ObjectIndicator>();
 }
 
 void BuildExplosion(engine::SceneObject& r, bool large) {

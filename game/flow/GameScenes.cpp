@@ -215,13 +215,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   UI::AddPlatformServiceManagers();
   UI::BuildReviewDialog(*MakeCanvas("ReviewUI", 40));
   // Under the game's controls, so a ship behind a button never covers it.
-  MakeCanvas("ShipIndicatorUI", 2)->AddComponent<UI::ShipIndicators>();
-  {
-    SceneObject* panel = UI::Node("AlliancePanel", MakeCanvas("AllianceUI", 12), {1.0f, 1.0f}, {1.0f, 1.0f},
-                                  {-12.0f, -12.0f}, {UI::UIPopulateAlliances::kWidth, 40.0f});
-    UI::Panel(panel, glm::vec4(0.05f, 0.06f, 0.1f, 0.72f), 10.0f)->raycastTarget = false;
-    panel->AddComponent<UI::UIPopulateAlliances>();
-  }
+  UI::BuildShipIndicatorLayer(*MakeCanvas("ShipIndicatorUI", 2));
+  UI::BuildAlliancePanel(*MakeCanvas("AllianceUI", 12));
   UI::BuildPilotDisplay(*MakeCanvas("PilotUI", 13));
   auto* controller = SceneObject::Create("GameSceneController")->AddComponent<GameSceneController>();
   controller->defaultScene = opening ? &opening->tmpl : nullptr;

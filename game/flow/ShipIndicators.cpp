@@ -1,125 +1,78 @@
 #include "game/flow/ShipIndicators.h"
 
-#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ai/AllegianceManager.h"
-#include "game/ai/IndicatorMath.h"
-#include "game/ai/Shield.h"
-#include "game/ai/Ship.h"
-#include "game/ai/ShipData.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/flow/UiBuild.h"
-#include "game/foundation/Ratio.h"
-#include "game/foundation/ScenarioEvents.h"
-#include "game/settings/ColourController.h"
-#include "game/weapons/WeaponController.h"
+#include "game/foundation/Layers.h"
+#include "game/ui/UIIcons.h"
 
 namespace Quillon::UI {
 
 namespace {
 
-glm::vec4 IndicatorRelationColour(AI::Relation r) {
-  switch (r) {
-    case AI::Relation::Ally: return Core::ColourController::AllyColour();
-    case AI::Relation::Enemy: return Core::ColourController::EnemyColour();
-    default: return Core::ColourController::NeutralColour();
-  }
+engine::ui::Image* IndicatorPart(engine::SceneObject* parent, const char* name, const char* icon, glm::vec2 pos,
+                                 glm::vec2 size) {
+  engine::SceneObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  auto* img = o->AddComponent<engine::ui::Image>();
+  if (icon) img->sprite = UIIcons::Shared().Get(icon);
+  img->preserveAspect = true;
+  img->raycastTarget = false;
+  return img;
 }
 
-engine::ui::Image* IndicatorBar(engine::SceneObject* parent, float y, glm::vec4 colour) {
-  engine::SceneObject* back = Node("Bar", parent, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, y}, {ShipIndicators::kIconSize, 4.0f});
-  Panel(back, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 1.0f)->raycastTarget = false;
-  engine::SceneObject* fill = Node("Fill", back, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {ShipIndicators::kIconSize, 4.0f});
-  auto* img = Panel(fill, colour, 1.0f);
+engine::ui::Image* IndicatorFillBar(engine::SceneObject* parent, const char* name, float y, glm::vec4 colour) {
+  engine::SceneObject* o = Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, y}, {kIndicatorIconSize - 8.0f, 3.0f});
+  auto* img = Panel(o, colour, 1.5f);
   img->type = engine::ui::Image::Type::Filled;
   img->fillMethod = engine::ui::Image::FillMethod::Horizontal;
   img->raycastTarget = false;
   return img;
 }
 
+void RootRect(engine::SceneObject& root, float size) {
+  root.SetLayer(Layers::Interface);
+  auto* rt = root.AddComponent<engine::ui::RectTransform>();
+  rt->Place({0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(size));
+}
+
 }  // namespace
 
-void ShipIndicators::Awake() {
-  Utilities::ScenarioEvents::onSceneChangedE.Add([this] { DropEntries(); }, this);
+const engine::Template& IndicatorIconTemplate() {
+  static const engine::Template t{"IndicatorIcon", [](engine::SceneObject& root) {
+    RootRect(root, kIndicatorIconSize);
+    const float s = kIndicatorIconSize;
+    auto* parts = root.AddComponent<IndicatorIcon>();
+    parts->outline = IndicatorPart(&root, "Outline", "indicator_outline", {0.0f, 0.0f}, glm::vec2(s));
+    parts->factionCorner = IndicatorPart(&root, "FactionCorner", nullptr, {-s * 0.5f, s * 0.5f}, glm::vec2(s * 0.36f));
+    parts->shipType = IndicatorPart(&root, "ShipType", nullptr, {s * 0.5f, s * 0.5f}, glm::vec2(s * 0.36f));
+    parts->faction = IndicatorPart(&root, "Faction", nullptr, {0.0f, 0.0f}, glm::vec2(s * 0.55f));
+    parts->shields = IndicatorFillBar(&root, "Shields", -s * 0.5f - 4.0f, glm::vec4(0.45f, 0.8f, 1.0f, 1.0f));
+    parts->health = IndicatorFillBar(&root, "Health", -s * 0.5f - 9.0f, glm::vec4(0.55f, 1.0f, 0.55f, 1.0f));
+  }};
+  return t;
 }
 
-void ShipIndicators::OnDestroy() { Utilities::ScenarioEvents::onSceneChangedE.RemoveOwner(this); }
-
-void ShipIndicators::DropEntries() {
-  for (Entry& e : entries_) {
-    if (e.icon) engine::Destroy(e.icon.get());
-    if (e.arrow) engine::Destroy(e.arrow.get());
-  }
-  entries_.clear();
+const engine::Template& IndicatorArrowTemplate() {
+  static const engine::Template t{"IndicatorArrow", [](engine::SceneObject& root) {
+    RootRect(root, kIndicatorArrowSize);
+    auto* parts = root.AddComponent<IndicatorArrow>();
+    // The pointer sits ahead of the mark; turning the root aims both at the ship.
+    parts->pointer = IndicatorPart(&root, "Pointer", "indicator_arrow", {0.0f, kIndicatorArrowSize * 0.55f},
+                                   glm::vec2(kIndicatorArrowSize * 0.6f));
+    parts->faction = IndicatorPart(&root, "Faction", nullptr, {0.0f, 0.0f}, glm::vec2(kIndicatorArrowSize * 0.8f));
+  }};
+  return t;
 }
 
-ShipIndicators::Entry& ShipIndicators::EntryAt(size_t i) {
-  while (entries_.size() <= i) {
-    Entry e;
-    engine::SceneObject* icon = Node("ShipIcon", &sceneObject(), {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                     glm::vec2(kIconSize));
-    e.icon = icon;
-    // An open ring: the ship stays visible through it.
-    e.ring = Panel(icon, glm::vec4(1.0f), kIconSize * 0.5f);
-    e.ring->raycastTarget = false;
-    engine::SceneObject* hole = Node("Hole", icon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(kIconSize - 6.0f));
-    Panel(hole, glm::vec4(0.0f, 0.0f, 0.0f, 0.0f), (kIconSize - 6.0f) * 0.5f)->raycastTarget = false;
-    e.ring->colour.a = 0.0f;
-    e.shield = IndicatorBar(icon, -3.0f, glm::vec4(0.45f, 0.8f, 1.0f, 1.0f));
-    e.hull = IndicatorBar(icon, -9.0f, glm::vec4(0.9f, 0.95f, 0.9f, 1.0f));
-    engine::SceneObject* arrow = Node("ShipArrow", &sceneObject(), {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                      glm::vec2(kArrowSize));
-    e.arrow = arrow;
-    e.arrowImage = Panel(arrow, glm::vec4(1.0f), 4.0f);
-    e.arrowImage->raycastTarget = false;
-    entries_.push_back(e);
-  }
-  return entries_[i];
-}
-
-void ShipIndicators::LateUpdate() {
-  engine::Camera* cam = engine::Camera::main();
-  size_t used = 0;
-  iconsShown = arrowsShown = 0;
-  if (cam) {
-    const glm::vec2 centre(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f);
-    const AI::Ship* piloted = Weapons::WeaponController::_aiShip ? AI::Ship::Get(Weapons::WeaponController::_aiShip.get()) : nullptr;
-    const int viewer = piloted ? piloted->FactionID() : 0;
-    for (const auto& [key, ref] : AI::Ship::GetDictionary()) {
-      const AI::Ship* ship = ref.get();
-      if (!ship || !ship->sceneObject().activeInHierarchy() || ship->dead()) continue;
-      const int faction = ship->FactionID();
-      const float opinion =
-          faction == viewer ? 100.0f : ::AllegianceManager::CheckFactionOpinion(viewer, faction);
-      glm::vec4 colour = IndicatorRelationColour(AI::CheckOpinion(opinion));
-      Entry& e = EntryAt(used++);
-      const glm::vec3 world = ship->transform().position();
-      bool behind = false;
-      const glm::vec3 screen = cam->WorldToScreenPoint(world, &behind);
-      const glm::vec3 vp = cam->WorldToViewportPoint(world);
-      const bool inView = !behind && vp.x >= 0.0f && vp.x <= 1.0f && vp.y >= 0.0f && vp.y <= 1.0f;
-      e.icon->SetActive(inView);
-      e.arrow->SetActive(!inView);
-      if (inView) {
-        ++iconsShown;
-        if (auto* rt = e.icon->GetComponent<engine::ui::RectTransform>()) rt->SetScreenPosition(glm::vec2(screen));
-        e.ring->colour = glm::vec4(glm::vec3(colour), 0.45f);
-        const ::Shield* shield = ship->shield.get();
-        e.shield->fillAmount = shield ? Utilities::Ratio(shield->shieldHP, shield->maxHP) : 0.0f;
-        e.hull->fillAmount = ship->data ? Utilities::Ratio(ship->currentHealth, ship->data->maxHealth) : 0.0f;
-      } else {
-        ++arrowsShown;
-        const AI::EdgeArrow a = AI::PlaceEdgeArrow(glm::vec2(screen), centre, behind);
-        if (auto* rt = e.arrow->GetComponent<engine::ui::RectTransform>()) rt->SetScreenPosition(centre + a.offset);
-        e.arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, glm::degrees(a.angle) + 45.0f));
-        e.arrowImage->colour = colour;
-      }
-    }
-  }
-  for (size_t i = used; i < entries_.size(); ++i) {
-    if (entries_[i].icon) entries_[i].icon->SetActive(false);
-    if (entries_[i].arrow) entries_[i].arrow->SetActive(false);
-  }
+void BuildShipIndicatorLayer(engine::SceneObject& canvas) {
+  // Arrows first, so an icon near the rim draws over them.
+  engine::SceneObject* arrows = Node("IndicatorArrows", &canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  engine::SceneObject* icons = Node("IndicatorIcons", &canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  ObjectIndicator::iconTemplate = &IndicatorIconTemplate();
+  ObjectIndicator::arrowTemplate = &IndicatorArrowTemplate();
+  ObjectIndicator::iconParent = icons;
+  ObjectIndicator::arrowParent = arrows;
 }
 
 }  // namespace Quillon::UI

@@ -1,41 +1,18 @@
 #pragma once
-// Who is who on screen: an icon over every ship in view, coloured ally, neutral or enemy as the
-// viewer's faction sees it (the piloted ship's, else the player's), with its hull and shield
-// bars; an arrow on the screen's rim for each ship out of view. Each entry reads its own ship
-// every frame, so a take-over recolours every icon but never swaps ships between them.
-#include <vector>
-
+// Where ships' indicators live: the layer under the game's controls that holds every icon and
+// rim arrow, and the two templates they are made from. Each ship's ObjectIndicator makes its
+// own pair once and keeps it while the ship is pooled, so a busy sky allocates nothing.
 #include "engine/core/Core.h"
-
-namespace engine::ui {
-class Image;
-}
 
 namespace Quillon::UI {
 
-class ShipIndicators : public engine::Behaviour {
- public:
-  static constexpr float kIconSize = 30.0f;
-  static constexpr float kArrowSize = 18.0f;
+inline constexpr float kIndicatorIconSize = 52.0f;
+inline constexpr float kIndicatorArrowSize = 36.0f;
 
-  // Entries in use this frame, for tests and reports.
-  int iconsShown = 0;
-  int arrowsShown = 0;
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-  void LateUpdate() override;
-
- private:
-  struct Entry {
-    engine::Ref<engine::SceneObject> icon, arrow;
-    engine::Ref<engine::ui::Image> ring, hull, shield, arrowImage;
-  };
-  std::vector<Entry> entries_;
-  Entry& EntryAt(size_t i);
-  // A new scenario starts from no entries: the last one's crowd leaves nothing behind.
-  void DropEntries();
-};
+const engine::Template& IndicatorIconTemplate();
+const engine::Template& IndicatorArrowTemplate();
+// Makes the icon and arrow parents on `canvas` and publishes them, with the templates, to the
+// indicators made from now on.
+void BuildShipIndicatorLayer(engine::SceneObject& canvas);
 
 }  // namespace Quillon::UI

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Image.h"
+#include "game/ai/ObjectIndicator.h"
 #include "game/ai/Shield.h"
 #include "game/ai/Ship.h"
 #include "game/ai/ShipData.h"
@@ -14,15 +15,24 @@ namespace Quillon::UI {
 
 namespace {
 
+constexpr float kPilotBarBottom = 30.0f;
+constexpr float kPilotBarHeight = 140.0f;
+
 engine::ui::Image* PilotBar(engine::SceneObject* parent, const char* name, float x, glm::vec4 colour) {
-  engine::SceneObject* back = Node(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, {x, 8.0f}, {16.0f, 150.0f});
+  engine::SceneObject* back = Node(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, {x, kPilotBarBottom}, {16.0f, kPilotBarHeight});
   Panel(back, glm::vec4(0.0f, 0.0f, 0.0f, 0.6f), 5.0f)->raycastTarget = false;
-  engine::SceneObject* fill = Node("Fill", back, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {16.0f, 150.0f});
+  engine::SceneObject* fill = Node("Fill", back, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {16.0f, kPilotBarHeight});
   auto* img = Panel(fill, colour, 5.0f);
   img->type = engine::ui::Image::Type::Filled;
   img->fillMethod = engine::ui::Image::FillMethod::Vertical;
   img->raycastTarget = false;
   return img;
+}
+
+// A caption under a group of bars, `width` wide from `x`.
+void PilotCaption(engine::SceneObject* panel, const char* key, float x, float width) {
+  engine::SceneObject* o = Node("Caption", panel, {0.0f, 0.0f}, {0.0f, 0.0f}, {x, 4.0f}, {width, 24.0f});
+  LocalisedLabel(o, key, 13.0f, 0.0f, 24.0f)->raycastTarget = false;
 }
 
 }  // namespace
@@ -55,6 +65,9 @@ void UIShipIndicators::Update() {
   }
   if (display) display->SetActive(s.piloting);
   if (crosshair) crosshair->SetActive(s.piloting);
+  // Closing the display hands every indicator back to its own ship's view.
+  if (shown_ && !s.piloting) ObjectIndicator::onHideUIE.Raise();
+  shown_ = s.piloting;
   if (!s.piloting) return;
   const float dt = engine::Time::deltaTime();
   fillAmount += (s.speed * 0.5f - fillAmount) * std::clamp(2.0f * dt, 0.0f, 1.0f);
@@ -71,19 +84,25 @@ void UIShipIndicators::Update() {
 }
 
 UIShipIndicators* BuildPilotDisplay(engine::SceneObject& canvas) {
-  engine::SceneObject* panel = Node("PilotDisplay", &canvas, {0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {136.0f, 166.0f});
+  // Four groups of bars, each over its caption: speed (two bars), hull, shield, charge.
+  constexpr float kGroup = 62.0f;
+  engine::SceneObject* panel = Node("PilotDisplay", &canvas, {0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f},
+                                    {4.0f * kGroup + 8.0f, kPilotBarBottom + kPilotBarHeight + 8.0f});
   Panel(panel, glm::vec4(0.05f, 0.06f, 0.1f, 0.7f), 10.0f)->raycastTarget = false;
   auto* ui = canvas.AddComponent<UIShipIndicators>();
   ui->display = panel;
-  ui->speed[0] = PilotBar(panel, "Speed", 8.0f, glm::vec4(0.6f, 0.9f, 1.0f, 1.0f));
-  ui->speed[1] = PilotBar(panel, "Speed", 30.0f, glm::vec4(0.6f, 0.9f, 1.0f, 1.0f));
-  ui->hull = PilotBar(panel, "Hull", 60.0f, glm::vec4(0.9f, 0.95f, 0.9f, 1.0f));
-  ui->shield = PilotBar(panel, "Shield", 84.0f, glm::vec4(0.45f, 0.8f, 1.0f, 1.0f));
-  ui->chargeWeapon = PilotBar(panel, "Charge", 112.0f, glm::vec4(1.0f, 0.8f, 0.3f, 1.0f));
-  engine::SceneObject* cross = Node("Crosshair", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {28.0f, 28.0f});
-  Panel(cross, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f), 14.0f)->raycastTarget = false;
-  engine::SceneObject* dot = Node("Dot", cross, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {6.0f, 6.0f});
-  Panel(dot, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f), 3.0f)->raycastTarget = false;
+  const float x0 = 4.0f;
+  ui->speed[0] = PilotBar(panel, "Speed", x0 + kGroup * 0.5f - 19.0f, glm::vec4(0.6f, 0.9f, 1.0f, 1.0f));
+  ui->speed[1] = PilotBar(panel, "Speed", x0 + kGroup * 0.5f + 3.0f, glm::vec4(0.6f, 0.9f, 1.0f, 1.0f));
+  ui->hull = PilotBar(panel, "Hull", x0 + kGroup * 1.5f - 8.0f, glm::vec4(0.55f, 1.0f, 0.55f, 1.0f));
+  ui->shield = PilotBar(panel, "Shield", x0 + kGroup * 2.5f - 8.0f, glm::vec4(0.45f, 0.8f, 1.0f, 1.0f));
+  ui->chargeWeapon = PilotBar(panel, "Charge", x0 + kGroup * 3.5f - 8.0f, glm::vec4(1.0f, 0.8f, 0.3f, 1.0f));
+  PilotCaption(panel, "pilot.speed", x0, kGroup);
+  PilotCaption(panel, "pilot.hull", x0 + kGroup, kGroup);
+  PilotCaption(panel, "pilot.shield", x0 + 2.0f * kGroup, kGroup);
+  PilotCaption(panel, "pilot.charge", x0 + 3.0f * kGroup, kGroup);
+  engine::SceneObject* cross = Node("Crosshair", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 44.0f});
+  Icon(cross, "crosshair", {0.0f, 0.0f}, 44.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.75f))->raycastTarget = false;
   ui->crosshair = cross;
   panel->SetActive(false);
   cross->SetActive(false);

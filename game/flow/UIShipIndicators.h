@@ -37,6 +37,7 @@ class UIShipIndicators : public engine::Behaviour {
  private:
   static inline PilotDisplayState fed_;
   static inline bool hasFed_ = false;
+  bool shown_ = false;
 };
 
 // Builds the display on `canvas` (left edge, middle height; crosshair in the centre).

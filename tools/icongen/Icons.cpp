@@ -469,6 +469,39 @@ float FireSecondary(vec2 p) {
   return Union(missile, Arc(p, {0.0f, 0.0f}, 0.82f, kPi * 0.4f, kPi * 1.1f, 0.05f));
 }
 
+// Ship indicators: a hexagonal frame round the ship, the faction's corner tab, the rim arrow
+// (pointing up; the indicator turns it), the player's own mark and the piloting crosshair.
+float IndicatorOutline(vec2 p) {
+  std::vector<vec2> outer, inner;
+  for (int i = 0; i < 6; ++i) {
+    const vec2 dir = Rotate({0.0f, 1.0f}, static_cast<float>(i) * kPi / 3.0f);
+    outer.push_back(dir * 0.92f);
+    inner.push_back(dir * 0.8f);
+  }
+  return Subtract(Polygon(p, outer), Polygon(p, inner));
+}
+
+float IndicatorCorner(vec2 p) { return Polygon(p, {{-0.92f, 0.92f}, {-0.2f, 0.92f}, {-0.92f, 0.2f}}); }
+
+float IndicatorArrow(vec2 p) {
+  return Polygon(p, {{0.0f, 0.85f}, {0.7f, -0.45f}, {0.0f, -0.1f}, {-0.7f, -0.45f}});
+}
+
+float IndicatorPlayer(vec2 p) {
+  float d = Polygon(p, {{0.0f, 0.85f}, {0.6f, 0.0f}, {0.0f, -0.85f}, {-0.6f, 0.0f}});
+  d = Subtract(d, Polygon(p, {{0.0f, 0.6f}, {0.4f, 0.0f}, {0.0f, -0.6f}, {-0.4f, 0.0f}}));
+  return Union(d, Circle(p, {0.0f, 0.0f}, 0.16f));
+}
+
+float Crosshair(vec2 p) {
+  float d = Ring(p, {0.0f, 0.0f}, 0.62f, 0.05f);
+  for (int i = 0; i < 4; ++i) {
+    const vec2 dir = Rotate({1, 0}, i * kPi * 0.5f + kPi * 0.25f);
+    d = Union(d, Capsule(p, dir * 0.45f, dir * 0.88f, 0.05f));
+  }
+  return Union(d, Circle(p, {0.0f, 0.0f}, 0.07f));
+}
+
 }  // namespace
 
 const std::vector<IconShape>& AllIcons() {
@@ -538,6 +571,11 @@ const std::vector<IconShape>& AllIcons() {
       {"stick_node", StickNode},
       {"fire_primary", FirePrimary},
       {"fire_secondary", FireSecondary},
+      {"indicator_outline", IndicatorOutline},
+      {"indicator_corner", IndicatorCorner},
+      {"indicator_arrow", IndicatorArrow},
+      {"indicator_player", IndicatorPlayer},
+      {"crosshair", Crosshair},
   };
   return icons;
 }

@@ -9,6 +9,7 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/AllegianceManager.h"
 #include "game/ai/Faction.h"
 #include "game/content/ScenarioList.h"
 #include "game/flow/CreationPanel.h"
@@ -18,6 +19,8 @@
 #include "game/flow/GameScreenUI.h"
 #include "game/flow/LanguagePanel.h"
 #include "game/flow/SettingsPanel.h"
+#include "game/flow/UIPopulateAlliances.h"
+#include "game/flow/UIShipIndicators.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/LocalisationController.h"
 #include "game/ui/UIButtonLocalisation.h"
@@ -265,12 +268,16 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   for (const auto& e : ShippedScenarios()) scenarios.push_back(&e);
   BuildGameControls(screen, scenarios, scenarios.empty() ? nullptr : scenarios.front());
   Quillon::UI::BuildReviewDialog(*Quillon::UI::MakeCanvas("ReviewUI", 40));
+  Quillon::UI::BuildPilotDisplay(*Quillon::UI::MakeCanvas("PilotUI", 13));
+  // The alliance panel with the shipped factions: its title, names and states.
+  SceneObject::Create("Allegiances")->AddComponent<AllegianceManager>()->Initialise();
+  Quillon::UI::BuildAlliancePanel(*Quillon::UI::MakeCanvas("AllianceUI", 12));
   Quillon::Weapons::WeaponController::onRemoteWeaponUsedE.Raise();
   for (int i = 0; i < 30; ++i) h.engine->Step(1.0f / 60.0f);
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
                            "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
-                           "SignInButton", "AchievementsButton"}) {
+                           "SignInButton", "AchievementsButton", "PilotDisplay"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
     for (SceneObject* o : all)
