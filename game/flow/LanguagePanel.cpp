@@ -65,8 +65,8 @@ SceneObject* BuildLanguagePanel(SceneObject& canvas) {
   closeButton->panel = panel;
   closeButton->action = UIButtonPanel::Action::Close;
 
-  // Keys and the pad stay in the list while it is open.
-  panel->AddComponent<UIPanelFocus>()->firstSelected = close->GetComponent<Button>();
+  // Keys and the pad stay in the list while it is open; the current language takes the focus.
+  panel->AddComponent<UIPanelFocus>()->selectOnOpen = false;
   auto* escape = panel->AddComponent<EscapeKeyTriggerEvent>();
   escape->OnEscapeEvent = [p = engine::Ref<SceneObject>(panel)] {
     if (p) p->SetActive(false);

@@ -39,7 +39,7 @@ void UIPanelFocus::OnEnable() {
     s->navigable = false;
     fenced_.push_back(s);
   }
-  if (es) es->SetSelectedGameObject(first ? &first->sceneObject() : nullptr);
+  if (es && selectOnOpen) es->SetSelectedGameObject(first ? &first->sceneObject() : nullptr);
 }
 
 void UIPanelFocus::OnDisable() {

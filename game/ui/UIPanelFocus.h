@@ -17,6 +17,8 @@ namespace Quillon::UI {
 class UIPanelFocus : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Selectable> firstSelected;
+  // Off for a panel that picks its own entry a moment after it opens.
+  bool selectOnOpen = true;
 
   // True when a back press this frame should close this panel: it is the last one opened and
   // no panel has closed yet this frame.

@@ -269,7 +269,7 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   for (int i = 0; i < 30; ++i) h.engine->Step(1.0f / 60.0f);
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
-                           "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
+                           "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel", "GridColourPanel",
                            "SignInButton", "AchievementsButton"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
