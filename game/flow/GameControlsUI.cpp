@@ -175,8 +175,9 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   toMenu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   pause->SetActive(false);
 
-  // The settings screen over the pause overlay, the same as the menu's.
-  SettingsScreen settings = BuildSettingsScreen(*canvas);
+  // The settings screen, the same as the menu's, on a canvas of its own over every panel of
+  // the game screen (the alliances, the piloting display) and the pause overlay.
+  SettingsScreen settings = BuildSettingsScreen(*MakeCanvas("SettingsUI", 30));
   settingsToggle->panel = settings.panel;
   pauseSettings->panel = settings.panel;
   out.settingsPanel = settings.panel;

@@ -54,6 +54,20 @@ class UIButtonSettingsAction : public UIButton {
   }
 };
 
+// Shows the dimmed backdrop behind the panel exactly while the panel is open.
+class UISettingsBackdrop : public engine::Behaviour {
+ public:
+  engine::Ref<SceneObject> backdrop;
+
+ protected:
+  void OnEnable() override {
+    if (backdrop) backdrop->SetActive(true);
+  }
+  void OnDisable() override {
+    if (backdrop) backdrop->SetActive(false);
+  }
+};
+
 // Lays the rows out in two columns on a wide canvas and in one on an upright one, again
 // whenever the window turns.
 class UISettingsLayout : public engine::Behaviour {
@@ -223,16 +237,16 @@ SceneObject* GridPanel(SceneObject& canvas, Image* swatch, ColourPicker*& picker
 
 SettingsScreen BuildSettingsScreen(SceneObject& canvas) {
   SettingsScreen out;
-  // The panel is a frame without a picture: a dimmed backdrop that catches stray presses,
-  // then the box, then the rows over both.
+  // A dimmed backdrop over the whole screen catches stray presses while the panel is open.
+  SceneObject* backdrop = Node("SettingsBackdrop", &canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  backdrop->GetComponent<RectTransform>()->Stretch();
+  Panel(backdrop, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
+  backdrop->SetActive(false);
   SceneObject* panel = Node("SettingsPanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 480.0f});
   panel->SetActive(false);
   out.panel = panel;
-  SceneObject* backdrop = Node("Backdrop", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {6000.0f, 6000.0f});
-  Panel(backdrop, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
-  SceneObject* box = Node("Box", panel, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  box->GetComponent<RectTransform>()->Stretch();
-  Panel(box, Palette::modalPanel, 24.0f);
+  Panel(panel, Palette::modalPanel, 24.0f);
+  panel->AddComponent<UISettingsBackdrop>()->backdrop = backdrop;
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {kSettingsRowWidth, 48.0f});
   LocalisedLabel(title, "settings.title", 30.0f, 0.0f, 48.0f);
 

@@ -29,20 +29,34 @@ void UIPanelFocus::OnEnable() {
   EventSystem* es = EventSystem::current();
   opener_ = es ? es->currentSelectedGameObject() : nullptr;
   fenced_.clear();
-  Selectable* first = firstSelected.get();
   for (Selectable* s : Selectable::allSelectables()) {
-    if (Contains(&s->sceneObject())) {
-      if (!first && s->navigable && s->IsInteractable()) first = s;
-      continue;
-    }
-    if (!s->navigable) continue;
+    if (Contains(&s->sceneObject()) || !s->navigable) continue;
     s->navigable = false;
     fenced_.push_back(s);
   }
-  if (es && selectOnOpen) es->SetSelectedGameObject(first ? &first->sceneObject() : nullptr);
+  // The entries inside wake after this component: the focus moves on the panel's first frame.
+  selectPending_ = selectOnOpen;
+}
+
+void UIPanelFocus::Update() {
+  if (!selectPending_) return;
+  selectPending_ = false;
+  EventSystem* es = EventSystem::current();
+  if (!es) return;
+  // The player may already have moved into the panel by then.
+  if (engine::SceneObject* now = es->currentSelectedGameObject(); now && Contains(now)) return;
+  Selectable* first = firstSelected.get();
+  if (!first || !first->sceneObject().activeInHierarchy())
+    for (Selectable* s : Selectable::allSelectables())
+      if (Contains(&s->sceneObject()) && s->navigable && s->IsInteractable()) {
+        first = s;
+        break;
+      }
+  es->SetSelectedGameObject(first ? &first->sceneObject() : nullptr);
 }
 
 void UIPanelFocus::OnDisable() {
+  selectPending_ = false;
   std::erase_if(open_, [this](const engine::Ref<UIPanelFocus>& p) { return !p || p.get() == this; });
   lastCloseFrame_ = engine::Time::frameCount();
   for (const engine::Ref<Selectable>& s : fenced_)

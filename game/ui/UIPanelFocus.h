@@ -29,8 +29,10 @@ class UIPanelFocus : public engine::Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
+  bool selectPending_ = false;
   static inline std::vector<engine::Ref<UIPanelFocus>> open_;
   static inline uint64_t lastCloseFrame_ = ~uint64_t{0};
   std::vector<engine::Ref<engine::ui::Selectable>> fenced_;
