@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -283,3 +285,53 @@ TEST_F(MusicTest, TheLevelHeardAfterAFadeInIsTheSlidersLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps until `done` holds, for at most `seconds` of wall-clock time: decodes run on their own.
+template <class F>
+bool StepUntilWallClock(engine::Engine& e, F done, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+    e.Step(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The generated tracks, decoded off the frame: the call that starts a track returns before the
+// decode is done, the track plays a few frames later, and a scene change meanwhile drops it.
+TEST_F(MusicTest, TrackFilesDecodeOffTheFrameAndASceneChangeDropsADecodeUnderWay) {
+  Build();
+  MusicLibrary::Reset();  // the files, not the provided tones
+  MusicLibrary::SetDirectory(std::filesystem::path(VC_BINARY_DIR) / "generated" / "music");
+  if (MusicLibrary::FileFor("menu_drift").empty()) GTEST_SKIP() << "the generated music is missing";
+  music_->_mainMenuMusics = {{"menu_drift"}, {"menu_harbour"}};
+  music_->_gameMusics = {{"game_dust"}};
+
+  music_->OnSceneLoaded(MusicScene::Menu);
+  EXPECT_TRUE(music_->loading()) << "a three-minute file is not decoded within the call";
+  EXPECT_FALSE(Source().isPlaying());
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return Source().isPlaying(); }, 30.0));
+  EXPECT_FALSE(music_->loading());
+  EXPECT_TRUE(music_->currentTrack() == "menu_drift" || music_->currentTrack() == "menu_harbour") << music_->currentTrack();
+  EXPECT_TRUE(music_->scheduled());
+  ASSERT_NE(Source().clip, nullptr);
+  EXPECT_GT(Source().clip->length(), 60.0f);
+
+  // Loading the game scene while its track decodes: the fade-out runs, the decode is dropped
+  // and nothing starts until the game scene is active.
+  music_->OnSceneLoaded(MusicScene::Menu);
+  ASSERT_TRUE(music_->loading());
+  music_->OnSceneLoading(MusicScene::Game);
+  EXPECT_FALSE(music_->loading());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 20; ++i) engine_->Step(0.016f);
+  EXPECT_FALSE(music_->scheduled());
+  music_->OnSceneLoaded(MusicScene::Game);
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return music_->scheduled(); }, 30.0));
+  EXPECT_EQ(music_->currentTrack(), "game_dust");
+}
