@@ -180,10 +180,13 @@ TEST_F(MenuPad, EveryRowOfTheSettingsIsReachedAndNothingBehindIt) {
   Pad(R"({"frame": 0, "type": "touchdown")" + at + R"(, {"frame": 2, "type": "touchup")" + at, 4);
   EXPECT_TRUE(sw->GetComponent<Quillon::UI::UISwitchPreference>()->isOn());
 
-  // B: the grid's picker first, then the settings, then the focus is back on the menu.
+  // The tap left the focus on the switch. Up to the grid's reset, left to its colour.
+  ASSERT_EQ(Focus(), "ReducedMotionSwitch");
   Pad(Press(0, "DPadUp"), 2);
-  for (int i = 0; i < 8 && Focus() != "GridColourButton"; ++i) Pad(Press(0, "DPadRight"), 2);
+  EXPECT_EQ(Focus(), "GridResetButton");
+  Pad(Press(0, "DPadLeft"), 2);
   ASSERT_EQ(Focus(), "GridColourButton");
+  // B: the grid's picker first, then the settings, then the focus is back on the menu.
   Pad(Press(0, "A"), 45);
   ASSERT_TRUE(Open("GridColourPanel"));
   EXPECT_EQ(Focus(), "GridCloseButton");
