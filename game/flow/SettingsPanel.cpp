@@ -91,8 +91,18 @@ class UISettingsLayout : public engine::Behaviour {
       const float x = columns == 1 ? 0.0f : (column == 0 ? -1.0f : 1.0f) * (kSettingsRowWidth + 40.0f) * 0.5f;
       r->anchoredPosition = {x, -(kSettingsTop + kSettingsRowStep * static_cast<float>(line) + kSettingsRow * 0.5f)};
     }
-    // An upright phone has the room for a larger picker.
-    if (RectTransform* g = gridPanel.get()) g->sceneObject().transform().SetLocalScale(glm::vec3(upright ? 1.4f : 1.0f));
+    // The picker leaves the grid's rows in sight, so the swatch and the slider read beside it:
+    // over the left column on a wide canvas, over the upper rows (and larger) on an upright one.
+    if (RectTransform* g = gridPanel.get()) {
+      const float scale = upright ? 1.2f : 1.0f;
+      g->sceneObject().transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+      if (upright) {
+        const float gridRowTop = height * 0.5f - (kSettingsTop + kSettingsRowStep * 5.0f);
+        g->anchoredPosition = {0.0f, gridRowTop + 14.0f + g->sizeDelta.y * scale * 0.5f};
+      } else {
+        g->anchoredPosition = {-(kSettingsRowWidth + 40.0f) * 0.5f, 0.0f};
+      }
+    }
   }
 
  protected:
