@@ -229,6 +229,15 @@ TEST_F(SettingsSession, TheSwitchesTheGridAndTheQualityComeBackInASecondProcess)
   EXPECT_TRUE(ReducedMotionShowsOn());
   EXPECT_EQ(engine::Preferences::Shared().GetInt("ReducedMotion", -1), 1);
 
+  // The reset puts the grid's defaults back, on the screen, in the shader and in the store.
+  Click(Child(Child(Find("SettingsPanel"), "GridIntensity"), "Slider"), {0.8f, 0.5f});
+  EXPECT_NEAR(SliderOf("GridIntensity")->value(), 0.8f, 0.06f);
+  Click(Find("GridResetButton"));
+  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), SetGrid::instance->gridAlpha);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), SetGrid::instance->gridAlpha);
+  EXPECT_FLOAT_EQ(engine::Preferences::Shared().GetFloat("GridAlpha", -1.0f), SetGrid::instance->gridAlpha);
+  EXPECT_EQ(Swatch(), SetGrid::instance->gridColour);
+
   // The grid's colour from the picker: the grid shows it at once; Escape closes the picker only.
   Click(Find("GridColourButton"));
   ASSERT_TRUE(Open("GridColourPanel"));
