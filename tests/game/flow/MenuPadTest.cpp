@@ -18,7 +18,9 @@
 #include "engine/ui/Slider.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/SceneController.h"
+#include "game/ui/ColourPicker.h"
 #include "game/ui/UISwitchPreference.h"
+#include "engine/render/Shader.h"
 
 namespace {
 
@@ -190,6 +192,21 @@ TEST_F(MenuPad, EveryRowOfTheSettingsIsReachedAndNothingBehindIt) {
   Pad(Press(0, "A"), 45);
   ASSERT_TRUE(Open("GridColourPanel"));
   EXPECT_EQ(Focus(), "GridCloseButton");
+  // Up through the presets to the hue bar, whose moves along it step the hue; up again to the
+  // square, where they step saturation and value. The grid takes each step at once.
+  auto* picker = app->engine().Find("ColourPicker")->GetComponent<Quillon::UI::ColourPicker>();
+  for (int i = 0; i < 4 && Focus() != "Hue"; ++i) Pad(Press(0, "DPadUp"), 2);
+  ASSERT_EQ(Focus(), "Hue");
+  const glm::vec3 before = picker->HSV;
+  Pad(Press(0, "DPadLeft"), 2);
+  EXPECT_NEAR(picker->HSV.x, before.x - Quillon::UI::UIColourPickerKeys::kStep, 1e-4f);
+  EXPECT_EQ(engine::Shader::GetGlobalColour("_Grid_Colour"), picker->PickedColour());
+  Pad(Press(0, "DPadUp"), 2);
+  ASSERT_EQ(Focus(), "SaturationValue");
+  Pad(Press(0, "DPadDown"), 2);
+  EXPECT_NEAR(picker->HSV.z, before.z - Quillon::UI::UIColourPickerKeys::kStep, 1e-4f);
+  EXPECT_EQ(Focus(), "SaturationValue") << "a step inside the square keeps the focus there";
+  EXPECT_EQ(engine::Shader::GetGlobalColour("_Grid_Colour"), picker->PickedColour());
   Pad(Press(0, "B"), 45);
   EXPECT_FALSE(Open("GridColourPanel"));
   EXPECT_TRUE(Open("SettingsPanel"));
