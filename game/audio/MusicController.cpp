@@ -39,6 +39,7 @@ void MusicController::OnSceneLoading(MusicScene) {
 
 void MusicController::CancelSchedule() {
   decode_.Drop();
+  ahead_.Drop();
   scheduled_ = false;
   fadeOutStarted_ = false;
 }
@@ -96,7 +97,11 @@ void MusicController::ContinuePlayMusic() {
       }
       MusicTrack track = std::move(_playList.front());
       _playList.pop_front();
-      decode_.Start(std::move(track.trackName), decodeInBackground);
+      if (ahead_.busy() && ahead_.track() == track.trackName)
+        decode_.TakeOver(ahead_);
+      else
+        decode_.Start(std::move(track.trackName), decodeInBackground);
+      ahead_.Drop();
     }
     const std::string trackName = decode_.track();
     std::shared_ptr<engine::AudioClip> clip;
@@ -134,6 +139,7 @@ void MusicController::StartTrack(std::shared_ptr<engine::AudioClip> clip, const 
 
 void MusicController::OnDestroy() {
   decode_.Drop();
+  ahead_.Drop();
   Singleton::OnDestroy();
 }
 
@@ -189,6 +195,9 @@ void MusicController::Update() {
   }
   if (s->isPaused()) return;
   const bool ended = !s->isPlaying();
+  if (!ended && decodeInBackground && !ahead_.busy() && !_playList.empty() &&
+      s->time() >= trackLength_ - kDecodeAhead)
+    ahead_.Start(_playList.front().trackName, true);
   if (!fadeOutStarted_ && (ended || s->time() >= trackLength_ - _fadeTimer)) {
     fadeOutStarted_ = true;
     FadeOutMusic();

@@ -16,7 +16,8 @@
 //
 // A track's file is decoded on a thread of its own and starts on the first frame after the
 // decode is done, so starting a track never stalls a frame; a clip already in memory starts at
-// once.
+// once. The next track of the queue is decoded ahead during the last `kDecodeAhead` seconds of
+// the current one, so it follows without a gap.
 #include <deque>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class MusicController : public Utilities::Singleton<MusicController> {
   // After the sound controller, whose music source it plays on.
   static constexpr int executionOrder = -70;
   static constexpr const char* kMusicParameter = "musicVol";
+  static constexpr float kDecodeAhead = 15.0f;
 
   std::vector<MusicTrack> _mainMenuMusics;
   std::vector<MusicTrack> _gameMusics;
@@ -78,6 +80,8 @@ class MusicController : public Utilities::Singleton<MusicController> {
   bool fading() const { return fade_.active; }
   // A track is being decoded and will start once it is ready.
   bool loading() const { return decode_.busy(); }
+  // The track decoded ahead of its turn, or empty.
+  const std::string& decodingAhead() const { return ahead_.track(); }
   const std::string& currentTrack() const { return currentTrack_; }
   MusicScene scene() const { return scene_; }
 
@@ -108,6 +112,7 @@ class MusicController : public Utilities::Singleton<MusicController> {
 
   Fade fade_;
   MusicDecode decode_;
+  MusicDecode ahead_;
   // Whether this round of PlayMusic has already shuffled the list again, so a list with nothing
   // playable ends instead of spinning.
   bool refilled_ = false;

@@ -120,6 +120,15 @@ void MusicDecode::Drop() {
   track_.clear();
 }
 
+void MusicDecode::TakeOver(MusicDecode& other) {
+  Drop();
+  state_ = std::move(other.state_);
+  track_ = std::move(other.track_);
+  other.Drop();
+  for (Worker& w : other.workers_) workers_.push_back(std::move(w));
+  other.workers_.clear();
+}
+
 bool MusicDecode::Take(std::shared_ptr<engine::AudioClip>& clip) {
   if (!state_) return false;
   {

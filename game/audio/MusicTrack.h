@@ -63,6 +63,8 @@ class MusicDecode {
   void Start(std::string trackName, bool background = true);
   // Forgets the current decode.
   void Drop();
+  // Takes over `other`'s decode (and its threads), dropping this one's.
+  void TakeOver(MusicDecode& other);
   bool busy() const { return state_ != nullptr; }
   const std::string& track() const { return track_; }
   // True once the decode has finished; `clip` then receives the result (none for a failure)
