@@ -152,8 +152,10 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   out.hideButton = &hideButton->sceneObject();
   auto* hideGroup = hideButton->sceneObject().AddComponent<CanvasGroup>();
 
-  // The pause overlay over everything but the cover.
-  SceneObject* pause = Node("PauseOverlay", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  // The pause overlay and the settings screen share a canvas over every panel of the game
+  // screen (the alliances, the piloting display), under the cover only.
+  SceneObject* modalCanvas = MakeCanvas("SettingsUI", 30);
+  SceneObject* pause = Node("PauseOverlay", modalCanvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   pause->GetComponent<RectTransform>()->Stretch();
   Panel(pause, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 0.0f);
   SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 322.0f});
@@ -175,9 +177,8 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   toMenu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   pause->SetActive(false);
 
-  // The settings screen, the same as the menu's, on a canvas of its own over every panel of
-  // the game screen (the alliances, the piloting display) and the pause overlay.
-  SettingsScreen settings = BuildSettingsScreen(*MakeCanvas("SettingsUI", 30));
+  // The settings screen, the same as the menu's, over the pause overlay.
+  SettingsScreen settings = BuildSettingsScreen(*modalCanvas);
   settingsToggle->panel = settings.panel;
   pauseSettings->panel = settings.panel;
   out.settingsPanel = settings.panel;
