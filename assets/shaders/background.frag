@@ -2,8 +2,12 @@
 // _ZoomScale its orthographic size: far layers follow both less than near ones, so the field
 // seems deep. _SpaceColour1..3 tint the nebula (alpha 0 keeps the built-in palette) and
 // _SpaceOffset moves it. _BorderSize is the play area's radius: the border ring is drawn there
-// and space beyond it is dimmed (0 draws no ring).
+// and space beyond it is dimmed (0 draws no ring). _Grid_Colour and _Grid_Intensity are the
+// player's grid: lines every 10 units with a stronger one every 50, thinning out as the view
+// zooms away so they never turn into a wash (intensity 0 or a colour of alpha 0 hides it).
 uniform vec4 _MoveAmount;
+uniform vec4 _Grid_Colour;
+uniform float _Grid_Intensity;
 uniform vec4 _SpaceOffset;
 uniform float _BorderSize;
 uniform float _ZoomScale;
@@ -66,6 +70,16 @@ float Stars(vec2 p, float cell, float density, float size, float twinkleSeed) {
   return light;
 }
 
+// Anti-aliased lines of a square grid of `cell` units, fading out once a cell is under a few pixels.
+float GridLines(vec2 p, float cell) {
+  vec2 g = p / cell;
+  vec2 w = max(fwidth(g), vec2(1e-5));
+  vec2 d = abs(fract(g - 0.5) - 0.5) / w;
+  float line = 1.0 - min(min(d.x, d.y), 1.0);
+  float visible = 1.0 - smoothstep(0.08, 0.25, max(w.x, w.y));
+  return line * visible;
+}
+
 vec3 Palette(vec4 chosen, vec3 fallback) { return chosen.a > 0.0 ? chosen.rgb : fallback; }
 
 void main() {
@@ -96,6 +110,12 @@ void main() {
   }
   vec3 starColour = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), Hash12(floor(v_World)));
   colour += starColour * stars;
+
+  float gridStrength = clamp(_Grid_Intensity, 0.0, 1.0) * clamp(_Grid_Colour.a, 0.0, 1.0);
+  if (gridStrength > 0.0) {
+    float grid = max(GridLines(v_World, 10.0) * 0.55, GridLines(v_World, 50.0));
+    colour += _Grid_Colour.rgb * grid * gridStrength * 0.6;
+  }
 
   if (_BorderSize > 0.0) {
     float r = length(v_World);

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
 #include "game/settings/SaveGame.h"
 #include "game/audio/AudioSoundBank.h"
@@ -36,6 +37,8 @@ engine::AudioMixer* AudioController::mixer() const {
 }
 
 void AudioController::SetUpMixer(engine::AudioMixer& m) {
+  float master = 0.0f;
+  if (!m.GetFloat(kMasterParameter, master)) m.ExposeVolume(kMasterParameter, 0);
   if (m.FindGroup("SFX") >= 0) return;
   const engine::MixerGroupId sfx = m.CreateGroup("SFX");
   const engine::MixerGroupId menu = m.CreateGroup("MenuSFX");
@@ -114,6 +117,22 @@ void AudioController::Start() {
       if (engine::AudioListener* l = s->activeListener()) _camera = &l->sceneObject();
   SetSoundEffectsVolume(SaveGame::GetSfxVolume());
   SetMusicVolume(SaveGame::GetMusicVolume());
+  engine::Preferences& prefs = engine::Preferences::Shared();
+  if (!prefs.HasKey(kSoundEnabledKey)) prefs.SetInt(kSoundEnabledKey, 1);
+  SetSoundEnabled(SoundEnabled());
+}
+
+bool AudioController::SoundEnabled() {
+  const engine::Preferences& prefs = engine::Preferences::Shared();
+  return !prefs.HasKey(kSoundEnabledKey) || prefs.GetInt(kSoundEnabledKey, 0) == 1;
+}
+
+void AudioController::SetSoundEnabled(bool on) {
+  if (engine::AudioMixer* m = mixer()) m->SetFloat(kMasterParameter, on ? 0.0f : VolumeToDecibels(kMinimumVolume));
+  engine::Preferences& prefs = engine::Preferences::Shared();
+  const bool changed = !prefs.HasKey(kSoundEnabledKey) || prefs.GetInt(kSoundEnabledKey, 0) != (on ? 1 : 0);
+  prefs.SetInt(kSoundEnabledKey, on ? 1 : 0);
+  if (changed && !prefs.Save()) engine::Log::Warn("the sound switch was not saved");
 }
 
 

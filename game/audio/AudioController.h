@@ -78,6 +78,15 @@ class AudioController : public Quillon::Utilities::Singleton<AudioController> {
   void PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume, bool playSoundIfAudioNotPlaying);
   void PlayButtonSound();
 
+  // The sound switch ("enableSound", 1 = on): off silences every channel through the master
+  // level ("masterVol") and leaves the volumes as they were. A store that has never held it
+  // reads as on, so a first start is not silent.
+  static constexpr const char* kSoundEnabledKey = "enableSound";
+  static constexpr const char* kMasterParameter = "masterVol";
+  static bool SoundEnabled();
+  void SetSoundEnabled(bool on);
+  void ToggleSound() { SetSoundEnabled(!SoundEnabled()); }
+
   // Apply and store a linear volume.
   void SetSoundEffectsVolume(float volume);
   void SetMusicVolume(float volume);

@@ -38,6 +38,8 @@ void MusicController::OnSceneLoading(MusicScene) {
 }
 
 void MusicController::CancelSchedule() {
+  decode_.Drop();
+  ahead_.Drop();
   scheduled_ = false;
   fadeOutStarted_ = false;
 }
@@ -67,6 +69,7 @@ void MusicController::AddRandomPlayList(const std::vector<MusicTrack>& playList)
 
 void MusicController::StopMusic() {
   CancelSchedule();
+  decode_.Drop();
   currentTrack_.clear();
   if (engine::AudioSource* s = Source()) {
     s->Stop();
@@ -75,44 +78,69 @@ void MusicController::StopMusic() {
 }
 
 void MusicController::PlayMusic() {
-  engine::AudioSource* source = Source();
-  if (!source) return;
-  // Each track of the queue and of one fresh shuffle is tried at most once, so a list with
-  // nothing playable ends here instead of spinning.
-  bool refilled = false;
+  if (!Source()) return;
+  // A track still decoding is dropped: this call asks for the next one.
+  decode_.Drop();
+  refilled_ = false;
+  ContinuePlayMusic();
+}
+
+void MusicController::ContinuePlayMusic() {
+  // Each track of the queue and of one fresh shuffle is tried at most once.
   for (;;) {
-    if (_playList.empty()) {
-      if (refilled) break;
-      AddScenePlayList(scene_);
-      refilled = true;
-      if (_playList.empty()) break;
+    if (!decode_.busy()) {
+      if (_playList.empty()) {
+        if (refilled_) break;
+        AddScenePlayList(scene_);
+        refilled_ = true;
+        if (_playList.empty()) break;
+      }
+      MusicTrack track = std::move(_playList.front());
+      _playList.pop_front();
+      if (ahead_.busy() && ahead_.track() == track.trackName)
+        decode_.TakeOver(ahead_);
+      else
+        decode_.Start(std::move(track.trackName), decodeInBackground);
+      ahead_.Drop();
     }
-    MusicTrack track = std::move(_playList.front());
-    _playList.pop_front();
-    std::shared_ptr<engine::AudioClip> clip = MusicLibrary::Load(track.trackName);
+    const std::string trackName = decode_.track();
+    std::shared_ptr<engine::AudioClip> clip;
+    if (!decode_.Take(clip)) return;  // still decoding: Update looks again next frame
     if (!clip) {
-      engine::Log::Warn("Music track 'Music/{}' has no clip; skipped", track.trackName);
+      engine::Log::Warn("Music track 'Music/{}' has no clip; skipped", trackName);
       continue;
     }
     if (!(clip->length() > _fadeTimer)) {
-      engine::Log::Warn("Music track 'Music/{}' lasts {:.2f} s, no longer than its {:.2f} s fade; skipped",
-                        track.trackName, clip->length(), _fadeTimer);
+      engine::Log::Warn("Music track 'Music/{}' lasts {:.2f} s, no longer than its {:.2f} s fade; skipped", trackName,
+                        clip->length(), _fadeTimer);
       continue;
     }
-    engine::Log::Debug("track loaded {} ({:.1f} s, {} Hz, {} channels)", clip->name(), clip->length(),
-                       clip->frequency(), clip->channels());
-    trackLength_ = clip->length();
-    currentTrack_ = track.trackName;
-    source->clip = std::move(clip);
-    source->loop = false;
-    source->Play();
-    FadeInMusic();
-    scheduled_ = true;
-    fadeOutStarted_ = false;
+    StartTrack(std::move(clip), trackName);
     return;
   }
   engine::Log::Warn("No playable music for this scene; silent until the next scene change");
   StopMusic();
+}
+
+void MusicController::StartTrack(std::shared_ptr<engine::AudioClip> clip, const std::string& trackName) {
+  engine::AudioSource* source = Source();
+  if (!source) return;
+  engine::Log::Debug("track loaded {} ({:.1f} s, {} Hz, {} channels)", clip->name(), clip->length(), clip->frequency(),
+                     clip->channels());
+  trackLength_ = clip->length();
+  currentTrack_ = trackName;
+  source->clip = std::move(clip);
+  source->loop = false;
+  source->Play();
+  FadeInMusic();
+  scheduled_ = true;
+  fadeOutStarted_ = false;
+}
+
+void MusicController::OnDestroy() {
+  decode_.Drop();
+  ahead_.Drop();
+  Singleton::OnDestroy();
 }
 
 void MusicController::FadeInMusic() {
@@ -158,6 +186,7 @@ void MusicController::StepFade() {
 
 void MusicController::Update() {
   StepFade();
+  if (decode_.busy()) ContinuePlayMusic();
   if (!scheduled_) return;
   engine::AudioSource* s = Source();
   if (!s) {
@@ -166,6 +195,9 @@ void MusicController::Update() {
   }
   if (s->isPaused()) return;
   const bool ended = !s->isPlaying();
+  if (!ended && decodeInBackground && !ahead_.busy() && !_playList.empty() &&
+      s->time() >= trackLength_ - kDecodeAhead)
+    ahead_.Start(_playList.front().trackName, true);
   if (!fadeOutStarted_ && (ended || s->time() >= trackLength_ - _fadeTimer)) {
     fadeOutStarted_ = true;
     FadeOutMusic();

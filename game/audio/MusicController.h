@@ -13,6 +13,11 @@
 // Tracks that cannot be played (no clip, or one no longer than a fade) are skipped with a line
 // in the log; when none of the scene's list can be played the music stays silent until the
 // next scene event.
+//
+// A track's file is decoded on a thread of its own and starts on the first frame after the
+// decode is done, so starting a track never stalls a frame; a clip already in memory starts at
+// once. The next track of the queue is decoded ahead during the last `kDecodeAhead` seconds of
+// the current one, so it follows without a gap.
 #include <deque>
 #include <string>
 #include <vector>
@@ -37,11 +42,14 @@ class MusicController : public Utilities::Singleton<MusicController> {
   // After the sound controller, whose music source it plays on.
   static constexpr int executionOrder = -70;
   static constexpr const char* kMusicParameter = "musicVol";
+  static constexpr float kDecodeAhead = 15.0f;
 
   std::vector<MusicTrack> _mainMenuMusics;
   std::vector<MusicTrack> _gameMusics;
   float _fadeTimer = 1.0f;
   bool _playMainMenuMusicsOnLoad = false;
+  // Off decodes on the calling frame (benchmarks compare the two).
+  bool decodeInBackground = true;
 
   std::deque<MusicTrack> _playList;
   std::vector<int> _indexList;
@@ -70,6 +78,10 @@ class MusicController : public Utilities::Singleton<MusicController> {
   bool scheduled() const { return scheduled_; }
   bool fadeOutStarted() const { return fadeOutStarted_; }
   bool fading() const { return fade_.active; }
+  // A track is being decoded and will start once it is ready.
+  bool loading() const { return decode_.busy(); }
+  // The track decoded ahead of its turn, or empty.
+  const std::string& decodingAhead() const { return ahead_.track(); }
   const std::string& currentTrack() const { return currentTrack_; }
   MusicScene scene() const { return scene_; }
 
@@ -93,8 +105,17 @@ class MusicController : public Utilities::Singleton<MusicController> {
   engine::AudioSource* Source() const;
   void StepFade();
   void StopMusic();
+  // Works through the queue until a track plays, a decode is under way or nothing is left.
+  void ContinuePlayMusic();
+  void StartTrack(std::shared_ptr<engine::AudioClip> clip, const std::string& trackName);
+  void OnDestroy() override;
 
   Fade fade_;
+  MusicDecode decode_;
+  MusicDecode ahead_;
+  // Whether this round of PlayMusic has already shuffled the list again, so a list with nothing
+  // playable ends instead of spinning.
+  bool refilled_ = false;
   bool scheduled_ = false;
   bool fadeOutStarted_ = false;
   float trackLength_ = 0.0f;

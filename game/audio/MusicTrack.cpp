@@ -64,17 +64,92 @@ MusicPlayLists ShippedMusicPlayLists() {
   return LoadMusicPlayLists(engine::Paths::AssetsDirectory() / "audio" / "music.json");
 }
 
-std::shared_ptr<engine::AudioClip> MusicLibrary::Load(std::string_view trackName) {
+std::shared_ptr<engine::AudioClip> MusicLibrary::Provided(std::string_view trackName) {
   Library& l = Shared();
-  if (auto it = l.provided.find(trackName); it != l.provided.end()) return it->second;
+  auto it = l.provided.find(trackName);
+  return it == l.provided.end() ? nullptr : it->second;
+}
+
+std::filesystem::path MusicLibrary::FileFor(std::string_view trackName) {
+  Library& l = Shared();
   if (trackName.empty() || trackName.find('/') != std::string_view::npos ||
       trackName.find('\\') != std::string_view::npos || trackName.find("..") != std::string_view::npos)
-    return nullptr;
+    return {};
   if (!l.directorySet) l.directory = engine::Paths::GeneratedDirectory(VC_BINARY_DIR) / "music";
-  const std::filesystem::path path = l.directory / (std::string(trackName) + ".ogg");
+  std::filesystem::path path = l.directory / (std::string(trackName) + ".ogg");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  return engine::AudioClip::LoadFile(path.string());
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  return path;
+}
+
+std::shared_ptr<engine::AudioClip> MusicLibrary::Load(std::string_view trackName) {
+  if (auto clip = Provided(trackName)) return clip;
+  const std::filesystem::path path = FileFor(trackName);
+  return path.empty() ? nullptr : engine::AudioClip::LoadFile(path.string());
+}
+
+MusicDecode::~MusicDecode() {
+  Drop();
+  JoinFinished(true);
+}
+
+void MusicDecode::Start(std::string trackName, bool background) {
+  Drop();
+  JoinFinished(false);
+  track_ = std::move(trackName);
+  state_ = std::make_shared<State>();
+  std::shared_ptr<engine::AudioClip> ready = MusicLibrary::Provided(track_);
+  const std::filesystem::path path = ready ? std::filesystem::path() : MusicLibrary::FileFor(track_);
+  if (ready || path.empty() || !background) {
+    state_->clip = ready ? std::move(ready) : path.empty() ? nullptr : engine::AudioClip::LoadFile(path.string());
+    state_->done = true;
+    return;
+  }
+  // The thread gets the path and its own share of the state: nothing of the library's.
+  workers_.push_back({std::thread([state = state_, file = path.string()] {
+                        std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::LoadFile(file);
+                        std::lock_guard lock(state->mutex);
+                        state->clip = std::move(clip);
+                        state->done = true;
+                      }),
+                      state_});
+}
+
+void MusicDecode::Drop() {
+  state_.reset();
+  track_.clear();
+}
+
+void MusicDecode::TakeOver(MusicDecode& other) {
+  Drop();
+  state_ = std::move(other.state_);
+  track_ = std::move(other.track_);
+  other.Drop();
+  for (Worker& w : other.workers_) workers_.push_back(std::move(w));
+  other.workers_.clear();
+}
+
+bool MusicDecode::Take(std::shared_ptr<engine::AudioClip>& clip) {
+  if (!state_) return false;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->done) return false;
+    clip = std::move(state_->clip);
+  }
+  state_.reset();
+  return true;
+}
+
+void MusicDecode::JoinFinished(bool all) {
+  std::erase_if(workers_, [all](Worker& w) {
+    bool done = all;
+    if (!done) {
+      std::lock_guard lock(w.state->mutex);
+      done = w.state->done;
+    }
+    if (done && w.thread.joinable()) w.thread.join();
+    return done;
+  });
 }
 
 void MusicLibrary::SetDirectory(std::filesystem::path directory) {

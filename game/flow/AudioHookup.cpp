@@ -4,6 +4,7 @@
 #include "game/audio/AudioController.h"
 #include "game/audio/AudioLibrary.h"
 #include "game/flow/SceneController.h"
+#include "game/ui/UIButtonAudio.h"
 #include "game/ui/UIButtonSound.h"
 
 namespace Quillon::Audio {
@@ -21,6 +22,7 @@ engine::SceneObject* InstallAudio(engine::Engine& engine, bool silent) {
   music->_mainMenuMusics = std::move(lists.menu);
   music->_gameMusics = std::move(lists.game);
   audio->AddComponent<MusicSceneLink>();
+  audio->AddComponent<SoundSwitchLink>();
   return audio;
 }
 
@@ -54,5 +56,18 @@ void MusicSceneLink::OnDisable() {
 }
 
 void MusicSceneLink::OnDestroy() { OnDisable(); }
+
+void SoundSwitchLink::OnEnable() {
+  // The button shows the stored switch right after raising this, so the switch is stored first.
+  UI::UIButtonAudio::onButtonPressedE.Add(
+      [this] {
+        if (auto* audio = GetComponent<AudioController>()) audio->ToggleSound();
+      },
+      this);
+}
+
+void SoundSwitchLink::OnDisable() { UI::UIButtonAudio::onButtonPressedE.RemoveOwner(this); }
+
+void SoundSwitchLink::OnDestroy() { OnDisable(); }
 
 }  // namespace Quillon::Audio

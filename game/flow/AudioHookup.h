@@ -24,4 +24,12 @@ class MusicSceneLink : public engine::Behaviour {
   void OnDestroy() override;
 };
 
+// The settings' sound button switches all sound on and off through the sound controller.
+class SoundSwitchLink : public engine::Behaviour {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+};
+
 }  // namespace Quillon::Audio

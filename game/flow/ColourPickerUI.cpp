@@ -75,6 +75,9 @@ ColourPicker* BuildColourPicker(SceneObject* parent, Image* swatch, const std::s
   shade->raycastTarget = false;
   auto* squareArea = square->AddComponent<UIColourPickerArea>();
   squareArea->picker = picker;
+  auto* squareKeys = square->AddComponent<UIColourPickerKeys>();
+  squareKeys->picker = picker;
+  FocusRing(square, 6.0f);
   SceneObject* squareMarker = Marker(square, "SquareMarker", {34.0f, 34.0f});
 
   // The hue bar under it.
@@ -94,6 +97,10 @@ ColourPicker* BuildColourPicker(SceneObject* parent, Image* swatch, const std::s
   auto* barArea = bar->AddComponent<UIColourPickerArea>();
   barArea->picker = picker;
   barArea->hueBar = true;
+  auto* barKeys = bar->AddComponent<UIColourPickerKeys>();
+  barKeys->picker = picker;
+  barKeys->hueBar = true;
+  FocusRing(bar, 8.0f);
   SceneObject* hueMarker = Marker(bar, "HueMarker", {22.0f, kHueBarHeight + 14.0f});
 
   // The presets along the bottom.

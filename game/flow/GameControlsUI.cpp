@@ -12,6 +12,7 @@
 #include "game/flow/UIButtonScene.h"
 #include "game/flow/UIButtonSelectScene.h"
 #include "game/flow/UIPauseOverlay.h"
+#include "game/flow/SettingsPanel.h"
 #include "game/flow/UIReset.h"
 #include "game/flow/UiBuild.h"
 #include "game/settings/ColourController.h"
@@ -20,6 +21,7 @@
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIHideElements.h"
 #include "game/ui/UIMenuItem.h"
+#include "game/ui/UIPanelFocus.h"
 
 using namespace engine::ui;
 using engine::SceneObject;
@@ -92,6 +94,9 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   out.scenariosButton = &scenariosToggle->sceneObject();
   out.resetButton = &TopButton<UIButtonReset>(controls, "ResetButton", 2, "reset", "game.reset")->sceneObject();
   controls->AddComponent<UIReset>();
+  auto* settingsToggle = TopButton<UIButtonPanel>(controls, "GameSettingsButton", 3, "settings", "game.settings");
+  settingsToggle->action = UIButtonPanel::Action::Open;
+  out.settingsButton = &settingsToggle->sceneObject();
 
   // The scenario list drops down under the buttons.
   const float listHeight = static_cast<float>(scenarios.size()) * (kRowHeight + kControlsGap) + kControlsGap;
@@ -143,15 +148,17 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   BuildCreatorHelp(canvas);
 
   // The hide button stays when everything else fades.
-  auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 3, "eye", "game.hide");
+  auto* hideButton = TopButton<UIButtonHideElements>(canvas, "HideButton", 4, "eye", "game.hide");
   out.hideButton = &hideButton->sceneObject();
   auto* hideGroup = hideButton->sceneObject().AddComponent<CanvasGroup>();
 
-  // The pause overlay over everything but the cover.
-  SceneObject* pause = Node("PauseOverlay", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  // The pause overlay and the settings screen share a canvas over every panel of the game
+  // screen (the alliances, the piloting display), under the cover only.
+  SceneObject* modalCanvas = MakeCanvas("SettingsUI", 30);
+  SceneObject* pause = Node("PauseOverlay", modalCanvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   pause->GetComponent<RectTransform>()->Stretch();
   Panel(pause, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), 0.0f);
-  SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 250.0f});
+  SceneObject* box = Node("PausePanel", pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 322.0f});
   Panel(box, Palette::modalPanel, 24.0f);
   LocalisedLabel(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {360.0f, 48.0f}), "pause.title", 30.0f, 0.0f, 48.0f);
   auto pauseButton = [&](const char* name, const char* caption, float y) {
@@ -162,13 +169,24 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
     FocusRing(b, 18.0f);
     return b;
   };
-  auto* resume = pauseButton("ResumeButton", "pause.resume", 96.0f)->AddComponent<UIButtonResume>();
+  auto* resume = pauseButton("ResumeButton", "pause.resume", 168.0f)->AddComponent<UIButtonResume>();
+  auto* pauseSettings = pauseButton("PauseSettingsButton", "pause.settings", 96.0f)->AddComponent<UIButtonPanel>();
+  pauseSettings->action = UIButtonPanel::Action::Open;
+  pause->AddComponent<UIPanelFocus>()->firstSelected = resume->sceneObject().GetComponent<Button>();
   auto* toMenu = pauseButton("PauseMenuButton", "pause.mainMenu", 24.0f)->AddComponent<Quillon::SceneManagement::UIButtonScene>();
   toMenu->sceneName = Quillon::SceneManagement::SceneName::Menu;
   pause->SetActive(false);
+
+  // The settings screen, the same as the menu's, over the pause overlay.
+  SettingsScreen settings = BuildSettingsScreen(*modalCanvas);
+  settingsToggle->panel = settings.panel;
+  pauseSettings->panel = settings.panel;
+  out.settingsPanel = settings.panel;
+
   auto* pauser = canvas->AddComponent<UIPauseOverlay>();
   pauser->overlay = pause;
-  pauser->panels = {list};
+  pauser->panels = {settings.gridPanel, settings.languagePanel, settings.panel, list};
+  pauser->timeStoppingPanels = {settings.panel};
   resume->pauser = pauser;
   out.pauseOverlay = pause;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game screen's own controls around the weapon menu: Menu, Scenarios, Reset and Hide along
-// the top left, the scenario list they open, the creation set's panel, and the managers that
+// the top left, the scenario list they open, the settings screen, the creation set's panel, and the managers that
 // switch them (GameUI, UIHideElements, UIReset).
 #include <vector>
 
@@ -21,6 +21,7 @@ struct GameControlsUI {
   engine::Ref<engine::SceneObject> creationPanel;
   CreationPanelUI creation;
   engine::Ref<engine::SceneObject> pauseOverlay;
+  engine::Ref<engine::SceneObject> settingsButton, settingsPanel;
   std::vector<engine::Ref<UIButtonSelectScene>> scenarioButtons;
   engine::Ref<GameUI> gameUI;
   engine::Ref<Quillon::UI::UIHideElements> hide;

@@ -8,6 +8,7 @@
 #include "game/ai/HeavyWeaponContent.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/PlayArea.h"
+#include "game/settings/SetGrid.h"
 #include "game/input/CameraControl.h"
 #include "game/input/CameraTarget.h"
 #include "game/input/InputController.h"
@@ -23,11 +24,16 @@ constexpr float kTapFieldHalfSize = 4000.0f;
 constexpr float kBackgroundHalfSize = 6.0f;
 // In front of the camera and behind the play field, within the far clip plane.
 constexpr float kBackgroundDepth = 600.0f;
+// A faint blue grid until the player picks another.
+constexpr glm::vec4 kDefaultGridColour{0.35f, 0.55f, 0.85f, 1.0f};
+constexpr float kDefaultGridIntensity = 0.4f;
 
 }  // namespace
 
 engine::SceneObject* AddSpaceBackground(engine::SceneObject& camera) {
   auto* bg = engine::SceneObject::Create("SpaceBackground");
+  // Woken once the grid below is configured, so it starts from the player's stored grid.
+  bg->SetActive(false);
   bg->SetLayer(Layers::IgnoreRaycast);
   bg->transform().SetParent(&camera.transform(), false);
   bg->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, kBackgroundDepth));
@@ -40,6 +46,10 @@ engine::SceneObject* AddSpaceBackground(engine::SceneObject& camera) {
   auto* r = bg->AddComponent<engine::MeshRenderer>();
   r->SetSharedMaterial(engine::Material::Create("background"));
   r->sortingOrder = -1000;
+  auto* grid = bg->AddComponent<SetGrid>();
+  grid->gridColour = kDefaultGridColour;
+  grid->gridAlpha = kDefaultGridIntensity;
+  bg->SetActive(true);
   return bg;
 }
 

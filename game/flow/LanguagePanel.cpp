@@ -5,6 +5,7 @@
 #include "game/settings/ColourController.h"
 #include "game/settings/Language.h"
 #include "game/ui/EscapeKeyTriggerEvent.h"
+#include "game/ui/UIPanelFocus.h"
 #include "game/ui/UIButtonLocalisation.h"
 #include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIHighlightUsedLanguage.h"
@@ -64,6 +65,8 @@ SceneObject* BuildLanguagePanel(SceneObject& canvas) {
   closeButton->panel = panel;
   closeButton->action = UIButtonPanel::Action::Close;
 
+  // Keys and the pad stay in the list while it is open; the current language takes the focus.
+  panel->AddComponent<UIPanelFocus>()->selectOnOpen = false;
   auto* escape = panel->AddComponent<EscapeKeyTriggerEvent>();
   escape->OnEscapeEvent = [p = engine::Ref<SceneObject>(panel)] {
     if (p) p->SetActive(false);

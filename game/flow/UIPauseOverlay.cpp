@@ -6,10 +6,22 @@
 void UIPauseOverlay::SetPaused(bool paused) {
   paused_ = paused;
   if (overlay) overlay->SetActive(paused);
-  engine::Time::SetTimeScale(paused ? 0.0f : 1.0f);
+  ApplyTimeScale();
+}
+
+bool UIPauseOverlay::AnyTimeStoppingPanelOpen() const {
+  for (const auto& p : timeStoppingPanels)
+    if (p && p->activeInHierarchy()) return true;
+  return false;
+}
+
+void UIPauseOverlay::ApplyTimeScale() {
+  heldByPanel_ = AnyTimeStoppingPanelOpen();
+  engine::Time::SetTimeScale(paused_ || heldByPanel_ ? 0.0f : 1.0f);
 }
 
 void UIPauseOverlay::Update() {
+  if (AnyTimeStoppingPanelOpen() != heldByPanel_) ApplyTimeScale();
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   for (auto& p : panels)
     if (p && p->activeSelf()) {
@@ -28,5 +40,10 @@ void UIPauseOverlay::Update() {
 
 // Leaving the game, or the scene going, never leaves time stopped.
 void UIPauseOverlay::OnDisable() {
-  if (paused()) SetPaused(false);
+  if (paused() || heldByPanel_) {
+    paused_ = false;
+    if (overlay) overlay->SetActive(false);
+    heldByPanel_ = false;
+    engine::Time::SetTimeScale(1.0f);
+  }
 }

@@ -125,6 +125,40 @@ void ColourPicker::SetColourImage(engine::ui::Image* image) {
   if (image) SetHSV(image->colour);
 }
 
+void ColourPicker::Nudge(glm::vec3 delta) {
+  HSV = glm::clamp(HSV + delta, glm::vec3(0.0f), glm::vec3(1.0f));
+  ShowMarkers();
+  Publish(PickedColour());
+}
+
+void UIColourPickerKeys::OnMove(engine::ui::AxisEventData& e) {
+  ColourPicker* p = picker.get();
+  if (!p || !IsInteractable()) {
+    Selectable::OnMove(e);
+    return;
+  }
+  using engine::ui::MoveDirection;
+  const bool horizontal = e.moveDir == MoveDirection::Left || e.moveDir == MoveDirection::Right;
+  const float sign = e.moveDir == MoveDirection::Right || e.moveDir == MoveDirection::Up ? 1.0f : -1.0f;
+  // The channel this move steps, or none: the bar takes only moves along it.
+  int channel = -1;
+  if (hueBar) {
+    if (horizontal) channel = 0;
+  } else if (e.moveDir != MoveDirection::None) {
+    channel = horizontal ? 1 : 2;
+  }
+  const float at = channel >= 0 ? p->HSV[channel] : 0.0f;
+  const bool pastEdge = channel < 0 || (sign > 0.0f ? at >= 1.0f : at <= 0.0f);
+  if (pastEdge) {
+    Selectable::OnMove(e);
+    return;
+  }
+  glm::vec3 delta(0.0f);
+  delta[channel] = sign * kStep;
+  p->Nudge(delta);
+  e.used = true;
+}
+
 void ColourPicker::SetHSV(glm::vec4 colour) {
   HSV = RGBToHSV(colour);
   ShowMarkers();

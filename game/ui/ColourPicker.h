@@ -10,6 +10,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine::ui {
 struct Bitmap;
@@ -42,6 +43,8 @@ class ColourPicker : public engine::Behaviour {
   void SetColourImage(engine::ui::Image* image);
   void SetColourString(std::string shaderColour) { _shaderColour = std::move(shaderColour); }
   void SetHSV(glm::vec4 colour);
+  // Moves the pick by `delta` in hue, saturation and value (each kept in 0..1) and publishes it.
+  void Nudge(glm::vec3 delta);
   glm::vec4 PickedColour() const;
 
   static glm::vec4 HSVToRGB(glm::vec3 hsv);
@@ -71,6 +74,18 @@ class UIColourPickerArea : public engine::Behaviour, public engine::ui::IPointer
 
  private:
   void Forward(glm::vec2 screen);
+};
+
+// The square or the hue bar with keys and the pad: a move steps the pick (across the square
+// saturation, up and down value; along the bar hue), and a move past the edge goes on to the
+// next control as any other move would.
+class UIColourPickerKeys : public engine::ui::Selectable {
+ public:
+  static constexpr float kStep = 0.05f;
+  engine::Ref<ColourPicker> picker;
+  bool hueBar = false;
+
+  void OnMove(engine::ui::AxisEventData& e) override;
 };
 
 }  // namespace Quillon::UI

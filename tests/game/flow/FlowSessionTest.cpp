@@ -158,4 +158,44 @@ TEST_F(Session, MenuToGameThroughEveryScenarioAndBack) {
   EXPECT_EQ(GameSceneController::ActiveSceneName(), all.front().data.name);
 }
 
+// The settings screen in the game: the game's own button opens it with time stopped; from the
+// pause overlay it opens over the overlay and closing it goes back there, still paused; Escape
+// and Close both close it.
+TEST_F(Session, TheGamesSettingsStopTimeAndCloseBackToWhereTheyWereOpened) {
+  Frames(60);
+  Click("PlayButton");
+  Frames(150);
+  ASSERT_EQ(scenes, (std::vector<std::string>{"Menu", "Game"}));
+
+  Click("GameSettingsButton");
+  ASSERT_TRUE(app->engine().Find("SettingsPanel"));
+  EXPECT_FALSE(app->engine().Find("PauseOverlay"));
+  Frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the game waits while the settings are open";
+  Frames(40);
+  Press("Escape");
+  EXPECT_FALSE(app->engine().Find("SettingsPanel"));
+  EXPECT_FALSE(app->engine().Find("PauseOverlay")) << "one press closes the settings and pauses nothing";
+  Frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+  Press("Escape");
+  ASSERT_TRUE(app->engine().Find("PauseOverlay"));
+  Click("PauseSettingsButton");
+  ASSERT_TRUE(app->engine().Find("SettingsPanel"));
+  Click("CloseButton");
+  EXPECT_FALSE(app->engine().Find("SettingsPanel"));
+  EXPECT_TRUE(app->engine().Find("PauseOverlay")) << "closing goes back to the pause overlay";
+  Frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  Click("PauseSettingsButton");
+  Frames(40);
+  Press("Escape");
+  EXPECT_FALSE(app->engine().Find("SettingsPanel"));
+  EXPECT_TRUE(app->engine().Find("PauseOverlay"));
+  Click("ResumeButton");
+  Frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 }  // namespace

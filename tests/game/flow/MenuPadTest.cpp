@@ -3,7 +3,9 @@
 // mid-session works at once, and one pulled out mid-press leaves nothing held.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -11,8 +13,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/SceneController.h"
+#include "game/ui/ColourPicker.h"
+#include "game/ui/UISwitchPreference.h"
+#include "engine/render/Shader.h"
 
 namespace {
 
@@ -113,6 +121,99 @@ TEST_F(MenuPad, APadPulledOutMidPressLeavesNothingHeldAndAnotherTakesOver) {
   Pad(R"({"frame": 0, "type": "padadd", "pad": 2}, )" + std::string(R"({"frame": 1, "type": "paddown", "pad": 2, "padbutton": "DPadUp"},
          {"frame": 2, "type": "padup", "pad": 2, "padbutton": "DPadUp"})"));
   EXPECT_NE(Focus(), focus) << "the new pad moves the focus straight away";
+}
+
+// The settings screen with the pad: every control of every row can be reached by the moves the
+// pad makes (a slider keeps left and right for its value), nothing behind the panel can, A
+// presses, B closes the panel on top; a finger's tap works the same controls.
+TEST_F(MenuPad, EveryRowOfTheSettingsIsReachedAndNothingBehindIt) {
+  Pad(R"({"frame": 0, "type": "padadd"})");
+  Pad(Press(0, "DPadDown"));
+  ASSERT_EQ(Focus(), "SettingsButton");
+  Pad(Press(0, "A"), 30);
+  ASSERT_TRUE(Open("SettingsPanel"));
+  engine::SceneObject* panel = app->engine().Find("SettingsPanel");
+  auto inside = [panel](const engine::SceneObject* o) {
+    for (const engine::Transform* t = &o->transform(); t; t = t->parent())
+      if (&t->sceneObject() == panel) return true;
+    return false;
+  };
+  auto label = [](const engine::SceneObject* o) {
+    const engine::Transform* p = o->transform().parent();
+    return (p ? p->sceneObject().name() + "/" : std::string()) + o->name();
+  };
+  engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+  ASSERT_NE(es->currentSelectedGameObject(), nullptr);
+  EXPECT_EQ(label(es->currentSelectedGameObject()), "Effects/Slider") << "the focus starts on the first row";
+
+  // Every control the moves reach from there.
+  std::set<std::string> reached;
+  std::vector<engine::ui::Selectable*> todo{es->currentSelectedGameObject()->GetComponent<engine::ui::Selectable>()};
+  while (!todo.empty()) {
+    engine::ui::Selectable* s = todo.back();
+    todo.pop_back();
+    if (!s || !reached.insert(label(&s->sceneObject())).second) continue;
+    EXPECT_TRUE(inside(&s->sceneObject())) << label(&s->sceneObject()) << " lies behind the panel";
+    todo.push_back(s->FindSelectableOnUp());
+    todo.push_back(s->FindSelectableOnDown());
+    if (!s->GetComponent<engine::ui::Slider>()) {
+      todo.push_back(s->FindSelectableOnLeft());
+      todo.push_back(s->FindSelectableOnRight());
+    }
+  }
+  for (const char* control : {"Effects/Slider", "Effects/Mute", "Music/Slider", "Music/Mute", "Sound/SoundButton",
+                              "Graphics/GraphicsButton", "Language/LanguageButton", "GridColour/GridColourButton",
+                              "GridColour/GridResetButton", "GridIntensity/Slider", "ReducedMotion/ReducedMotionSwitch",
+                              "SettingsPanel/CloseButton"})
+    EXPECT_TRUE(reached.count(control)) << control << " cannot be reached with the pad";
+
+  // The pad itself: down twice to the sound switch, A presses it.
+  Pad(Press(0, "DPadDown"), 2);
+  Pad(Press(0, "DPadDown"), 2);
+  ASSERT_EQ(Focus(), "SoundButton");
+  Pad(Press(0, "A"), 4);
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("enableSound", -1), 0);
+
+  // A finger's tap on the reduced-motion switch.
+  engine::SceneObject* sw = app->engine().Find("ReducedMotionSwitch");
+  const auto* rt = sw->GetComponent<engine::ui::RectTransform>();
+  const glm::vec2 p = rt->LocalToScreenPoint(rt->rect().centre());
+  const std::string at = R"(, "finger": 3, "x": )" + std::to_string(p.x) + R"(, "y": )" + std::to_string(p.y) + "}";
+  Pad(R"({"frame": 0, "type": "touchdown")" + at + R"(, {"frame": 2, "type": "touchup")" + at, 4);
+  EXPECT_TRUE(sw->GetComponent<Quillon::UI::UISwitchPreference>()->isOn());
+
+  // The tap left the focus on the switch. Up to the grid's reset, left to its colour.
+  ASSERT_EQ(Focus(), "ReducedMotionSwitch");
+  Pad(Press(0, "DPadUp"), 2);
+  EXPECT_EQ(Focus(), "GridResetButton");
+  Pad(Press(0, "DPadLeft"), 2);
+  ASSERT_EQ(Focus(), "GridColourButton");
+  // B: the grid's picker first, then the settings, then the focus is back on the menu.
+  Pad(Press(0, "A"), 45);
+  ASSERT_TRUE(Open("GridColourPanel"));
+  EXPECT_EQ(Focus(), "GridCloseButton");
+  // Up through the presets to the hue bar, whose moves along it step the hue; up again to the
+  // square, where they step saturation and value. The grid takes each step at once.
+  auto* picker = app->engine().Find("ColourPicker")->GetComponent<Quillon::UI::ColourPicker>();
+  for (int i = 0; i < 4 && Focus() != "Hue"; ++i) Pad(Press(0, "DPadUp"), 2);
+  ASSERT_EQ(Focus(), "Hue");
+  const glm::vec3 before = picker->HSV;
+  Pad(Press(0, "DPadLeft"), 2);
+  EXPECT_NEAR(picker->HSV.x, before.x - Quillon::UI::UIColourPickerKeys::kStep, 1e-4f);
+  EXPECT_EQ(engine::Shader::GetGlobalColour("_Grid_Colour"), picker->PickedColour());
+  Pad(Press(0, "DPadUp"), 2);
+  ASSERT_EQ(Focus(), "SaturationValue");
+  Pad(Press(0, "DPadDown"), 2);
+  EXPECT_NEAR(picker->HSV.z, before.z - Quillon::UI::UIColourPickerKeys::kStep, 1e-4f);
+  EXPECT_EQ(Focus(), "SaturationValue") << "a step inside the square keeps the focus there";
+  EXPECT_EQ(engine::Shader::GetGlobalColour("_Grid_Colour"), picker->PickedColour());
+  Pad(Press(0, "B"), 45);
+  EXPECT_FALSE(Open("GridColourPanel"));
+  EXPECT_TRUE(Open("SettingsPanel"));
+  EXPECT_EQ(Focus(), "GridColourButton") << "the focus comes back to what opened the picker";
+  Pad(Press(0, "B"), 4);
+  EXPECT_FALSE(Open("SettingsPanel"));
+  EXPECT_EQ(Focus(), "SettingsButton");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // drawn and must change what it shows; after a restart on the same store the values are back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <string>
 #include <unistd.h>
 
@@ -13,19 +16,26 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/AudioHookup.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/SceneController.h"
 #include "game/settings/GraphicsController.h"
+#include "game/settings/LocalisationController.h"
 #include "game/settings/SaveGame.h"
+#include "game/settings/SetGrid.h"
+#include "game/ui/UIButtonAudio.h"
 #include "game/ui/UIButtonGraphics.h"
 #include "game/ui/UIIcons.h"
 #include "game/ui/UISliderBase.h"
+#include "game/ui/UISwitchPreference.h"
 
 namespace {
 
@@ -42,8 +52,9 @@ struct SettingsSession : ::testing::Test {
     Quit();
     std::filesystem::remove_all(dir);
   }
-  void Launch() {
-    ASSERT_TRUE(engine::Preferences::OpenShared((dir / "prefs.db").string()));
+  void Launch() { Launch((dir / "prefs.db").string()); }
+  void Launch(const std::string& store) {
+    ASSERT_TRUE(engine::Preferences::OpenShared(store));
     engine::ApplicationOptions o;
     o.headless = true;
     o.dt = 1.0f / 60.0f;
@@ -83,6 +94,41 @@ struct SettingsSession : ::testing::Test {
         << error;
     app->input().SetScript(std::move(script));
     Frames(4);
+  }
+  // Presses and releases keys one after another, then lets `after` frames pass.
+  void Keys(std::initializer_list<const char*> keys, int after = 4) {
+    std::string events;
+    int frame = 0;
+    for (const char* k : keys) {
+      if (!events.empty()) events += ", ";
+      events += R"({"frame": )" + std::to_string(frame) + R"(, "type": "keydown", "key": ")" + k + R"("}, {"frame": )" +
+                std::to_string(frame + 1) + R"(, "type": "keyup", "key": ")" + k + R"("})";
+      frame += 3;
+    }
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::string error;
+    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
+    app->input().SetScript(std::move(script));
+    Frames(frame + after);
+  }
+  std::string Focus() {
+    engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+    engine::SceneObject* o = es ? es->currentSelectedGameObject() : nullptr;
+    return o ? o->name() : "nothing";
+  }
+  bool Open(const char* name) {
+    SceneObject* o = Find(name);
+    return o && o->activeInHierarchy();
+  }
+  std::string SoundText() { return Find("SoundButton")->GetComponent<Quillon::UI::UIButtonAudio>()->audioText->text; }
+  bool ReducedMotionShowsOn() {
+    return Find("ReducedMotionSwitch")->GetComponent<Quillon::UI::UISwitchPreference>()->knob->anchoredPosition.x > 0.0f;
+  }
+  glm::vec4 Swatch() { return Find("Swatch")->GetComponent<engine::ui::Image>()->colour; }
+  float MasterLevel() {
+    float v = 0.0f;
+    EXPECT_TRUE(app->engine().GetSystem<engine::AudioSystem>()->mixer().GetFloat("masterVol", v));
+    return v;
   }
   engine::ui::Slider* SliderOf(const char* row) {
     SceneObject* s = Child(Child(Find("SettingsPanel"), row), "Slider");
@@ -148,6 +194,115 @@ TEST_F(SettingsSession, EveryControlChangesWhatItShowsAndTheValuesOutliveARestar
   EXPECT_EQ(LitPips(), 2);
   EXPECT_EQ(app->engine().GetSystem<engine::RenderSystem>()->renderScale(), 0.5f);
   EXPECT_TRUE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
+}
+
+// What the second run must show, as the first run left it.
+constexpr glm::vec4 kPickedRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+std::string SelfPath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// The settings screen's newer rows, by pointer and by keys, and then a second process of the
+// game on the same store: the sound switch, the grid's colour from the picker and its
+// intensity, the reduced-motion switch and the quality all come back as they were left.
+TEST_F(SettingsSession, TheSwitchesTheGridAndTheQualityComeBackInASecondProcess) {
+  Launch();
+  if (!Quillon::UI::UIIcons::Shared().loaded()) GTEST_SKIP() << "the generated icons are missing";
+  ASSERT_NE(SetGrid::instance.get(), nullptr) << "the background carries the grid";
+  using Quillon::Localisation::Localised;
+  // A first start: sound on and audible, no reduced motion, the default grid.
+  EXPECT_EQ(SoundText(), Localised("audio.on"));
+  EXPECT_FLOAT_EQ(MasterLevel(), 0.0f);
+  EXPECT_FALSE(ReducedMotionShowsOn());
+  EXPECT_EQ(Swatch(), SetGrid::instance->gridColour);
+  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), SetGrid::instance->gridAlpha);
+  EXPECT_EQ(Focus(), "Slider") << "the focus starts on the first row";
+
+  // The pointer: the sound switch, the reduced-motion switch.
+  Click(Find("SoundButton"));
+  EXPECT_EQ(SoundText(), Localised("audio.off"));
+  EXPECT_LT(MasterLevel(), -150.0f) << "sound off silences every channel";
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("enableSound", -1), 0);
+  Click(Find("ReducedMotionSwitch"));
+  EXPECT_TRUE(ReducedMotionShowsOn());
+  EXPECT_EQ(engine::Preferences::Shared().GetInt("ReducedMotion", -1), 1);
+
+  // The reset puts the grid's defaults back, on the screen, in the shader and in the store.
+  Click(Child(Child(Find("SettingsPanel"), "GridIntensity"), "Slider"), {0.8f, 0.5f});
+  EXPECT_NEAR(SliderOf("GridIntensity")->value(), 0.8f, 0.06f);
+  Click(Find("GridResetButton"));
+  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), SetGrid::instance->gridAlpha);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), SetGrid::instance->gridAlpha);
+  EXPECT_FLOAT_EQ(engine::Preferences::Shared().GetFloat("GridAlpha", -1.0f), SetGrid::instance->gridAlpha);
+  EXPECT_EQ(Swatch(), SetGrid::instance->gridColour);
+
+  // The grid's colour from the picker: the grid shows it at once; Escape closes the picker only.
+  Click(Find("GridColourButton"));
+  ASSERT_TRUE(Open("GridColourPanel"));
+  Click(Find("Preset0"));
+  EXPECT_EQ(engine::Shader::GetGlobalColour(SetGrid::kColourProperty), kPickedRed);
+  EXPECT_EQ(Swatch(), kPickedRed);
+  Frames(40);  // a panel takes Escape a moment after it opens
+  Keys({"Escape"});
+  EXPECT_FALSE(Open("GridColourPanel"));
+  EXPECT_TRUE(Open("SettingsPanel")) << "one press closes one panel";
+
+  // The intensity: a click a quarter along, then a key step to the right.
+  Click(Child(Child(Find("SettingsPanel"), "GridIntensity"), "Slider"), {0.25f, 0.5f});
+  const float clicked = SliderOf("GridIntensity")->value();
+  EXPECT_NEAR(clicked, 0.25f, 0.06f);
+  Keys({"RightArrow"});
+  const float intensity = SliderOf("GridIntensity")->value();
+  EXPECT_NEAR(intensity, clicked + 0.1f, 1e-4f);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), intensity);
+
+  // Keys alone reach the quality button (Tab walks the rows in reading order) and press it.
+  for (int i = 0; i < 12 && Focus() != "GraphicsButton"; ++i) Keys({"Tab"}, 1);
+  ASSERT_EQ(Focus(), "GraphicsButton");
+  Keys({"Return"});
+  EXPECT_EQ(LitPips(), 1);
+  EXPECT_FALSE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
+
+  // Escape closes the settings, and the focus goes back to the menu's Settings button.
+  Keys({"Escape"});
+  EXPECT_FALSE(Open("SettingsPanel"));
+  EXPECT_EQ(Focus(), "SettingsButton");
+  Quit();
+
+  const std::filesystem::path expect = dir / "expect.txt";
+  std::ofstream(expect) << std::setprecision(9) << intensity << "\n";
+  const std::string command = "VOIDCARVER_PREFS='" + (dir / "prefs.db").string() + "' VC_SETTINGS_EXPECT='" +
+                              expect.string() + "' '" + SelfPath() +
+                              "' --gtest_filter=SettingsSession.SecondRunShowsWhatTheFirstLeft > '" +
+                              (dir / "second.log").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream logFile(dir / "second.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+}
+
+// The second process of the test above; on its own it has nothing to check.
+TEST_F(SettingsSession, SecondRunShowsWhatTheFirstLeft) {
+  const char* store = std::getenv("VOIDCARVER_PREFS");
+  const char* expect = std::getenv("VC_SETTINGS_EXPECT");
+  if (!store || !expect) GTEST_SKIP() << "runs as the second process of the switches-and-grid session";
+  float intensity = -1.0f;
+  std::ifstream(expect) >> intensity;
+  Launch(store);
+  using Quillon::Localisation::Localised;
+  EXPECT_EQ(SoundText(), Localised("audio.off"));
+  EXPECT_LT(MasterLevel(), -150.0f);
+  EXPECT_TRUE(ReducedMotionShowsOn());
+  EXPECT_EQ(engine::Shader::GetGlobalColour(SetGrid::kColourProperty), kPickedRed);
+  EXPECT_EQ(Swatch(), kPickedRed);
+  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), intensity);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), intensity);
+  EXPECT_EQ(LitPips(), 1);
+  EXPECT_FALSE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
+  EXPECT_EQ(app->engine().GetSystem<engine::RenderSystem>()->renderScale(), 0.5f);
 }
 
 }  // namespace

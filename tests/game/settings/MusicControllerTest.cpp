@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <limits>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -17,6 +22,7 @@
 #include "game/flow/AudioHookup.h"
 #include "game/flow/SceneController.h"
 #include "game/settings/SaveGame.h"
+#include "VorbisEncode.h"
 
 using engine::SceneObject;
 using Quillon::Audio::AudioController;
@@ -283,3 +289,89 @@ TEST_F(MusicTest, TheLevelHeardAfterAFadeInIsTheSlidersLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps until `done` holds, for at most `seconds` of wall-clock time: decodes run on their own.
+template <class F>
+bool StepUntilWallClock(engine::Engine& e, F done, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+    e.Step(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The generated tracks, decoded off the frame: the call that starts a track returns before the
+// decode is done, the track plays a few frames later, and a scene change meanwhile drops it.
+TEST_F(MusicTest, TrackFilesDecodeOffTheFrameAndASceneChangeDropsADecodeUnderWay) {
+  Build();
+  MusicLibrary::Reset();  // the files, not the provided tones
+  MusicLibrary::SetDirectory(std::filesystem::path(VC_BINARY_DIR) / "generated" / "music");
+  if (MusicLibrary::FileFor("menu_drift").empty()) GTEST_SKIP() << "the generated music is missing";
+  music_->_mainMenuMusics = {{"menu_drift"}, {"menu_harbour"}};
+  music_->_gameMusics = {{"game_dust"}};
+
+  music_->OnSceneLoaded(MusicScene::Menu);
+  EXPECT_TRUE(music_->loading()) << "a three-minute file is not decoded within the call";
+  EXPECT_FALSE(Source().isPlaying());
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return Source().isPlaying(); }, 30.0));
+  EXPECT_FALSE(music_->loading());
+  EXPECT_TRUE(music_->currentTrack() == "menu_drift" || music_->currentTrack() == "menu_harbour") << music_->currentTrack();
+  EXPECT_TRUE(music_->scheduled());
+  ASSERT_NE(Source().clip, nullptr);
+  EXPECT_GT(Source().clip->length(), 60.0f);
+
+  // Loading the game scene while its track decodes: the fade-out runs, the decode is dropped
+  // and nothing starts until the game scene is active.
+  music_->OnSceneLoaded(MusicScene::Menu);
+  ASSERT_TRUE(music_->loading());
+  music_->OnSceneLoading(MusicScene::Game);
+  EXPECT_FALSE(music_->loading());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 20; ++i) engine_->Step(0.016f);
+  EXPECT_FALSE(music_->scheduled());
+  music_->OnSceneLoaded(MusicScene::Game);
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return music_->scheduled(); }, 30.0));
+  EXPECT_EQ(music_->currentTrack(), "game_dust");
+}
+
+// A track decoded ahead: during a track's last seconds the next one of the queue decodes, so
+// when the first ends the second starts on that very frame, with no decode between them.
+TEST_F(MusicTest, TheNextTrackIsDecodedAheadAndFollowsWithoutAGap) {
+  Build();
+  MusicLibrary::Reset();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vc_music_ahead_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"short_a", "short_b"}) {
+    std::vector<float> samples(static_cast<size_t>(3 * 22050));
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 22050.0));
+    const std::vector<uint8_t> ogg = vorbisenc::EncodeOggVorbis(samples, 1, 22050, 0.3f, 7);
+    ASSERT_FALSE(ogg.empty());
+    std::ofstream(folder / (std::string(name) + ".ogg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  }
+  MusicLibrary::SetDirectory(folder);
+  music_->_mainMenuMusics = {{"short_a"}, {"short_b"}};
+  music_->OnSceneLoaded(MusicScene::Menu);
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return music_->scheduled(); }, 20.0));
+  const std::string first = music_->currentTrack();
+  const std::string second = first == "short_a" ? "short_b" : "short_a";
+  // Three seconds is all "last seconds": the next one is on its way at once.
+  engine_->Step(0.016f);
+  EXPECT_EQ(music_->decodingAhead(), second);
+
+  // Step until the first has ended: the frame that sees it end starts the second.
+  ASSERT_TRUE(StepUntilWallClock(*engine_, [&] { return music_->currentTrack() != first; }, 20.0));
+  EXPECT_EQ(music_->currentTrack(), second);
+  EXPECT_TRUE(Source().isPlaying());
+  EXPECT_FALSE(music_->loading());
+  engine_.reset();
+  std::filesystem::remove_all(folder);
+}
