@@ -118,6 +118,7 @@ void ShipBrain::Awake() {
 void ShipBrain::OnEnable() {
   needsStart_ = true;
   pathCount_ = 0;
+  nextPathTest_ = 0.0f;
   requesterOn_ = true;
 }
 
@@ -195,11 +196,24 @@ void ShipBrain::NavigatePath() {
   if (!s || !s->enteredScene || !s->data) return;
   const float now = Now();
   const float repath = s->data->repathRate;
-  if (!IsPathClear() && now > s->lastPathIsClearCheck + repath * 0.5f) {
-    s->lastPathIsClearCheck = now;
-    StartPath();
-  } else if (now > s->lastRepath + repath && pendingRequest_ == 0) {
-    StartPath();
+  // A request in flight answers a blocked way as well as a new one would, and a path is asked
+  // for again only when it went stale: asking on every tick cost a search per ship per tick.
+  // A request the kit dropped (a new grid drops what it held) must not silence the ship.
+  const bool waiting = pendingRequest_ != 0 && now <= s->lastRepath + kPathRequestPatience;
+  if (!waiting) {
+    // The line test runs as often as a blocked path may be asked for again, not every frame:
+    // it was the dearest part of a ship's frame.
+    bool blocked = false;
+    if (now > s->lastPathIsClearCheck + repath * 0.5f && now >= nextPathTest_) {
+      nextPathTest_ = now + repath * 0.5f;
+      blocked = !IsPathClear();
+    }
+    if (blocked) {
+      s->lastPathIsClearCheck = now;
+      StartPath();
+    } else if (now > s->lastRepath + repath && PathIsStale()) {
+      StartPath();
+    }
   }
   // An empty path is no path.
   if (pathCount_ <= 0) return;
@@ -228,11 +242,23 @@ void ShipBrain::NavigatePath() {
   }
 }
 
+bool ShipBrain::PathIsStale() const {
+  const Ship* s = ship.get();
+  if (!s) return false;
+  // Someone set a new destination and asked for a path at the next step.
+  if (!std::isfinite(s->lastRepath) || pathCount_ <= 0) return true;
+  if (glm::distance(s->target, requestedGoal_) > kStaleGoalDistance) return true;
+  // The path ran out short of the destination (a long path keeps only its end, or the ship
+  // was pushed off it).
+  return s->reachedEndOfPath && glm::distance(Flat(s->transform().position()), s->target) > s->nextWaypointDistance;
+}
+
 void ShipBrain::StartPath() {
   Ship* s = ship.get();
   engine::NavSystem* nav = ActiveNavigation();
   if (!s || !nav) return;
   s->lastRepath = Now();
+  requestedGoal_ = s->target;
   if (pendingRequest_) nav->Cancel(pendingRequest_);
   ++counters.pathRequests;
   engine::Ref<ShipBrain> self = this;
@@ -275,9 +301,12 @@ bool ShipBrain::IsPathClear() {
   Ship* s = ship.get();
   if (!s || s->targetDetectedInSensor) return true;
   const glm::vec2 p = Flat(s->transform().position());
-  // The line starts inside the ship's own hull; it is not in its way.
-  const engine::RaycastHit2D hit =
-      engine::Physics2D::Linecast(p, p + s->heading, engine::Physics2D::DefaultRaycastLayers, &s->sceneObject());
+  // Only what the grid routes around blocks a path: a new path around a passing ship would be
+  // the same path, and ships are what the evade action is for. The line starts inside the
+  // ship's own hull; it is not in its way.
+  const uint32_t grid = NavigationObstacleLayers();
+  const int layers = grid ? static_cast<int>(grid) : engine::Physics2D::DefaultRaycastLayers;
+  const engine::RaycastHit2D hit = engine::Physics2D::Linecast(p, p + s->heading, layers, &s->sceneObject());
   return !hit;
 }
 

@@ -39,6 +39,10 @@ class ShipBrain : public engine::Behaviour, public StateController {
   static constexpr float kReverseStick = 1.9f;
   static constexpr float kProbeRadius = 0.2f;
   static constexpr size_t kLiveShots = 16;
+  // A destination that moved less than this (a cell of the grid) keeps its path.
+  static constexpr float kStaleGoalDistance = 2.0f;
+  // Seconds after which an undelivered path request counts as lost.
+  static constexpr float kPathRequestPatience = 2.0f;
 
   static inline ShipCounters counters;
 
@@ -60,6 +64,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   // Cruise along the nose, or back away while reversing.
   void Thrust();
   bool IsPathClear();
+  // Whether the held path no longer serves: none, a new destination, or it ran out early.
+  bool PathIsStale() const;
   bool hasPath() const { return pathCount_ > 0; }
   bool pathRequesterOn() const { return requesterOn_; }
 
@@ -108,6 +114,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   int pathCount_ = 0;
   bool requesterOn_ = true;
   uint64_t pendingRequest_ = 0;
+  glm::vec2 requestedGoal_{0.0f};
+  float nextPathTest_ = 0.0f;
   bool needsStart_ = true;
   bool evadedThisFrame_ = false;
   std::array<engine::Ref<Weapons::Weapon>, kLiveShots> shots_{};

@@ -9,6 +9,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/nav/NavPath.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
@@ -298,6 +299,65 @@ TEST_F(BrainFixture, AnEmptyOrFailedPathIsNoPathAndTheOldOneStays) {
   b->NavigatePath();
   EXPECT_EQ(s->currentWaypoint, 1);
   EXPECT_FALSE(s->reachedEndOfPath);
+}
+
+// A path is asked for again when the way ahead is blocked, the destination moved beyond a cell
+// or the path ran out short of it; never again while a request is in flight, and never on a
+// fresh path to a destination that stayed put.
+TEST_F(BrainFixture, APathIsAskedForAgainOnlyWhenItWentStale) {
+  engine::NavSystemConfig nav;
+  nav.useWorker = false;
+  nav.grid = {{-64.0f, -64.0f}, 2.0f, 64, 64};
+  engine.AddSystem(std::make_unique<engine::NavSystem>(nav));
+  struct Case {
+    const char* what;
+    glm::vec2 newTarget;
+    bool blockAhead;
+    bool runOut;
+    uint64_t expected;
+  };
+  const Case cases[] = {
+      {"fresh path, same destination", {40.0f, 0.0f}, false, false, 0},
+      {"destination nudged within a cell", {41.5f, 0.5f}, false, false, 0},
+      {"destination moved beyond a cell", {40.0f, 6.0f}, false, false, 1},
+      {"the way ahead blocked", {40.0f, 0.0f}, true, false, 1},
+      {"the path ran out short of the destination", {40.0f, 0.0f}, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ship* s = Spawn(&own, {0.0f, 0.0f});
+    ShipBrain* b = Brain(s);
+    s->target = {40.0f, 0.0f};
+    b->StartPath();
+    Steps(2);
+    ASSERT_TRUE(b->hasPath());
+    engine::SceneObject* rock = nullptr;
+    if (c.blockAhead) {
+      rock = engine::SceneObject::Create("Rock");
+      rock->SetLayer(Layers::Obstacle);
+      rock->transform().SetPosition(glm::vec3(6.0f, 0.0f, 0.0f));
+      rock->AddComponent<engine::CircleCollider2D>()->SetRadius(1.0f);
+      engine::Physics2D::SyncTransforms();
+      b->NavigatePath();  // heads for the next waypoint, through the rock
+    }
+    if (c.runOut) {
+      engine::NavPath shortPath;
+      shortPath.status = engine::PathStatus::Complete;
+      shortPath.waypoints = {{0.0f, 0.0f}, {4.0f, 0.0f}};
+      b->OnPathComplete(shortPath);
+      b->NavigatePath();
+      ASSERT_TRUE(s->reachedEndOfPath);
+    }
+    s->target = c.newTarget;
+    Steps(40);  // beyond the repath rate and the blocked check's half of it
+    ShipBrain::counters = {};
+    b->NavigatePath();
+    b->NavigatePath();  // the one request is still in flight
+    EXPECT_EQ(ShipBrain::counters.pathRequests, c.expected);
+    if (rock) engine::Destroy(rock);
+    s->DestroyObject();
+    Steps(2);
+  }
 }
 
 TEST_F(BrainFixture, AnEmpDisabledShipSpinsWhileItSlowsAStoppedOneSettlesTenTimesFaster) {
