@@ -144,6 +144,8 @@ void ShipBrain::Update() {
     const StateGraph* g = graph ? graph : ShippedGraph();
     if (g) g->Start(*this, s->currentState);
     GetNewTargetPosition();
+  } else if (Now() >= nextDestinationAt_) {
+    GetNewTargetPosition();
   }
   // A tap on this ship hands it to the player; the weapon controller says whose it is.
   s->controlsOverriden = Weapons::WeaponController::_aiShip.get() == &s->sceneObject();
@@ -285,7 +287,6 @@ void ShipBrain::OnPathComplete(const engine::NavPath& p) {
 void ShipBrain::GetNewTargetPosition() {
   Ship* s = ship.get();
   if (!s) return;
-  CancelInvoke("GetNewTargetPosition");
   if (engine::SceneObject* t = s->targetDetectedInSensor.get()) {
     s->target = Flat(t->transform().position());
   } else if (!s->exitScene && !s->targetGate) {
@@ -294,7 +295,8 @@ void ShipBrain::GetNewTargetPosition() {
     s->isEnabled = false;
   }
   StartPath();
-  Invoke("GetNewTargetPosition", kDestinationPeriod, [this] { GetNewTargetPosition(); });
+  // A clock of its own rather than an Invoke: scheduling one allocated every ten seconds a ship.
+  nextDestinationAt_ = Now() + kDestinationPeriod;
 }
 
 bool ShipBrain::IsPathClear() {
@@ -416,11 +418,14 @@ bool ShipBrain::HasDirectLineOfSight() {
 
 const engine::Template* ShipBrain::ShotTemplate(const ShipData& d) {
   if (d.fireObject) return &d.fireObject->tmpl;
-  if (d.fireObjectName.empty()) return nullptr;
+  return ShotTemplateNamed(d.fireObjectName);
+}
+
+const engine::Template* ShipBrain::ShotTemplateNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
   Weapons::WeaponContent& w = Weapons::RegisterWeaponContent();
-  if (d.fireObjectName == w.aiMissile.name) return &w.aiMissile;
-  if (const Weapons::FieldWeaponContent* f = Weapons::FieldWeapons(); f && d.fireObjectName == f->aiLaser.name)
-    return &f->aiLaser;
+  if (name == w.aiMissile.name) return &w.aiMissile;
+  if (const Weapons::FieldWeaponContent* f = Weapons::FieldWeapons(); f && name == f->aiLaser.name) return &f->aiLaser;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // StateController the ship actions and decisions are handed.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -77,6 +78,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   bool HasDirectLineOfSight();
   // What a ship's data fires: its weapon template, or the ship shot its `fireObject` names.
   static const engine::Template* ShotTemplate(const ShipData& data);
+  // The ship shots by name (`AILaser`, `AIMissile`); null for any other.
+  static const engine::Template* ShotTemplateNamed(const std::string& name);
   // False when no shot left (timers, no muzzles, a content error).
   bool FireWeapon();
   // Ends every shot still riding on the ship (beams): a ship going back to its pool must not
@@ -116,6 +119,7 @@ class ShipBrain : public engine::Behaviour, public StateController {
   uint64_t pendingRequest_ = 0;
   glm::vec2 requestedGoal_{0.0f};
   float nextPathTest_ = 0.0f;
+  float nextDestinationAt_ = 0.0f;
   bool needsStart_ = true;
   bool evadedThisFrame_ = false;
   std::array<engine::Ref<Weapons::Weapon>, kLiveShots> shots_{};

@@ -487,6 +487,47 @@ TEST_F(BrainFixture, ATurretPicksOnlyHostilesByOpinionAndShipsOnlyWhenToldTo) {
   EXPECT_EQ(loose->AddComponent<Turret>()->FactionID(), -1);
 }
 
+// The heavy ship's template mounts the guns its data lists: each picks the hostile ship by
+// opinion over a nearer friend, turns to it and fires; slots the data leaves empty stay off.
+TEST_F(BrainFixture, ASpawnedBattleshipsTurretsPickAHostileByOpinionAndFire) {
+  data.turrets.mounts = {{{3.0f, 0.0f}, true}, {{-3.0f, 0.0f}, false}};
+  data.turrets.muzzles = {{1.0f, 0.3f}, {1.0f, -0.3f}};
+  data.turrets.fireObject = &shot;
+  data.turrets.scanRadius = 40.0f;
+  data.turrets.activationTime = 0.1f;
+  engine::SceneObject* o = Poolable::TryGetPoolable(RegisterShipContent().battleship);
+  Ship* heavy = Ship::Get(o);
+  ASSERT_NE(heavy, nullptr);
+  // Dressed from this test's data rather than the shipped heavy ship's.
+  heavy->useDefaultData = false;
+  ASSERT_TRUE(heavy->InitialiseShip(manager, &own));
+  ASSERT_EQ(heavy->data, &data);
+  heavy->isBattleship = true;
+  heavy->transform().SetPosition(glm::vec3(0.0f));
+  Brain(heavy)->SetEnabled(false);
+  ASSERT_EQ(heavy->turrets.size(), ShipTurrets::kMountSlots);
+  int mounted = 0;
+  for (auto& t : heavy->turrets) mounted += t->sceneObject().activeSelf() ? 1 : 0;
+  EXPECT_EQ(mounted, 2);
+  Turret* primary = heavy->turrets[0].get();
+  EXPECT_TRUE(primary->primaryTurret);
+  EXPECT_FALSE(heavy->turrets[1]->primaryTurret);
+  ASSERT_EQ(primary->shootPoints.size(), 2u);
+  EXPECT_EQ(glm::vec2(primary->shootPoints[1]->transform().localPosition()), glm::vec2(1.0f, -0.3f));
+
+  Ship* liked = Spawn(&friendOf, {12.0f, 0.0f});
+  Steps(40);
+  EXPECT_FALSE(primary->target) << "a friend is no target";
+  EXPECT_EQ(BrainProbeShot::fired, 0);
+  Ship* enemy = Spawn(&foe, {0.0f, 25.0f});
+  Steps(60);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(heavy->turrets[i]->target.get(), &enemy->sceneObject()) << "turret " << i;
+  EXPECT_GT(BrainProbeShot::fired, 0);
+  // Turned towards it (up the y axis) from the hull's heading.
+  EXPECT_GT(primary->transform().right().y, 0.9f);
+  EXPECT_NE(liked, nullptr);
+}
+
 TEST_F(BrainFixture, ThePlayersPrimaryTurretFiresAlongItsFacingWithoutATarget) {
   Ship* s = Spawn(&own, {0.0f, 0.0f});
   Spawn(&foe, {20.0f, 0.0f});
