@@ -568,8 +568,17 @@ bool ShipBrain::DoCast(glm::vec2 direction, uint32_t mask, int& hits) {
   Ship* s = ship.get();
   hits = engine::Physics2D::RaycastAll(Flat(s->transform().position()), direction, Pool::RaycastHit2D,
                                        s->data->EvasiveSphereRadius, static_cast<int>(mask));
-  const Shield* sh = s->shield.get();
-  const int own = sh && sh->shieldActive ? 2 : 1;
+  // The ray starts inside the hull and, while it is up, the shield: those are met and not in the
+  // way. They are counted as met, not assumed from `shieldActive`: a shield knocked down keeps
+  // that flag with its collider off, and a ship expecting two hits of its own read the planet
+  // ahead as clear and pressed into it for good.
+  const engine::Transform& self = s->transform();
+  int own = 0;
+  for (int i = 0; i < hits; ++i)
+    if (const engine::Collider2D* c = Pool::RaycastHit2D[static_cast<size_t>(i)].collider.get()) {
+      const engine::Transform& t = c->sceneObject().transform();
+      if (&t == &self || t.parent() == &self) ++own;
+    }
   return hits > own;
 }
 

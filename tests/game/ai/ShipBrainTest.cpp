@@ -278,6 +278,36 @@ TEST_F(BrainFixture, TheEvadeDecisionAndThePathTestIgnoreTheShipItself) {
   EXPECT_EQ(s->evasionAmount, 0.0f);
 }
 
+// A shield knocked down keeps `shieldActive` with its collider off: the probes must count the
+// hits of their own ship as met, not assume two, or a planet dead ahead reads as clear.
+TEST_F(BrainFixture, TheAvoidanceProbesSeeARockAheadWhateverTheShieldsState) {
+  const uint32_t mask = Layers::Mask(Layers::Ship) | Layers::Mask(Layers::Shield) | Layers::Mask(Layers::Obstacle);
+  engine::SceneObject* rock = engine::SceneObject::Create("Rock");
+  rock->SetLayer(Layers::Obstacle);
+  rock->transform().SetPosition(glm::vec3(8.0f, 0.0f, 0.0f));
+  rock->AddComponent<engine::CircleCollider2D>()->SetRadius(2.0f);
+  struct Case {
+    const char* what;
+    bool shieldActive;
+    bool colliderOn;
+  };
+  const Case cases[] = {{"shield up", true, true}, {"shield knocked down", true, false}, {"shield off", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ship* s = Spawn(&own, {0.0f, 0.0f});
+    Shield* sh = s->shield.get();
+    ASSERT_NE(sh, nullptr);
+    sh->shieldActive = c.shieldActive;
+    sh->GetComponent<engine::PolygonCollider2D>()->SetEnabled(c.colliderOn);
+    engine::Physics2D::SyncTransforms();
+    s->reverseAmount = 0.0f;
+    Brain(s)->Evade(mask);
+    EXPECT_GT(s->reverseAmount, 0.0f) << "the rock ahead makes it back off";
+    s->DestroyObject();
+    Steps(1);
+  }
+}
+
 TEST_F(BrainFixture, AnEmptyOrFailedPathIsNoPathAndTheOldOneStays) {
   Ship* s = Spawn(&own, {0.0f, 0.0f});
   ShipBrain* b = Brain(s);
