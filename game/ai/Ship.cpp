@@ -193,29 +193,29 @@ bool Ship::InitialiseShip(AIManager* manager, const Faction* _faction) {
 }
 
 void Ship::ConfigureTurrets() {
-  const ShipTurrets* spec = data ? &data->turrets : nullptr;
-  const size_t n = spec ? spec->mounts.size() : 0;
-  const engine::Template* shot = !spec              ? nullptr
-                                 : spec->fireObject ? &spec->fireObject->tmpl
-                                                    : ShipBrain::ShotTemplateNamed(spec->fireObjectName);
+  const ShipTurrets* fit = data ? &data->turrets : nullptr;
+  const size_t n = fit ? fit->mounts.size() : 0;
+  const engine::Template* shot = !fit              ? nullptr
+                                 : fit->fireObject ? &fit->fireObject->tmpl
+                                                    : ShipBrain::ShotTemplateNamed(fit->fireObjectName);
   for (size_t i = 0; i < turrets.size(); ++i) {
     Turret* t = turrets[i].get();
     if (!t) continue;
     const bool used = i < n && shot;
     t->sceneObject().SetActive(used);
     if (!used) continue;
-    const TurretMount& m = spec->mounts[i];
+    const TurretMount& m = fit->mounts[i];
     t->transform().SetLocalPosition(glm::vec3(m.position, 0.0f));
     t->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    if (auto* r = t->GetComponent<engine::SpriteRenderer>()) r->sprite = spec->sprite;
+    if (auto* r = t->GetComponent<engine::SpriteRenderer>()) r->sprite = fit->sprite;
     t->shootObj = shot;
     t->primaryTurret = m.primary;
-    t->scanRadius = spec->scanRadius;
-    t->scanRate = spec->scanRate;
-    t->fireRate = spec->fireRate;
-    t->secondaryFireRate = spec->secondaryFireRate;
-    t->rotationSpeed = spec->rotationSpeed;
-    t->TurretActivationTime = spec->activationTime;
+    t->scanRadius = fit->scanRadius;
+    t->scanRate = fit->scanRate;
+    t->fireRate = fit->fireRate;
+    t->secondaryFireRate = fit->secondaryFireRate;
+    t->rotationSpeed = fit->rotationSpeed;
+    t->TurretActivationTime = fit->activationTime;
     t->TurretActivated = false;
     t->target.Reset();
     t->shootPoint = 0;
@@ -223,9 +223,9 @@ void Ship::ConfigureTurrets() {
     // The muzzles are the slot's children by name; as many are used as the data gives.
     t->shootPoints.clear();
     for (engine::Transform* k : t->transform().children()) {
-      if (t->shootPoints.size() == spec->muzzles.size()) break;
+      if (t->shootPoints.size() == fit->muzzles.size()) break;
       if (k->sceneObject().name() != "Muzzle") continue;
-      k->SetLocalPosition(glm::vec3(spec->muzzles[t->shootPoints.size()], 0.0f));
+      k->SetLocalPosition(glm::vec3(fit->muzzles[t->shootPoints.size()], 0.0f));
       t->shootPoints.push_back(&k->sceneObject());
     }
   }
