@@ -86,6 +86,8 @@ void BM_TwoHundredShipsFight(benchmark::State& state) {
   state.counters["ships_alive"] = ships;
   state.counters["shots"] = static_cast<double>(Quillon::AI::ShipBrain::counters.shots);
   state.counters["path_requests"] = static_cast<double>(Quillon::AI::ShipBrain::counters.pathRequests);
+  state.counters["path_requests_per_frame"] =
+      static_cast<double>(Quillon::AI::ShipBrain::counters.pathRequests) / static_cast<double>(ms.size());
 }
 BENCHMARK(BM_TwoHundredShipsFight)->Iterations(1200)->Unit(benchmark::kMillisecond);
 

@@ -418,11 +418,20 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   // 2. first-frame hooks, by execution order then creation
   EnterPhase(FramePhase::Start);
   startScratch_.swap(pendingStart_);
-  std::stable_sort(startScratch_.begin(), startScratch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    const Component* ca = a.get();
-    const Component* cb = b.get();
-    return (ca ? ca->executionOrder_ : 0) < (cb ? cb->executionOrder_ : 0);
-  });
+  // Stable by insertion: std::stable_sort takes a buffer from the heap each frame something starts.
+  {
+    auto order = [](const Ref<Component>& r) {
+      const Component* c = r.get();
+      return c ? c->executionOrder_ : 0;
+    };
+    for (size_t i = 1; i < startScratch_.size(); ++i) {
+      const int key = order(startScratch_[i]);
+      size_t j = i;
+      while (j > 0 && order(startScratch_[j - 1]) > key) --j;
+      if (j != i) std::rotate(startScratch_.begin() + static_cast<ptrdiff_t>(j), startScratch_.begin() + static_cast<ptrdiff_t>(i),
+                              startScratch_.begin() + static_cast<ptrdiff_t>(i) + 1);
+    }
+  }
   for (const Ref<Component>& ref : startScratch_) {
     Component* c = ref.get();
     if (!c || c->started_ || !c->isActiveAndEnabled()) continue;

@@ -1,9 +1,25 @@
 #include "engine/core/SceneObject.h"
 
+#include <deque>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// One list of children per depth of the activity walk, kept for reuse: hooks below may walk
+// again, and a deque keeps the outer lists in place while inner ones are added.
+struct ActivityScratch {
+  std::deque<std::vector<Transform*>> lists;
+  size_t depth = 0;
+};
+ActivityScratch& Activity() {
+  static ActivityScratch scratch;
+  return scratch;
+}
+}  // namespace
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
@@ -75,11 +91,16 @@ void SceneObject::RefreshActivity(bool parentActive) {
     }
   }
   if (destroyed_ || transform_.children().empty()) return;
-  std::vector<Transform*> kids = transform_.children();
+  ActivityScratch& scratch = Activity();
+  if (scratch.lists.size() <= scratch.depth) scratch.lists.emplace_back();
+  std::vector<Transform*>& kids = scratch.lists[scratch.depth];
+  kids.assign(transform_.children().begin(), transform_.children().end());
+  ++scratch.depth;
   for (Transform* k : kids) {
     if (k->parent() != &transform_) continue;  // moved away by a hook
     k->sceneObject().RefreshActivity(activeInHierarchy_);
   }
+  --scratch.depth;
 }
 
 void SceneObject::OnParentChanged() {

@@ -18,7 +18,12 @@ NavPath* NavPathPool::Claim() {
   if (free_.empty()) {
     all_.push_back(std::make_unique<NavPath>());
     free_.reserve(all_.size());
-    return all_.back().get();
+    NavPath* p = all_.back().get();
+    // Room for a path across a large grid, so a longer path than any before does not grow
+    // the vectors on the worker while a game is running.
+    p->cells.reserve(kReservedCells);
+    p->waypoints.reserve(kReservedWaypoints);
+    return p;
   }
   NavPath* p = free_.back();
   free_.pop_back();

@@ -39,6 +39,8 @@ class NavPath {
 // as are ever in flight at once, requests allocate nothing.
 class NavPathPool {
  public:
+  static constexpr size_t kReservedCells = 2048;
+  static constexpr size_t kReservedWaypoints = 256;
   NavPath* Claim();
   void Release(NavPath* path);
   size_t created() const { return all_.size(); }

@@ -80,18 +80,29 @@ void Query(b2World& world, const b2AABB& box, F&& f) {
   world.QueryAABB(&cb, box);
 }
 
-class RayCollector final : public b2RayCastCallback {
+// Walks the broad phase itself rather than through b2World::RayCast, which runs the exact
+// shape test before the filter: a ray over a crowd paid for every hull it was told to skip.
+class RayCollector {
  public:
-  RayCollector(int mask, const SceneObject* ignore) : mask_(mask), ignore_(ignore) {}
-  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-    if (!Accept(f, mask_, ignore_)) return -1.0f;
-    Hits().push_back({ColliderOf(f), point, normal, fraction});
-    return 1.0f;  // keep going: every hit is wanted
+  RayCollector(const b2BroadPhase& broadPhase, int mask, const SceneObject* ignore, bool nearestOnly)
+      : broadPhase_(broadPhase), mask_(mask), ignore_(ignore), nearestOnly_(nearestOnly) {}
+  float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
+    b2Fixture* f = proxy->fixture;
+    if (!Accept(f, mask_, ignore_)) return input.maxFraction;
+    b2RayCastOutput hit;
+    if (!f->RayCast(&hit, input, proxy->childIndex)) return input.maxFraction;
+    const b2Vec2 point = (1.0f - hit.fraction) * input.p1 + hit.fraction * input.p2;
+    Hits().push_back({ColliderOf(f), point, hit.normal, hit.fraction});
+    // Every hit is wanted, unless only the nearest is: then the ray ends there.
+    return nearestOnly_ ? hit.fraction : input.maxFraction;
   }
 
  private:
+  const b2BroadPhase& broadPhase_;
   int mask_;
   const SceneObject* ignore_;
+  bool nearestOnly_;
 };
 
 float CastLength(float distance) {
@@ -145,9 +156,16 @@ int RayAll(const glm::vec2& origin, const glm::vec2& direction, float distance, 
   const b2Vec2 d = ToB2(direction / std::sqrt(len2));
   const float length = CastLength(distance);
   CollectStartInside(w->box2d(), o, d, mask, ignore);
-  if (length > 0.0f) {
-    RayCollector cb(mask, ignore);
-    w->box2d().RayCast(&cb, o, o + length * d);
+  // A collider the ray starts in is nearer than anything along it.
+  const bool nearestOnly = out.size() == 1;
+  if (length > 0.0f && !(nearestOnly && !Hits().empty())) {
+    const b2BroadPhase& broadPhase = w->box2d().GetContactManager().m_broadPhase;
+    RayCollector cb(broadPhase, mask, ignore, nearestOnly);
+    b2RayCastInput input;
+    input.p1 = o;
+    input.p2 = o + length * d;
+    input.maxFraction = 1.0f;
+    broadPhase.RayCast(&cb, input);
   }
   return WriteHits(*w, o, d, length > 0.0f ? length : 1.0f, out);
 }

@@ -24,7 +24,12 @@ void TrailRenderer::LateUpdate() {
   if (expired) points_.erase(points_.begin(), points_.begin() + static_cast<ptrdiff_t>(expired));
   if (!emitting) return;
   const glm::vec3 p = transform().position();
-  if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) points_.push_back({p, now});
+  if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
+    // A trail grows point by point to its length; growing it in steps allocated now and then
+    // all through a game.
+    if (points_.capacity() == 0) points_.reserve(kReservedPoints);
+    points_.push_back({p, now});
+  }
 }
 
 void TrailRenderer::Collect(const Camera& camera, DrawList& out) {

@@ -35,6 +35,7 @@ class TrailRenderer : public Renderer {
     glm::vec3 position;
     double born;
   };
+  static constexpr size_t kReservedPoints = 64;
   std::vector<Point> points_;  // oldest first
 };
 

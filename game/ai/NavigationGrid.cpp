@@ -28,6 +28,23 @@ engine::BlockedSampler OverlapSampler(uint32_t layerMask) {
   };
 }
 
+namespace {
+struct GridObstacleRecord {
+  const engine::NavSystem* nav = nullptr;
+  uint32_t layers = 0;
+};
+GridObstacleRecord& GridObstacles() {
+  static GridObstacleRecord record;
+  return record;
+}
+}  // namespace
+
+uint32_t NavigationObstacleLayers() {
+  const GridObstacleRecord& r = GridObstacles();
+  const engine::NavSystem* nav = ActiveNavigation();
+  return nav && nav == r.nav ? r.layers : 0u;
+}
+
 engine::NavSystem* ActiveNavigation() {
   return engine::Engine::Exists() ? engine::Engine::Get().GetSystem<engine::NavSystem>() : nullptr;
 }
@@ -41,6 +58,7 @@ engine::NavSystem& SetUpNavigation(engine::Engine& engine, const NavigationSetti
     nav = &engine.AddSystem(std::make_unique<engine::NavSystem>(config));
   }
   nav->SetSampler(OverlapSampler(settings.obstacleLayers));
+  GridObstacles() = {nav, settings.obstacleLayers};
   nav->Configure(grid);
   return *nav;
 }

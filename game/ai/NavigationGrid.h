@@ -19,6 +19,8 @@ engine::GridGraphConfig GridAroundBorder(float borderSize, float cellSize);
 engine::BlockedSampler OverlapSampler(uint32_t layerMask);
 // The engine's path-finding kit, or null when the engine has none (the game then sends it nothing).
 engine::NavSystem* ActiveNavigation();
+// The layers the active kit's grid was set up to route around; 0 when the game did not set it up.
+uint32_t NavigationObstacleLayers();
 // Sets the kit up for a scenario: adds it to the engine if it is missing, sizes the grid
 // and starts a full scan.
 engine::NavSystem& SetUpNavigation(engine::Engine& engine, const NavigationSettings& settings);

@@ -1,7 +1,10 @@
 #include "game/ai/Ship.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -18,11 +21,13 @@
 #include "game/ai/Shield.h"
 #include "game/ai/ShipBrain.h"
 #include "game/ai/ShipData.h"
+#include "game/ai/Turret.h"
 #include "game/audio/AudioController.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/Allegiance.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponTemplate.h"
 
 namespace Quillon::AI {
 
@@ -69,6 +74,9 @@ void Ship::Awake() {
   sceneObject().GetComponentsInChildren(cols, true);
   colliders.assign(cols.begin(), cols.end());
   shield = GetComponentInChildren<Shield>(true);
+  std::vector<Turret*> guns;
+  sceneObject().GetComponentsInChildren(guns, true);
+  turrets.assign(guns.begin(), guns.end());
   allegiance = GetComponent<Weapons::Allegiance>();
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
   _polygonCollider = GetComponent<engine::PolygonCollider2D>();
@@ -168,6 +176,7 @@ bool Ship::InitialiseShip(AIManager* manager, const Faction* _faction) {
   if (engine::SpriteRenderer* r = spriteRenderer.get()) r->sprite = data->shipSprite;
   if (engine::PolygonCollider2D* c = _polygonCollider.get()) c->SetPoints(data->polygonPoints);
   ConfigureTrails();
+  ConfigureTurrets();
   exitScene = false;
   waitForSecondsDisable = engine::WaitForSeconds{empDisableDuration};
   reverseAmount = 0.0f;
@@ -188,6 +197,45 @@ bool Ship::InitialiseShip(AIManager* manager, const Faction* _faction) {
   currentState = data->StartAiState;
   StartRoutine(EnterScene());
   return true;
+}
+
+void Ship::ConfigureTurrets() {
+  const ShipTurrets* fit = data ? &data->turrets : nullptr;
+  const size_t n = fit ? fit->mounts.size() : 0;
+  const engine::Template* shot = !fit              ? nullptr
+                                 : fit->fireObject ? &fit->fireObject->tmpl
+                                                    : ShipBrain::ShotTemplateNamed(fit->fireObjectName);
+  for (size_t i = 0; i < turrets.size(); ++i) {
+    Turret* t = turrets[i].get();
+    if (!t) continue;
+    const bool used = i < n && shot;
+    t->sceneObject().SetActive(used);
+    if (!used) continue;
+    const TurretMount& m = fit->mounts[i];
+    t->transform().SetLocalPosition(glm::vec3(m.position, 0.0f));
+    t->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (auto* r = t->GetComponent<engine::SpriteRenderer>()) r->sprite = fit->sprite;
+    t->shootObj = shot;
+    t->primaryTurret = m.primary;
+    t->scanRadius = fit->scanRadius;
+    t->scanRate = fit->scanRate;
+    t->fireRate = fit->fireRate;
+    t->secondaryFireRate = fit->secondaryFireRate;
+    t->rotationSpeed = fit->rotationSpeed;
+    t->TurretActivationTime = fit->activationTime;
+    t->TurretActivated = false;
+    t->target.Reset();
+    t->shootPoint = 0;
+    t->lastScan = t->lastFired = t->lastFiredSecondary = -std::numeric_limits<float>::infinity();
+    // The muzzles are the slot's children by name; as many are used as the data gives.
+    t->shootPoints.clear();
+    for (engine::Transform* k : t->transform().children()) {
+      if (t->shootPoints.size() == fit->muzzles.size()) break;
+      if (k->sceneObject().name() != "Muzzle") continue;
+      k->SetLocalPosition(glm::vec3(fit->muzzles[t->shootPoints.size()], 0.0f));
+      t->shootPoints.push_back(&k->sceneObject());
+    }
+  }
 }
 
 engine::Routine Ship::EnterScene() {
@@ -281,6 +329,8 @@ void Ship::RecoverShip() {
   empEffect_.Reset();
   // Beams it fired ride on it: they end here rather than sink into the pool alive.
   if (ShipBrain* brain = GetComponent<ShipBrain>()) brain->RecallShots();
+  for (auto& t : turrets)
+    if (Turret* gun = t.get()) gun->RecallShots();
   Poolable::TryPool(&sceneObject());
 }
 

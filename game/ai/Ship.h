@@ -35,6 +35,7 @@ namespace Quillon::AI {
 
 class AIManager;
 class FindNewRandomTarget;
+class Turret;
 struct Faction;
 struct ShipData;
 
@@ -110,6 +111,8 @@ class Ship : public AIStartPath {
   bool _raycastLeft = false;
   // Set by whoever counted this ship on the scene (the gates), so only counted ships uncount.
   bool countedOnScene = false;
+  // The turret slots of the template (the heavy ship's); its data says which carry a gun.
+  std::vector<engine::Ref<Turret>> turrets;
 
   // --- registry ----------------------------------------------------------------------------
   using Registry = std::unordered_map<uint64_t, engine::Ref<Ship>>;
@@ -164,6 +167,7 @@ class Ship : public AIStartPath {
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
   void ConfigureTrails();
+  void ConfigureTurrets();
   engine::Routine EnterScene();
   engine::Routine DisableShip();
   engine::Routine TeleportationCooldown();

@@ -82,6 +82,73 @@ std::shared_ptr<engine::Sprite> LoadHullSprite(const std::string& folder, const 
   return engine::Sprite::Create(tex, glm::vec4(0.0f), glm::vec2(0.5f), kHullPixelsPerUnit);
 }
 
+// "turrets": {"sprite", "outline" (the sprite tool's), "muzzles", "fireObject", tuning, "mounts":
+// [{"position", "primary"}]}. A bad member is logged and that part left out; the ship still flies.
+void ReadTurrets(const Json& json, ShipData& d, const std::string& spriteFolder, const std::string& where) {
+  if (!json.is_object()) {
+    engine::Log::Warn("ShipData {}: member \"turrets\" must be an object; no turrets", where);
+    return;
+  }
+  ShipTurrets& t = d.turrets;
+  JsonReader r(json);
+  t.spriteName = r.Get<std::string>("sprite", "");
+  t.fireObjectName = r.Get<std::string>("fireObject", d.fireObjectName);
+  t.scanRadius = r.Get<float>("scanRadius", t.scanRadius);
+  t.scanRate = r.Get<float>("scanRate", t.scanRate);
+  t.fireRate = r.Get<float>("fireRate", t.fireRate);
+  t.secondaryFireRate = r.Get<float>("secondaryFireRate", t.secondaryFireRate);
+  t.rotationSpeed = r.Get<float>("rotationSpeed", t.rotationSpeed);
+  t.activationTime = r.Get<float>("activationTime", t.activationTime);
+  for (const char* k : {"outline", "muzzles", "mounts"}) r.Known(k);
+  if (!r.Ok()) engine::Log::Warn("ShipData {}: member \"turrets\": {}", where, r.ErrorText());
+  const ShipTurrets defaults;
+  auto keep = [&](float& v, float lo, float hi, float fallback, const char* field) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return;
+    engine::Log::Warn("ShipData {}: member \"turrets.{}\" {} must be from {} to {}; using {}", where, field, v, lo, hi, fallback);
+    v = fallback;
+  };
+  keep(t.scanRadius, 0.0f, 1000.0f, defaults.scanRadius, "scanRadius");
+  keep(t.scanRate, 0.0f, 60.0f, defaults.scanRate, "scanRate");
+  keep(t.fireRate, 0.0f, 60.0f, defaults.fireRate, "fireRate");
+  keep(t.secondaryFireRate, 0.0f, 60.0f, defaults.secondaryFireRate, "secondaryFireRate");
+  keep(t.rotationSpeed, 0.0f, 1000.0f, defaults.rotationSpeed, "rotationSpeed");
+  keep(t.activationTime, 0.0f, 3600.0f, defaults.activationTime, "activationTime");
+  std::string problem;
+  if (!ReadPoints(json, "muzzles", t.muzzles, problem)) engine::Log::Warn("ShipData {}: member \"turrets\": {}", where, problem);
+  t.muzzles.erase(std::remove_if(t.muzzles.begin(), t.muzzles.end(),
+                                 [](glm::vec2 p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }),
+                  t.muzzles.end());
+  if (t.muzzles.size() > ShipTurrets::kMuzzleSlots) {
+    engine::Log::Warn("ShipData {}: member \"turrets.muzzles\": a turret has {} muzzles; the first {} are used", where,
+                      t.muzzles.size(), ShipTurrets::kMuzzleSlots);
+    t.muzzles.resize(ShipTurrets::kMuzzleSlots);
+  }
+  if (t.muzzles.empty()) t.muzzles.push_back(glm::vec2(0.0f));
+  if (auto m = json.find("mounts"); m != json.end() && m->is_array()) {
+    for (size_t i = 0; i < m->size(); ++i) {
+      const Json& e = (*m)[i];
+      TurretMount mount;
+      auto pos = e.is_object() ? e.find("position") : e.end();
+      if (pos == e.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() || !(*pos)[1].is_number() ||
+          !std::isfinite((*pos)[0].get<float>()) || !std::isfinite((*pos)[1].get<float>())) {
+        engine::Log::Warn("ShipData {}: member \"turrets.mounts[{}]\" needs a \"position\" [x, y]; left off", where, i);
+        continue;
+      }
+      mount.position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
+      if (auto p = e.find("primary"); p != e.end() && p->is_boolean()) mount.primary = p->get<bool>();
+      if (t.mounts.size() == ShipTurrets::kMountSlots) {
+        engine::Log::Warn("ShipData {}: member \"turrets.mounts\": only {} turrets fit; the rest are left off", where,
+                          ShipTurrets::kMountSlots);
+        break;
+      }
+      t.mounts.push_back(mount);
+    }
+  } else {
+    engine::Log::Warn("ShipData {}: member \"turrets.mounts\" must be a list; no turrets", where);
+  }
+  if (!t.spriteName.empty()) t.sprite = LoadHullSprite(spriteFolder, t.spriteName, where);
+}
+
 }  // namespace
 
 bool IsUsableOutline(std::span<const glm::vec2> points) {
@@ -261,7 +328,7 @@ const ShipData* ShipLibrary::AddShipData(const Json& json, const std::string& so
   d->objectInFrontDistanceBeforeReverse =
       r.Get<float>("objectInFrontDistanceBeforeReverse", d->objectInFrontDistanceBeforeReverse);
   d->StartAiState = r.Get<std::string>("StartAiState", "");
-  for (const char* k : {"polygonPoints", "shieldPoints", "shootPoints", "trailPoints", "shieldColour", "trailColour", "hull"})
+  for (const char* k : {"polygonPoints", "shieldPoints", "shootPoints", "trailPoints", "shieldColour", "trailColour", "hull", "turrets"})
     r.Known(k);
   if (!r.Ok()) engine::Log::Warn("ShipData {}: {}", where, r.ErrorText());
 
@@ -326,6 +393,7 @@ const ShipData* ShipLibrary::AddShipData(const Json& json, const std::string& so
       engine::Log::Warn("ShipData {}: member \"destroyedEffect\": no effect '{}'", where, d->destroyedEffectName);
   }
   d->shipSprite = LoadHullSprite(spriteFolder, d->shipSpriteName, where);
+  if (auto it = json.find("turrets"); it != json.end()) ReadTurrets(*it, *d, spriteFolder, where);
   d->shieldMesh = BuildShieldMesh(d->shieldPoints);
   shipData_.push_back(std::move(d));
   return shipData_.back().get();

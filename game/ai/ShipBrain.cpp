@@ -118,6 +118,7 @@ void ShipBrain::Awake() {
 void ShipBrain::OnEnable() {
   needsStart_ = true;
   pathCount_ = 0;
+  nextPathTest_ = 0.0f;
   requesterOn_ = true;
 }
 
@@ -142,6 +143,8 @@ void ShipBrain::Update() {
     needsStart_ = false;
     const StateGraph* g = graph ? graph : ShippedGraph();
     if (g) g->Start(*this, s->currentState);
+    GetNewTargetPosition();
+  } else if (Now() >= nextDestinationAt_) {
     GetNewTargetPosition();
   }
   // A tap on this ship hands it to the player; the weapon controller says whose it is.
@@ -195,11 +198,24 @@ void ShipBrain::NavigatePath() {
   if (!s || !s->enteredScene || !s->data) return;
   const float now = Now();
   const float repath = s->data->repathRate;
-  if (!IsPathClear() && now > s->lastPathIsClearCheck + repath * 0.5f) {
-    s->lastPathIsClearCheck = now;
-    StartPath();
-  } else if (now > s->lastRepath + repath && pendingRequest_ == 0) {
-    StartPath();
+  // A request in flight answers a blocked way as well as a new one would, and a path is asked
+  // for again only when it went stale: asking on every tick cost a search per ship per tick.
+  // A request the kit dropped (a new grid drops what it held) must not silence the ship.
+  const bool waiting = pendingRequest_ != 0 && now <= s->lastRepath + kPathRequestPatience;
+  if (!waiting) {
+    // The line test runs as often as a blocked path may be asked for again, not every frame:
+    // it was the dearest part of a ship's frame.
+    bool blocked = false;
+    if (now > s->lastPathIsClearCheck + repath * 0.5f && now >= nextPathTest_) {
+      nextPathTest_ = now + repath * 0.5f;
+      blocked = !IsPathClear();
+    }
+    if (blocked) {
+      s->lastPathIsClearCheck = now;
+      StartPath();
+    } else if (now > s->lastRepath + repath && PathIsStale()) {
+      StartPath();
+    }
   }
   // An empty path is no path.
   if (pathCount_ <= 0) return;
@@ -228,11 +244,23 @@ void ShipBrain::NavigatePath() {
   }
 }
 
+bool ShipBrain::PathIsStale() const {
+  const Ship* s = ship.get();
+  if (!s) return false;
+  // Someone set a new destination and asked for a path at the next step.
+  if (!std::isfinite(s->lastRepath) || pathCount_ <= 0) return true;
+  if (glm::distance(s->target, requestedGoal_) > kStaleGoalDistance) return true;
+  // The path ran out short of the destination (a long path keeps only its end, or the ship
+  // was pushed off it).
+  return s->reachedEndOfPath && glm::distance(Flat(s->transform().position()), s->target) > s->nextWaypointDistance;
+}
+
 void ShipBrain::StartPath() {
   Ship* s = ship.get();
   engine::NavSystem* nav = ActiveNavigation();
   if (!s || !nav) return;
   s->lastRepath = Now();
+  requestedGoal_ = s->target;
   if (pendingRequest_) nav->Cancel(pendingRequest_);
   ++counters.pathRequests;
   engine::Ref<ShipBrain> self = this;
@@ -259,7 +287,6 @@ void ShipBrain::OnPathComplete(const engine::NavPath& p) {
 void ShipBrain::GetNewTargetPosition() {
   Ship* s = ship.get();
   if (!s) return;
-  CancelInvoke("GetNewTargetPosition");
   if (engine::SceneObject* t = s->targetDetectedInSensor.get()) {
     s->target = Flat(t->transform().position());
   } else if (!s->exitScene && !s->targetGate) {
@@ -268,16 +295,20 @@ void ShipBrain::GetNewTargetPosition() {
     s->isEnabled = false;
   }
   StartPath();
-  Invoke("GetNewTargetPosition", kDestinationPeriod, [this] { GetNewTargetPosition(); });
+  // A clock of its own rather than an Invoke: scheduling one allocated every ten seconds a ship.
+  nextDestinationAt_ = Now() + kDestinationPeriod;
 }
 
 bool ShipBrain::IsPathClear() {
   Ship* s = ship.get();
   if (!s || s->targetDetectedInSensor) return true;
   const glm::vec2 p = Flat(s->transform().position());
-  // The line starts inside the ship's own hull; it is not in its way.
-  const engine::RaycastHit2D hit =
-      engine::Physics2D::Linecast(p, p + s->heading, engine::Physics2D::DefaultRaycastLayers, &s->sceneObject());
+  // Only what the grid routes around blocks a path: a new path around a passing ship would be
+  // the same path, and ships are what the evade action is for. The line starts inside the
+  // ship's own hull; it is not in its way.
+  const uint32_t grid = NavigationObstacleLayers();
+  const int layers = grid ? static_cast<int>(grid) : engine::Physics2D::DefaultRaycastLayers;
+  const engine::RaycastHit2D hit = engine::Physics2D::Linecast(p, p + s->heading, layers, &s->sceneObject());
   return !hit;
 }
 
@@ -387,11 +418,14 @@ bool ShipBrain::HasDirectLineOfSight() {
 
 const engine::Template* ShipBrain::ShotTemplate(const ShipData& d) {
   if (d.fireObject) return &d.fireObject->tmpl;
-  if (d.fireObjectName.empty()) return nullptr;
+  return ShotTemplateNamed(d.fireObjectName);
+}
+
+const engine::Template* ShipBrain::ShotTemplateNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
   Weapons::WeaponContent& w = Weapons::RegisterWeaponContent();
-  if (d.fireObjectName == w.aiMissile.name) return &w.aiMissile;
-  if (const Weapons::FieldWeaponContent* f = Weapons::FieldWeapons(); f && d.fireObjectName == f->aiLaser.name)
-    return &f->aiLaser;
+  if (name == w.aiMissile.name) return &w.aiMissile;
+  if (const Weapons::FieldWeaponContent* f = Weapons::FieldWeapons(); f && name == f->aiLaser.name) return &f->aiLaser;
   return nullptr;
 }
 
@@ -534,8 +568,17 @@ bool ShipBrain::DoCast(glm::vec2 direction, uint32_t mask, int& hits) {
   Ship* s = ship.get();
   hits = engine::Physics2D::RaycastAll(Flat(s->transform().position()), direction, Pool::RaycastHit2D,
                                        s->data->EvasiveSphereRadius, static_cast<int>(mask));
-  const Shield* sh = s->shield.get();
-  const int own = sh && sh->shieldActive ? 2 : 1;
+  // The ray starts inside the hull and, while it is up, the shield: those are met and not in the
+  // way. They are counted as met, not assumed from `shieldActive`: a shield knocked down keeps
+  // that flag with its collider off, and a ship expecting two hits of its own read the planet
+  // ahead as clear and pressed into it for good.
+  const engine::Transform& self = s->transform();
+  int own = 0;
+  for (int i = 0; i < hits; ++i)
+    if (const engine::Collider2D* c = Pool::RaycastHit2D[static_cast<size_t>(i)].collider.get()) {
+      const engine::Transform& t = c->sceneObject().transform();
+      if (&t == &self || t.parent() == &self) ++own;
+    }
   return hits > own;
 }
 

@@ -5,6 +5,7 @@
 // StateController the ship actions and decisions are handed.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -39,6 +40,10 @@ class ShipBrain : public engine::Behaviour, public StateController {
   static constexpr float kReverseStick = 1.9f;
   static constexpr float kProbeRadius = 0.2f;
   static constexpr size_t kLiveShots = 16;
+  // A destination that moved less than this (a cell of the grid) keeps its path.
+  static constexpr float kStaleGoalDistance = 2.0f;
+  // Seconds after which an undelivered path request counts as lost.
+  static constexpr float kPathRequestPatience = 2.0f;
 
   static inline ShipCounters counters;
 
@@ -60,6 +65,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   // Cruise along the nose, or back away while reversing.
   void Thrust();
   bool IsPathClear();
+  // Whether the held path no longer serves: none, a new destination, or it ran out early.
+  bool PathIsStale() const;
   bool hasPath() const { return pathCount_ > 0; }
   bool pathRequesterOn() const { return requesterOn_; }
 
@@ -71,6 +78,8 @@ class ShipBrain : public engine::Behaviour, public StateController {
   bool HasDirectLineOfSight();
   // What a ship's data fires: its weapon template, or the ship shot its `fireObject` names.
   static const engine::Template* ShotTemplate(const ShipData& data);
+  // The ship shots by name (`AILaser`, `AIMissile`); null for any other.
+  static const engine::Template* ShotTemplateNamed(const std::string& name);
   // False when no shot left (timers, no muzzles, a content error).
   bool FireWeapon();
   // Ends every shot still riding on the ship (beams): a ship going back to its pool must not
@@ -108,6 +117,9 @@ class ShipBrain : public engine::Behaviour, public StateController {
   int pathCount_ = 0;
   bool requesterOn_ = true;
   uint64_t pendingRequest_ = 0;
+  glm::vec2 requestedGoal_{0.0f};
+  float nextPathTest_ = 0.0f;
+  float nextDestinationAt_ = 0.0f;
   bool needsStart_ = true;
   bool evadedThisFrame_ = false;
   std::array<engine::Ref<Weapons::Weapon>, kLiveShots> shots_{};

@@ -18,6 +18,8 @@
 #include "game/ai/Shield.h"
 #include "game/ai/ShipBrain.h"
 #include "game/ai/ShipAssets.h"
+#include "game/ai/ShipClass.h"
+#include "game/ai/Turret.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/Allegiance.h"
@@ -36,6 +38,17 @@ std::shared_ptr<engine::Material> ShieldMaterial() {
     return mat;
   }();
   return m;
+}
+
+// A loaded ship data of the "Battleship" class, one with turrets first; null without any.
+const ShipData* BattleshipData() {
+  const ShipData* any = nullptr;
+  for (const auto& d : ShipLibrary::Shared().shipData()) {
+    if (!d || !d->shipClass || d->shipClass->shipClass != "Battleship") continue;
+    if (!d->turrets.mounts.empty()) return d.get();
+    if (!any) any = d.get();
+  }
+  return any;
 }
 
 void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship) {
@@ -92,8 +105,30 @@ void BuildShip(engine::SceneObject& root, ShipContent& content, bool battleship)
   targets->transform().SetParent(&root.transform(), false);
   targets->AddComponent<FindNewRandomTarget>();
 
+  if (battleship) {
+    // Empty turret slots; the ship's data mounts its guns on them at each spawn.
+    for (size_t i = 0; i < ShipTurrets::kMountSlots; ++i) {
+      engine::SceneObject* slot = engine::SceneObject::Create("Turret");
+      slot->transform().SetParent(&root.transform(), false);
+      slot->SetLayer(Layers::Ship);
+      slot->AddComponent<engine::SpriteRenderer>()->sortingOrder = 16;
+      for (size_t k = 0; k < ShipTurrets::kMuzzleSlots; ++k)
+        engine::SceneObject::Create("Muzzle")->transform().SetParent(&slot->transform(), false);
+      auto* gun = slot->AddComponent<Turret>();
+      gun->turretTargetLayers = Layers::Mask(Layers::Ship) | Layers::Mask(Layers::Creature);
+      // A heavy ship's guns are for ships: they leave the planets to its fleet.
+      gun->onlyAttackShips = true;
+      slot->SetActive(false);
+    }
+  }
   Ship* ship = battleship ? root.AddComponent<Battleship>() : root.AddComponent<Ship>();
   ship->data = &content.defaultData;
+  // The heavy ship always flies the battleship-class data, whatever its faction's fleet holds.
+  if (battleship)
+    if (const ShipData* heavy = BattleshipData()) {
+      ship->data = heavy;
+      ship->useDefaultData = true;
+    }
   ship->shootEffect = flash;
   ship->destroySound = battleship ? "explosion_large" : "ship_destroyed";
   ship->warpIn = "warp_in";

@@ -25,6 +25,32 @@ struct WeaponTemplate;
 
 namespace Quillon::AI {
 
+// Where a turret sits on the hull; the primary one answers the player's fire control.
+struct TurretMount {
+  glm::vec2 position{0.0f};
+  bool primary = false;
+};
+
+// The turrets a ship data puts on its hull: one look and one gun for all of them.
+struct ShipTurrets {
+  // What the heavy ship's template carries: mounts and muzzles beyond these are left off.
+  static constexpr size_t kMountSlots = 6;
+  static constexpr size_t kMuzzleSlots = 4;
+  std::string spriteName;
+  std::shared_ptr<engine::Sprite> sprite;
+  std::vector<glm::vec2> muzzles;  // in the turret's own units, fired in turn
+  // The shot: a weapon template, else the ship shot `fireObjectName` names.
+  const Weapons::WeaponTemplate* fireObject = nullptr;
+  std::string fireObjectName;
+  float scanRadius = 40.0f;
+  float scanRate = 0.5f;
+  float fireRate = 0.0f;
+  float secondaryFireRate = 0.1f;
+  float rotationSpeed = 10.0f;
+  float activationTime = 5.0f;
+  std::vector<TurretMount> mounts;
+};
+
 struct ShipData {
   std::string name;  // the asset's name, for logs and the report
   std::string icon;  // reserved: indicators show the class icon
@@ -68,6 +94,7 @@ struct ShipData {
   float objectInFrontDistanceBeforeReverse = 16.0f;
   // The name of the state the decision machine enters at spawn, resolved by the state graph.
   std::string StartAiState;
+  ShipTurrets turrets;
 };
 
 }  // namespace Quillon::AI

@@ -162,6 +162,18 @@ bool Turret::FireWeapon() {
   return true;
 }
 
+void Turret::RecallShots() {
+  const std::vector<engine::Transform*>& kids = transform().children();
+  // Ending a shot takes it off this turret: walk from the back.
+  for (size_t i = kids.size(); i-- > 0;) {
+    if (i >= kids.size()) continue;
+    Weapons::Weapon* w = Weapons::Weapon::Get(&kids[i]->sceneObject());
+    if (!w) continue;
+    w->transform().SetParent(nullptr, true);
+    if (!w->hasEnded()) w->OnExitWeapon();
+  }
+}
+
 void Turret::SetFiredBy(Weapons::Weapon& weapon) {
   weapon.transform().SetParent(&transform(), true);
   if (Ship* s = parentShip.get()) {

@@ -59,6 +59,8 @@ class Turret : public engine::Behaviour {
   // False when no shot left.
   bool FireWeapon();
   void SetFiredBy(Weapons::Weapon& weapon);
+  // Ends the shots still riding on the turret (beams), as its ship goes back to its pool.
+  void RecallShots();
 
  protected:
   void Awake() override;

@@ -109,9 +109,11 @@ TEST(ShipBattle, TwoFleetsOfTenFightForTwoMinutes) {
   EXPECT_GT(deaths, 0);
   EXPECT_GT(c.pathRequests, 0u);
   EXPECT_EQ(insidePlanet, 0);
-  // The two inner planets touch near (59, 0): a ship squeezed into that seam can stay there.
   std::printf("battle: ships stuck at some sample %zu\n", stuckShips.size());
-  EXPECT_LE(stuckShips.size(), 2u);
+  // One ship backing off the crater wall of the broken inner planet near (57, 9) can still read
+  // as stuck for one sample before it gets away; none stays there.
+  EXPECT_LE(stuckShips.size(), 1u);
+  EXPECT_LE(stuck, 1);
 }
 
 }  // namespace

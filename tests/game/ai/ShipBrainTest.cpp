@@ -9,6 +9,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/nav/NavPath.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
@@ -277,6 +278,36 @@ TEST_F(BrainFixture, TheEvadeDecisionAndThePathTestIgnoreTheShipItself) {
   EXPECT_EQ(s->evasionAmount, 0.0f);
 }
 
+// A shield knocked down keeps `shieldActive` with its collider off: the probes must count the
+// hits of their own ship as met, not assume two, or a planet dead ahead reads as clear.
+TEST_F(BrainFixture, TheAvoidanceProbesSeeARockAheadWhateverTheShieldsState) {
+  const uint32_t mask = Layers::Mask(Layers::Ship) | Layers::Mask(Layers::Shield) | Layers::Mask(Layers::Obstacle);
+  engine::SceneObject* rock = engine::SceneObject::Create("Rock");
+  rock->SetLayer(Layers::Obstacle);
+  rock->transform().SetPosition(glm::vec3(8.0f, 0.0f, 0.0f));
+  rock->AddComponent<engine::CircleCollider2D>()->SetRadius(2.0f);
+  struct Case {
+    const char* what;
+    bool shieldActive;
+    bool colliderOn;
+  };
+  const Case cases[] = {{"shield up", true, true}, {"shield knocked down", true, false}, {"shield off", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ship* s = Spawn(&own, {0.0f, 0.0f});
+    Shield* sh = s->shield.get();
+    ASSERT_NE(sh, nullptr);
+    sh->shieldActive = c.shieldActive;
+    sh->GetComponent<engine::PolygonCollider2D>()->SetEnabled(c.colliderOn);
+    engine::Physics2D::SyncTransforms();
+    s->reverseAmount = 0.0f;
+    Brain(s)->Evade(mask);
+    EXPECT_GT(s->reverseAmount, 0.0f) << "the rock ahead makes it back off";
+    s->DestroyObject();
+    Steps(1);
+  }
+}
+
 TEST_F(BrainFixture, AnEmptyOrFailedPathIsNoPathAndTheOldOneStays) {
   Ship* s = Spawn(&own, {0.0f, 0.0f});
   ShipBrain* b = Brain(s);
@@ -298,6 +329,65 @@ TEST_F(BrainFixture, AnEmptyOrFailedPathIsNoPathAndTheOldOneStays) {
   b->NavigatePath();
   EXPECT_EQ(s->currentWaypoint, 1);
   EXPECT_FALSE(s->reachedEndOfPath);
+}
+
+// A path is asked for again when the way ahead is blocked, the destination moved beyond a cell
+// or the path ran out short of it; never again while a request is in flight, and never on a
+// fresh path to a destination that stayed put.
+TEST_F(BrainFixture, APathIsAskedForAgainOnlyWhenItWentStale) {
+  engine::NavSystemConfig nav;
+  nav.useWorker = false;
+  nav.grid = {{-64.0f, -64.0f}, 2.0f, 64, 64};
+  engine.AddSystem(std::make_unique<engine::NavSystem>(nav));
+  struct Case {
+    const char* what;
+    glm::vec2 newTarget;
+    bool blockAhead;
+    bool runOut;
+    uint64_t expected;
+  };
+  const Case cases[] = {
+      {"fresh path, same destination", {40.0f, 0.0f}, false, false, 0},
+      {"destination nudged within a cell", {41.5f, 0.5f}, false, false, 0},
+      {"destination moved beyond a cell", {40.0f, 6.0f}, false, false, 1},
+      {"the way ahead blocked", {40.0f, 0.0f}, true, false, 1},
+      {"the path ran out short of the destination", {40.0f, 0.0f}, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ship* s = Spawn(&own, {0.0f, 0.0f});
+    ShipBrain* b = Brain(s);
+    s->target = {40.0f, 0.0f};
+    b->StartPath();
+    Steps(2);
+    ASSERT_TRUE(b->hasPath());
+    engine::SceneObject* rock = nullptr;
+    if (c.blockAhead) {
+      rock = engine::SceneObject::Create("Rock");
+      rock->SetLayer(Layers::Obstacle);
+      rock->transform().SetPosition(glm::vec3(6.0f, 0.0f, 0.0f));
+      rock->AddComponent<engine::CircleCollider2D>()->SetRadius(1.0f);
+      engine::Physics2D::SyncTransforms();
+      b->NavigatePath();  // heads for the next waypoint, through the rock
+    }
+    if (c.runOut) {
+      engine::NavPath shortPath;
+      shortPath.status = engine::PathStatus::Complete;
+      shortPath.waypoints = {{0.0f, 0.0f}, {4.0f, 0.0f}};
+      b->OnPathComplete(shortPath);
+      b->NavigatePath();
+      ASSERT_TRUE(s->reachedEndOfPath);
+    }
+    s->target = c.newTarget;
+    Steps(40);  // beyond the repath rate and the blocked check's half of it
+    ShipBrain::counters = {};
+    b->NavigatePath();
+    b->NavigatePath();  // the one request is still in flight
+    EXPECT_EQ(ShipBrain::counters.pathRequests, c.expected);
+    if (rock) engine::Destroy(rock);
+    s->DestroyObject();
+    Steps(2);
+  }
 }
 
 TEST_F(BrainFixture, AnEmpDisabledShipSpinsWhileItSlowsAStoppedOneSettlesTenTimesFaster) {
@@ -425,6 +515,47 @@ TEST_F(BrainFixture, ATurretPicksOnlyHostilesByOpinionAndShipsOnlyWhenToldTo) {
   // On an object without an Allegiance among its parents: faction -1.
   engine::SceneObject* loose = engine::SceneObject::Create("Loose");
   EXPECT_EQ(loose->AddComponent<Turret>()->FactionID(), -1);
+}
+
+// The heavy ship's template mounts the guns its data lists: each picks the hostile ship by
+// opinion over a nearer friend, turns to it and fires; slots the data leaves empty stay off.
+TEST_F(BrainFixture, ASpawnedBattleshipsTurretsPickAHostileByOpinionAndFire) {
+  data.turrets.mounts = {{{3.0f, 0.0f}, true}, {{-3.0f, 0.0f}, false}};
+  data.turrets.muzzles = {{1.0f, 0.3f}, {1.0f, -0.3f}};
+  data.turrets.fireObject = &shot;
+  data.turrets.scanRadius = 40.0f;
+  data.turrets.activationTime = 0.1f;
+  engine::SceneObject* o = Poolable::TryGetPoolable(RegisterShipContent().battleship);
+  Ship* heavy = Ship::Get(o);
+  ASSERT_NE(heavy, nullptr);
+  // Dressed from this test's data rather than the shipped heavy ship's.
+  heavy->useDefaultData = false;
+  ASSERT_TRUE(heavy->InitialiseShip(manager, &own));
+  ASSERT_EQ(heavy->data, &data);
+  heavy->isBattleship = true;
+  heavy->transform().SetPosition(glm::vec3(0.0f));
+  Brain(heavy)->SetEnabled(false);
+  ASSERT_EQ(heavy->turrets.size(), ShipTurrets::kMountSlots);
+  int mounted = 0;
+  for (auto& t : heavy->turrets) mounted += t->sceneObject().activeSelf() ? 1 : 0;
+  EXPECT_EQ(mounted, 2);
+  Turret* primary = heavy->turrets[0].get();
+  EXPECT_TRUE(primary->primaryTurret);
+  EXPECT_FALSE(heavy->turrets[1]->primaryTurret);
+  ASSERT_EQ(primary->shootPoints.size(), 2u);
+  EXPECT_EQ(glm::vec2(primary->shootPoints[1]->transform().localPosition()), glm::vec2(1.0f, -0.3f));
+
+  Ship* liked = Spawn(&friendOf, {12.0f, 0.0f});
+  Steps(40);
+  EXPECT_FALSE(primary->target) << "a friend is no target";
+  EXPECT_EQ(BrainProbeShot::fired, 0);
+  Ship* enemy = Spawn(&foe, {0.0f, 25.0f});
+  Steps(60);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(heavy->turrets[i]->target.get(), &enemy->sceneObject()) << "turret " << i;
+  EXPECT_GT(BrainProbeShot::fired, 0);
+  // Turned towards it (up the y axis) from the hull's heading.
+  EXPECT_GT(primary->transform().right().y, 0.9f);
+  EXPECT_NE(liked, nullptr);
 }
 
 TEST_F(BrainFixture, ThePlayersPrimaryTurretFiresAlongItsFacingWithoutATarget) {
