@@ -43,6 +43,7 @@ using namespace Quillon::SceneManagement;
 using engine::SceneObject;
 
 struct SettingsSession : ::testing::Test {
+  void CheckWhatTheFirstRunLeft(const char* store, const char* expect);
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vc_settings_session_" + std::to_string(::getpid()));
   std::unique_ptr<engine::Application> app;
@@ -204,10 +205,34 @@ std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+// The second process of the test below: the store the first one left, and what it must show.
+void SettingsSession::CheckWhatTheFirstRunLeft(const char* store, const char* expect) {
+  float intensity = -1.0f;
+  std::ifstream(expect) >> intensity;
+  Launch(store);
+  using Quillon::Localisation::Localised;
+  EXPECT_EQ(SoundText(), Localised("audio.off"));
+  EXPECT_LT(MasterLevel(), -150.0f);
+  EXPECT_TRUE(ReducedMotionShowsOn());
+  EXPECT_EQ(engine::Shader::GetGlobalColour(SetGrid::kColourProperty), kPickedRed);
+  EXPECT_EQ(Swatch(), kPickedRed);
+  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), intensity);
+  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), intensity);
+  EXPECT_EQ(LitPips(), 1);
+  EXPECT_FALSE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
+  EXPECT_EQ(app->engine().GetSystem<engine::RenderSystem>()->renderScale(), 0.5f);
+}
+
 // The settings screen's newer rows, by pointer and by keys, and then a second process of the
 // game on the same store: the sound switch, the grid's colour from the picker and its
 // intensity, the reduced-motion switch and the quality all come back as they were left.
 TEST_F(SettingsSession, TheSwitchesTheGridAndTheQualityComeBackInASecondProcess) {
+  if (const char* expect = std::getenv("VC_SETTINGS_EXPECT")) {
+    const char* store = std::getenv("VOIDCARVER_PREFS");
+    ASSERT_NE(store, nullptr);
+    CheckWhatTheFirstRunLeft(store, expect);
+    return;
+  }
   Launch();
   if (!Quillon::UI::UIIcons::Shared().loaded()) GTEST_SKIP() << "the generated icons are missing";
   ASSERT_NE(SetGrid::instance.get(), nullptr) << "the background carries the grid";
@@ -275,34 +300,13 @@ TEST_F(SettingsSession, TheSwitchesTheGridAndTheQualityComeBackInASecondProcess)
   std::ofstream(expect) << std::setprecision(9) << intensity << "\n";
   const std::string command = "VOIDCARVER_PREFS='" + (dir / "prefs.db").string() + "' VC_SETTINGS_EXPECT='" +
                               expect.string() + "' '" + SelfPath() +
-                              "' --gtest_filter=SettingsSession.SecondRunShowsWhatTheFirstLeft > '" +
+                              "' --gtest_filter=SettingsSession.TheSwitchesTheGridAndTheQualityComeBackInASecondProcess > '" +
                               (dir / "second.log").string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream logFile(dir / "second.log");
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
-}
-
-// The second process of the test above; on its own it has nothing to check.
-TEST_F(SettingsSession, SecondRunShowsWhatTheFirstLeft) {
-  const char* store = std::getenv("VOIDCARVER_PREFS");
-  const char* expect = std::getenv("VC_SETTINGS_EXPECT");
-  if (!store || !expect) GTEST_SKIP() << "runs as the second process of the switches-and-grid session";
-  float intensity = -1.0f;
-  std::ifstream(expect) >> intensity;
-  Launch(store);
-  using Quillon::Localisation::Localised;
-  EXPECT_EQ(SoundText(), Localised("audio.off"));
-  EXPECT_LT(MasterLevel(), -150.0f);
-  EXPECT_TRUE(ReducedMotionShowsOn());
-  EXPECT_EQ(engine::Shader::GetGlobalColour(SetGrid::kColourProperty), kPickedRed);
-  EXPECT_EQ(Swatch(), kPickedRed);
-  EXPECT_FLOAT_EQ(SliderOf("GridIntensity")->value(), intensity);
-  EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat(SetGrid::kIntensityProperty), intensity);
-  EXPECT_EQ(LitPips(), 1);
-  EXPECT_FALSE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
-  EXPECT_EQ(app->engine().GetSystem<engine::RenderSystem>()->renderScale(), 0.5f);
 }
 
 }  // namespace
