@@ -15,6 +15,7 @@
 #include "engine/codec/Png.h"
 #include "game/creation/PaintPlanet.h"
 #include "game/creation/PaintPlanetSaveData.h"
+#include "game/creation/ScreenshotCamera.h"
 #include "game/settings/SaveGame.h"
 #include "game/foundation/Service.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -251,7 +252,7 @@ engine::codec::Status CreationController::SaveCustomPlanet(int slot) {
   const PaintPlanet* planet = currentCustomPlanet.get();
   if (!planet) return engine::codec::Fail("no planet is being edited");
   const std::string record = PaintPlanetSaveData::ToJson(planet->canvas);
-  const engine::codec::Bytes preview = PreviewPng(planet->canvas);
+  const engine::codec::Bytes preview = TakePreview(*planet);
   engine::codec::Status saved = SaveGame::SaveCustomPlanet(slot, record, engine::codec::ByteSpan(preview.data(), preview.size()));
   if (!saved) engine::Log::Warn("CreationController: slot {} could not be saved: {}", slot, saved.Error());
   return saved;
@@ -280,6 +281,23 @@ bool CreationController::LoadCustomPlanet(int slot) {
   strokeActive_ = false;
   Announce();
   return true;
+}
+
+engine::codec::Bytes CreationController::TakePreview(const PaintPlanet& planet) {
+  std::string reason = "there is no preview camera";
+  if (ScreenshotCamera* shots = ScreenshotCamera::instance()) {
+    const engine::Transform& at = planet.transform();
+    shots->Frame(at.position(), static_cast<float>(PaintCanvas::kSize / 2) * at.lossyScale().x);
+    auto png = shots->TakeScreenshotPng();
+    if (png) return std::move(png.Value());
+    reason = png.Error();
+  }
+  static bool told = false;
+  if (!told) {
+    told = true;
+    engine::Log::Info("CreationController: previews are drawn from the drawing's colours: {}", reason);
+  }
+  return PreviewPng(planet.canvas);
 }
 
 engine::codec::Bytes CreationController::PreviewPng(const PaintCanvas& canvas) {

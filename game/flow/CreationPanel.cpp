@@ -363,16 +363,13 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
 QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
   struct Page {
     const char* icon;
-    const char* title;
-    const char* text;
+    const char* titleKey;
+    const char* textKey;
   };
   static constexpr Page kPages[] = {
-      {"terrain", "Build a planet",
-       "Pick Build and drag inside the frame to raise rock; Dig carves it away. Undo (Ctrl+Z) takes back the last stroke."},
-      {"heat", "Heat and colour",
-       "Heat makes rock glow. Tap the swatch to pick a colour, then Paint it on. Brush size sets how wide you paint."},
-      {"play", "Make it real",
-       "Play turns your drawing into a planet that weapons can break. Save keeps up to three planets; export gives PNG maps."},
+      {"terrain", "help.buildTitle", "help.build"},
+      {"heat", "help.colourTitle", "help.colour"},
+      {"play", "help.playTitle", "help.play"},
   };
   SceneObject* holder = SceneObject::Create("CreatorHelp");
   holder->SetActive(false);
@@ -387,9 +384,12 @@ QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
     SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 330.0f});
     Panel(box, Palette::modalPanel, 24.0f);
     Icon(box, p.icon, {0.0f, -22.0f}, 76.0f, ColourController::DefaultIconColour());
-    Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.title, 26.0f, 0.0f, 40.0f);
-    Text* body = Label(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -146.0f}, {410.0f, 84.0f}), p.text, 18.0f, 0.0f, 84.0f);
+    LocalisedLabel(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.titleKey, 26.0f, 0.0f, 40.0f);
+    // Room for four lines: the longer translations shrink a little rather than spill.
+    Text* body = LocalisedLabel(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -144.0f}, {410.0f, 104.0f}), p.textKey, 18.0f,
+                                0.0f, 104.0f);
     body->wrap = true;
+    body->minSize = 13.0f;
     const bool last = i + 1 == static_cast<int>(std::size(kPages));
     const std::string nextName = "HelpNext" + std::to_string(i);
     auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "help.gotIt" : "help.next",

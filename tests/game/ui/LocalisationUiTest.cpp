@@ -270,7 +270,7 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
                            "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
-                           "SignInButton", "AchievementsButton"}) {
+                           "SignInButton", "AchievementsButton", "HelpPage0", "HelpPage1", "HelpPage2"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
     for (SceneObject* o : all)
