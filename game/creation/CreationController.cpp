@@ -286,8 +286,23 @@ bool CreationController::LoadCustomPlanet(int slot) {
 engine::codec::Bytes CreationController::TakePreview(const PaintPlanet& planet) {
   std::string reason = "there is no preview camera";
   if (ScreenshotCamera* shots = ScreenshotCamera::instance()) {
+    // Framed on what was drawn, with a little space round it, so a small planet still fills
+    // its slot's picture; an empty drawing shows the whole map.
+    glm::vec2 centre(0.0f);
+    float half = static_cast<float>(PaintCanvas::kSize / 2);
+    const std::vector<glm::vec3>& vertices = planet.canvas.meshVertices;
+    if (!vertices.empty()) {
+      glm::vec2 lo(vertices.front()), hi(vertices.front());
+      for (const glm::vec3& v : vertices) {
+        lo = glm::min(lo, glm::vec2(v));
+        hi = glm::max(hi, glm::vec2(v));
+      }
+      centre = (lo + hi) * 0.5f;
+      half = std::clamp(std::max(hi.x - lo.x, hi.y - lo.y) * 0.55f + 2.0f, 16.0f, half);
+    }
     const engine::Transform& at = planet.transform();
-    shots->Frame(at.position(), static_cast<float>(PaintCanvas::kSize / 2) * at.lossyScale().x);
+    const float scale = at.lossyScale().x;
+    shots->Frame(at.position() + glm::vec3(centre * scale, 0.0f), half * scale);
     auto png = shots->TakeScreenshotPng();
     if (png) return std::move(png.Value());
     reason = png.Error();

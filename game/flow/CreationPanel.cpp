@@ -253,7 +253,9 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   SceneObject* saveMenu = Menu(root, "SaveMenu", "creator.savePlanet", 4);
   SceneObject* loadMenu = Menu(root, "LoadMenu", "creator.loadPlanet", 4);
   auto slots = std::make_shared<std::vector<engine::Ref<RawImage>>>();
-  auto showPreview = [slots](int slot) {
+  // A dim planet on the slots that hold none.
+  auto emptyMarks = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();
+  auto showPreview = [slots, emptyMarks](int slot) {
     engine::codec::Bytes png;
     std::shared_ptr<Bitmap> bitmap;
     if (SaveGame::LoadCustomPlayerScreenShot(slot, png)) {
@@ -273,6 +275,8 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
           raw->texture = bitmap;
           raw->colour = bitmap ? glm::vec4(1.0f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
         }
+      if (at < emptyMarks->size())
+        if (SceneObject* mark = (*emptyMarks)[at].get()) mark->SetActive(!bitmap);
     }
   };
   for (SceneObject* menu : {saveMenu, loadMenu}) {
@@ -283,7 +287,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
       auto* b = ActionButton(menu, name.c_str(), {0.5f, 1.0f}, {0.0f, y}, {300.0f, 60.0f}, "", "creator.slot",
                              ColourController::DefaultColour());
       const std::string number = std::to_string(slot + 1);
-      if (auto* caption = b->sceneObject().GetComponentInChildren<Quillon::Localisation::UILocalisedText>()) {
+      if (auto* caption = b->sceneObject().GetComponentInChildren<Quillon::Localisation::UILocalisedText>(true)) {
         caption->values = {{"slot", number}};
         caption->UpdateLocale();
       }
@@ -292,6 +296,10 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
       raw->raycastTarget = false;
       raw->cornerRadius = 6.0f;
       slots->push_back(raw);
+      Image* mark = Icon(&b->sceneObject(), "planet", {-150.0f + 32.0f, -12.0f}, 36.0f, Palette::disabledIcon);
+      mark->sceneObject().SetName("EmptySlot");
+      mark->raycastTarget = false;
+      emptyMarks->push_back(&mark->sceneObject());
       if (saving) {
         b->action = [panel, saveMenu, slot, number, showPreview] {
           CreationController* c = Creator();

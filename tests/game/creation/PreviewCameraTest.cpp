@@ -136,6 +136,16 @@ TEST_F(PreviewCamera, ShowsThePlanetsColoursFromOneTargetOnBothMenus) {
   auto* empty = FindClosed(*h.engine, "SaveSlot0")->GetComponentInChildren<engine::ui::RawImage>(true);
   EXPECT_FALSE(empty->texture);
   EXPECT_EQ(empty->colour.a, 0.0f);
+  // The empty-slot mark on the slots without a planet only.
+  auto emptyMark = [this](const char* button) {
+    for (engine::Transform* child : FindClosed(*h.engine, button)->transform().children())
+      if (child->sceneObject().name() == "EmptySlot") return child->sceneObject().activeSelf() ? 1 : 0;
+    return -1;
+  };
+  EXPECT_EQ(emptyMark("SaveSlot0"), 1);
+  EXPECT_EQ(emptyMark("LoadSlot0"), 1);
+  EXPECT_EQ(emptyMark("SaveSlot1"), 0);
+  EXPECT_EQ(emptyMark("LoadSlot2"), 0);
 }
 
 TEST_F(PreviewCamera, AnotherTargetSizeIsRefusedAndTheDrawingsColoursStandIn) {
