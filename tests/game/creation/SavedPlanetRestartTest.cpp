@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/content/ScenarioList.h"
 #include "game/creation/CreationController.h"
 #include "game/creation/PaintPlanet.h"
@@ -131,6 +132,11 @@ struct RestartedGame : ::testing::Test {
     EXPECT_EQ(raw->texture->width, 128) << button;
     EXPECT_EQ(raw->texture->height, 128) << button;
     EXPECT_EQ(raw->colour.a, 1.0f) << button;
+    // Its caption has the slot's number, filled in while the menu was closed.
+    const auto* caption = o->GetComponentInChildren<engine::ui::Text>(true);
+    ASSERT_NE(caption, nullptr) << button;
+    EXPECT_EQ(caption->text.find("{slot}"), std::string::npos) << caption->text;
+    EXPECT_NE(caption->text.find('2'), std::string::npos) << caption->text;
   }
   static SavedLook Look() {
     const PaintPlanet* planet = CreationController::currentCustomPlanet.get();
