@@ -389,7 +389,7 @@ QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
     cover->GetComponent<RectTransform>()->Stretch();
     // A dim that takes no presses: the menu, the scenario list and the tools stay in reach.
     Panel(cover, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 0.0f)->raycastTarget = false;
-    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 330.0f});
+    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 350.0f});
     Panel(box, Palette::modalPanel, 24.0f);
     Icon(box, p.icon, {0.0f, -22.0f}, 76.0f, ColourController::DefaultIconColour());
     LocalisedLabel(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.titleKey, 26.0f, 0.0f, 40.0f);
