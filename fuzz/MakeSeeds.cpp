@@ -13,6 +13,7 @@
 #include "engine/codec/Base64.h"
 #include "engine/codec/Gzip.h"
 #include "engine/codec/Png.h"
+#include "game/creation/PaintPlanetSaveData.h"
 
 namespace fs = std::filesystem;
 using engine::codec::Bytes;
@@ -129,6 +130,19 @@ int main(int argc, char** argv) {
                     R"("dimensions":{"x":256,"y":256},"offset":{"x":128,"y":128},"chunkPointsIndex":[-1],)"
                     R"("density":[-1.0],"squareConfiguration":[-1],"updateConfig":[false],"squareCorners":4,)"
                     R"("square":[0,0,0,0],"vertsCount":0,"sizeY":256,"isoSurface":0.5,"objectIndex":1,"formatVersion":1})"));
+  // Real records, as the creator saves them: an untouched drawing and a painted one (built,
+  // dug, heated and coloured), both as stored slots and as the JSON inside.
+  PaintCanvas blank, painted;
+  blank.Initialise();
+  painted.Initialise();
+  for (int i = 0; i < 3; ++i) painted.PaintTexture({0, 0}, 40.0f, 1.0f, PaintType::CraftVoxel, {1, 0, 0, 1}, 1 / 60.0f);
+  painted.PaintTexture({25, 10}, 12.0f, -1.0f, PaintType::CraftVoxel, {1, 0, 0, 1}, 1 / 60.0f);
+  for (int i = 0; i < 5; ++i) painted.PaintTexture({-10, -5}, 15.0f, 1.0f, PaintType::PaintHeat, {1, 0, 0, 1}, 1 / 60.0f);
+  for (int i = 0; i < 20; ++i)
+    painted.PaintTexture({10, -15}, 20.0f, 1.0f, PaintType::PaintVoxelTextureColour, {0.2f, 0.7f, 0.3f, 1}, 1 / 60.0f);
+  Write(root / "planet_slot", "blank_slot.txt", slot(PaintPlanetSaveData::ToJson(blank)));
+  Write(root / "planet_slot", "painted_slot.txt", slot(PaintPlanetSaveData::ToJson(painted)));
+  Write(root / "planet_slot", "painted_record.json", PaintPlanetSaveData::ToJson(painted));
   Write(root / "base64", "two_pad.txt", std::string("QUJDREU="));
 
   Write(root / "json", "scenario.json",

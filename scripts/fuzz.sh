@@ -16,12 +16,12 @@ findings="build/fuzz/findings"
 mkdir -p "$findings"
 failed=0
 passed=0
-while read -r target seeds; do
+while read -r target seeds max_len; do
   [ -n "$target" ] || continue
   corpus="build/fuzz/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzz: $target for ${seconds}s"
-  if "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  if "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len:-65536}" \
       -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" "$out/seeds/$seeds" \
       > "build/fuzz/$target.log" 2>&1; then
     passed=$((passed + 1))

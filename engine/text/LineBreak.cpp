@@ -30,15 +30,14 @@ constexpr char32_t kNoBreakAfter[] = {
 // No-break space is deliberately absent: it exists to join.
 bool IsSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == U'\u3000' || (cp >= 0x2000 && cp <= 0x200A); }
 
+// Korean is left out: it puts spaces between words and breaks there, as Latin does.
 bool BreaksBetweenClusters(char32_t cp) {
   return (cp >= 0x0E00 && cp <= 0x0E7F)       // Thai
-         || (cp >= 0x1100 && cp <= 0x11FF)    // Hangul jamo
          || (cp >= 0x2E80 && cp <= 0x2FDF)    // CJK radicals
          || (cp >= 0x3000 && cp <= 0x30FF)    // CJK punctuation, kana
          || (cp >= 0x3100 && cp <= 0x31FF)    // bopomofo, kana extensions
          || (cp >= 0x3400 && cp <= 0x4DBF)    // CJK extension A
          || (cp >= 0x4E00 && cp <= 0x9FFF)    // CJK unified ideographs
-         || (cp >= 0xAC00 && cp <= 0xD7AF)    // Hangul syllables
          || (cp >= 0xF900 && cp <= 0xFAFF)    // CJK compatibility ideographs
          || (cp >= 0xFF00 && cp <= 0xFFEF)    // full-width forms
          || (cp >= 0x20000 && cp <= 0x3FFFF);  // CJK extensions B and later

@@ -5,12 +5,16 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/content/Planets.h"
 #include "game/creation/PaintPlanet.h"
+#include "game/foundation/Layers.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace Creation {
 
 const engine::Template& PaintPlanetTemplate() {
   static const engine::Template t{"PaintPlanet", [](engine::SceneObject& root) {
+                                    // On the planets' layer, which the preview camera draws; the
+                                    // frame below stays on the default layer, out of the previews.
+                                    root.SetLayer(Layers::Voxel);
                                     root.AddComponent<engine::MeshFilter>();
                                     root.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Planets::PlanetMaterial());
                                     root.AddComponent<PaintPlanet>();

@@ -15,6 +15,7 @@
 #include "engine/codec/Png.h"
 #include "game/creation/PaintPlanet.h"
 #include "game/creation/PaintPlanetSaveData.h"
+#include "game/creation/ScreenshotCamera.h"
 #include "game/settings/SaveGame.h"
 #include "game/foundation/Service.h"
 #include "game/voxel/VoxelSpawner.h"
@@ -251,7 +252,7 @@ engine::codec::Status CreationController::SaveCustomPlanet(int slot) {
   const PaintPlanet* planet = currentCustomPlanet.get();
   if (!planet) return engine::codec::Fail("no planet is being edited");
   const std::string record = PaintPlanetSaveData::ToJson(planet->canvas);
-  const engine::codec::Bytes preview = PreviewPng(planet->canvas);
+  const engine::codec::Bytes preview = TakePreview(*planet);
   engine::codec::Status saved = SaveGame::SaveCustomPlanet(slot, record, engine::codec::ByteSpan(preview.data(), preview.size()));
   if (!saved) engine::Log::Warn("CreationController: slot {} could not be saved: {}", slot, saved.Error());
   return saved;
@@ -280,6 +281,38 @@ bool CreationController::LoadCustomPlanet(int slot) {
   strokeActive_ = false;
   Announce();
   return true;
+}
+
+engine::codec::Bytes CreationController::TakePreview(const PaintPlanet& planet) {
+  std::string reason = "there is no preview camera";
+  if (ScreenshotCamera* shots = ScreenshotCamera::instance()) {
+    // Framed on what was drawn, with a little space round it, so a small planet still fills
+    // its slot's picture; an empty drawing shows the whole map.
+    glm::vec2 centre(0.0f);
+    float half = static_cast<float>(PaintCanvas::kSize / 2);
+    const std::vector<glm::vec3>& vertices = planet.canvas.meshVertices;
+    if (!vertices.empty()) {
+      glm::vec2 lo(vertices.front()), hi(vertices.front());
+      for (const glm::vec3& v : vertices) {
+        lo = glm::min(lo, glm::vec2(v));
+        hi = glm::max(hi, glm::vec2(v));
+      }
+      centre = (lo + hi) * 0.5f;
+      half = std::clamp(std::max(hi.x - lo.x, hi.y - lo.y) * 0.55f + 2.0f, 16.0f, half);
+    }
+    const engine::Transform& at = planet.transform();
+    const float scale = at.lossyScale().x;
+    shots->Frame(at.position() + glm::vec3(centre * scale, 0.0f), half * scale);
+    auto png = shots->TakeScreenshotPng();
+    if (png) return std::move(png.Value());
+    reason = png.Error();
+  }
+  static bool told = false;
+  if (!told) {
+    told = true;
+    engine::Log::Info("CreationController: previews are drawn from the drawing's colours: {}", reason);
+  }
+  return PreviewPng(planet.canvas);
 }
 
 engine::codec::Bytes CreationController::PreviewPng(const PaintCanvas& canvas) {

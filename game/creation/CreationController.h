@@ -89,7 +89,10 @@ class CreationController : public Quillon::Utilities::Singleton<CreationControll
   // Loads a slot into the editable planet, making one when Play had ended editing. An empty or
   // damaged slot changes nothing (a damaged one is logged).
   bool LoadCustomPlanet(int slot);
-  // A small picture of the drawing (its colours where it is solid) as PNG bytes.
+  // The slot's preview as PNG bytes: the preview camera's picture of the planet, or, where no
+  // GPU draws one (headless runs), PreviewPng's picture of the drawing (logged once).
+  static engine::codec::Bytes TakePreview(const PaintPlanet& planet);
+  // A small picture of the drawing (its colours where it is solid) as PNG bytes, drawn on the CPU.
   static engine::codec::Bytes PreviewPng(const PaintCanvas& canvas);
 
   // The drawing as the map files of a scenario body: `stem`_map.png (red density, green heat,

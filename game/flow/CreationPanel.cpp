@@ -253,7 +253,9 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   SceneObject* saveMenu = Menu(root, "SaveMenu", "creator.savePlanet", 4);
   SceneObject* loadMenu = Menu(root, "LoadMenu", "creator.loadPlanet", 4);
   auto slots = std::make_shared<std::vector<engine::Ref<RawImage>>>();
-  auto showPreview = [slots](int slot) {
+  // A dim planet on the slots that hold none.
+  auto emptyMarks = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();
+  auto showPreview = [slots, emptyMarks](int slot) {
     engine::codec::Bytes png;
     std::shared_ptr<Bitmap> bitmap;
     if (SaveGame::LoadCustomPlayerScreenShot(slot, png)) {
@@ -273,6 +275,8 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
           raw->texture = bitmap;
           raw->colour = bitmap ? glm::vec4(1.0f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
         }
+      if (at < emptyMarks->size())
+        if (SceneObject* mark = (*emptyMarks)[at].get()) mark->SetActive(!bitmap);
     }
   };
   for (SceneObject* menu : {saveMenu, loadMenu}) {
@@ -283,7 +287,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
       auto* b = ActionButton(menu, name.c_str(), {0.5f, 1.0f}, {0.0f, y}, {300.0f, 60.0f}, "", "creator.slot",
                              ColourController::DefaultColour());
       const std::string number = std::to_string(slot + 1);
-      if (auto* caption = b->sceneObject().GetComponentInChildren<Quillon::Localisation::UILocalisedText>()) {
+      if (auto* caption = b->sceneObject().GetComponentInChildren<Quillon::Localisation::UILocalisedText>(true)) {
         caption->values = {{"slot", number}};
         caption->UpdateLocale();
       }
@@ -292,6 +296,10 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
       raw->raycastTarget = false;
       raw->cornerRadius = 6.0f;
       slots->push_back(raw);
+      Image* mark = Icon(&b->sceneObject(), "planet", {-150.0f + 32.0f, -12.0f}, 36.0f, Palette::disabledIcon);
+      mark->sceneObject().SetName("EmptySlot");
+      mark->raycastTarget = false;
+      emptyMarks->push_back(&mark->sceneObject());
       if (saving) {
         b->action = [panel, saveMenu, slot, number, showPreview] {
           CreationController* c = Creator();
@@ -363,16 +371,13 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
 QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
   struct Page {
     const char* icon;
-    const char* title;
-    const char* text;
+    const char* titleKey;
+    const char* textKey;
   };
   static constexpr Page kPages[] = {
-      {"terrain", "Build a planet",
-       "Pick Build and drag inside the frame to raise rock; Dig carves it away. Undo (Ctrl+Z) takes back the last stroke."},
-      {"heat", "Heat and colour",
-       "Heat makes rock glow. Tap the swatch to pick a colour, then Paint it on. Brush size sets how wide you paint."},
-      {"play", "Make it real",
-       "Play turns your drawing into a planet that weapons can break. Save keeps up to three planets; export gives PNG maps."},
+      {"terrain", "help.buildTitle", "help.build"},
+      {"heat", "help.colourTitle", "help.colour"},
+      {"play", "help.playTitle", "help.play"},
   };
   SceneObject* holder = SceneObject::Create("CreatorHelp");
   holder->SetActive(false);
@@ -384,12 +389,15 @@ QueuedOverlayController* BuildCreatorHelp(SceneObject* canvas) {
     cover->GetComponent<RectTransform>()->Stretch();
     // A dim that takes no presses: the menu, the scenario list and the tools stay in reach.
     Panel(cover, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 0.0f)->raycastTarget = false;
-    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 330.0f});
+    SceneObject* box = Node("Page", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {460.0f, 350.0f});
     Panel(box, Palette::modalPanel, 24.0f);
     Icon(box, p.icon, {0.0f, -22.0f}, 76.0f, ColourController::DefaultIconColour());
-    Label(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.title, 26.0f, 0.0f, 40.0f);
-    Text* body = Label(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -146.0f}, {410.0f, 84.0f}), p.text, 18.0f, 0.0f, 84.0f);
+    LocalisedLabel(Node("Title", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -104.0f}, {420.0f, 40.0f}), p.titleKey, 26.0f, 0.0f, 40.0f);
+    // Room for four lines: the longer translations shrink a little rather than spill.
+    Text* body = LocalisedLabel(Node("Text", box, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -144.0f}, {410.0f, 104.0f}), p.textKey, 18.0f,
+                                0.0f, 104.0f);
     body->wrap = true;
+    body->minSize = 13.0f;
     const bool last = i + 1 == static_cast<int>(std::size(kPages));
     const std::string nextName = "HelpNext" + std::to_string(i);
     auto* next = ActionButton(box, nextName.c_str(), {0.5f, 0.0f}, {0.0f, 44.0f}, {200.0f, 56.0f}, "", last ? "help.gotIt" : "help.next",

@@ -21,6 +21,7 @@
 #include "game/creation/BrushOutline.h"
 #include "game/creation/CreationContent.h"
 #include "game/creation/CreationController.h"
+#include "game/creation/ScreenshotCamera.h"
 #include "game/flow/ExtrasPanel.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameSceneController.h"
@@ -204,6 +205,8 @@ void BuildGameScene(const GameSceneOptions& options) {
   creator->customPlanet = &Creation::PaintPlanetTemplate();
   creator->spawner = &Creation::CustomPlanetSpawnerTemplate();
   creator->_paintTextureColour = controls.creation.swatch;
+  // The slots' previews: the drawing alone, on its own layer.
+  ScreenshotCamera::Create(Layers::Mask(Layers::Voxel));
   SceneObject* outline = SceneObject::Create("BrushOutline");
   auto* ring = outline->AddComponent<engine::LineRenderer>();
   ring->loop = true;

@@ -21,10 +21,12 @@ DICTIONARIES = {
 
 # Names and game words a dictionary does not know, checked by hand.
 ALLOWED = {
-    "*": {"Voidcarver", "C4", "PNG", "Shift", "Space"},
+    "*": {"Voidcarver", "C4", "PNG", "Shift", "Space", "Ctrl", "Z", "Ctrl+Z"},
     # Compounds the dictionaries do not list, and loan words in everyday use.
+    # The game's British spelling against the American dictionary.
+    "English": {"colour"},
     "Dutch": {"Energiebol", "Asteroïdenveld", "PNG-kaarten", "Schaduwhof", "Planeetdoder", "Ruimteworm", "schildergereedschap"},
-    "German": {"Umschalt", "Malwerkzeuge", "Azurbund", "Glutclans", "PNG-Karten", "Pinselgröße", "antippen", "Community-Chat", "Narbenfeld", "Weltenbrecher"},
+    "German": {"Umschalt", "Strg", "Malwerkzeuge", "Azurbund", "Glutclans", "PNG-Karten", "Pinselgröße", "antippen", "Community-Chat", "Narbenfeld", "Weltenbrecher"},
     "Greek": {"Αντιύλη", "αντιύλη", "ό", "χρησιμοποίησέ"},
     # The geresh of צ׳אט splits the word.
     "Hebrew": {"צ", "אמיתי"},

@@ -224,7 +224,7 @@ class LocalisedLabelsFit : public ::testing::TestWithParam<ScreenSize> {};
 
 // A line that starts inside a word: both characters around the break are letters of a
 // script that puts spaces between words.
-bool BreaksAWord(const Text& t) {
+bool BreaksAWord(const Text& t, size_t* where = nullptr) {
   for (size_t i = 1; i < t.layout().lines.size(); ++i) {
     const size_t at = t.layout().lines[i].byteStart;
     if (at == 0 || at >= t.text.size()) continue;
@@ -234,12 +234,17 @@ bool BreaksAWord(const Text& t) {
     const char32_t a = engine::Utf8::Next(t.text, p);
     p = at;
     const char32_t b = engine::Utf8::Next(t.text, p);
+    // CJK punctuation (full stops, commas, brackets, full-width forms) may end or start a line.
     const auto spaced = [](char32_t c) {
       const engine::Script s = engine::ScriptOf(c);
+      const bool cjkPunctuation = (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
       return c > U' ' && c != 0x200B && c != U'-' && c != U'/' && s != engine::Script::Thai && s != engine::Script::Han &&
-             s != engine::Script::Kana;
+             s != engine::Script::Kana && !cjkPunctuation;
     };
-    if (spaced(a) && spaced(b)) return true;
+    if (spaced(a) && spaced(b)) {
+      if (where) *where = at;
+      return true;
+    }
   }
   return false;
 }
@@ -248,7 +253,9 @@ void ExpectFits(const Text& t, const std::string& where) {
   if (t.text.empty()) return;
   const glm::vec2 preferred = t.preferredSize();
   const glm::vec2 box = t.rectTransform()->rect().size();
-  EXPECT_FALSE(BreaksAWord(t)) << where << ": \"" << t.text << "\" breaks inside a word";
+  size_t at = 0;
+  EXPECT_FALSE(BreaksAWord(t, &at)) << where << ": \"" << t.text << "\" breaks inside a word, before \""
+                                    << t.text.substr(at, 12) << "\"";
   EXPECT_EQ(t.missingGlyphs(), 0u) << where << ": " << t.text;
   EXPECT_LE(preferred.x, box.x + 0.5f) << where << ": \"" << t.text << "\" is too wide for " << box.x;
   EXPECT_LE(preferred.y, box.y + 0.5f) << where << ": \"" << t.text << "\" is too tall for " << box.y;
@@ -277,7 +284,8 @@ TEST_P(LocalisedLabelsFit, InEveryLanguage) {
   // Every panel open at once: they overlap, which does not matter here.
   for (const char* name : {"SettingsPanel", "LanguagePanel", "ExtrasPanel", "AchievementsWindow", "ReviewDialog",
                            "PauseOverlay", "ScenarioList", "CreationTools", "SaveMenu", "LoadMenu", "ColourPickerPanel",
-                           "GridColourPanel", "SignInButton", "AchievementsButton", "PilotDisplay"}) {
+                           "GridColourPanel", "SignInButton", "AchievementsButton", "PilotDisplay", "HelpPage0", "HelpPage1",
+                           "HelpPage2"}) {
     std::vector<SceneObject*> all;
     h.engine->GetAllObjects(all);
     for (SceneObject* o : all)
