@@ -56,6 +56,7 @@ struct SavedLook {
 };
 
 struct RestartedGame : ::testing::Test {
+  void SecondRunLoadsTheSavedPlanet(const char* expectPath);
   std::unique_ptr<engine::Application> app;
 
   // Opens the store the way the game does when $VOIDCARVER_PREFS names one.
@@ -161,10 +162,9 @@ struct RestartedGame : ::testing::Test {
   }
 };
 
-// The second run, started by the first in a process of its own; skipped when run on its own.
-TEST_F(RestartedGame, SecondRunLoadsTheSavedPlanet) {
-  const char* expectPath = std::getenv(kExpectEnv);
-  if (!expectPath) GTEST_SKIP() << "started by RestartedGame.PaintSaveSwitchLoadAndRestart";
+// The second run, in a process of its own started by the test below, which runs this instead
+// when it finds what the first run left.
+void RestartedGame::SecondRunLoadsTheSavedPlanet(const char* expectPath) {
   const SavedLook want = SavedLook::Read(expectPath);
   Start();
   engine::SceneObject* help = FindAny("HelpPage0");
@@ -180,7 +180,10 @@ TEST_F(RestartedGame, SecondRunLoadsTheSavedPlanet) {
 }
 
 TEST_F(RestartedGame, PaintSaveSwitchLoadAndRestart) {
-  if (std::getenv(kExpectEnv)) GTEST_SKIP() << "the second run only";
+  if (const char* expectPath = std::getenv(kExpectEnv)) {
+    SecondRunLoadsTheSavedPlanet(expectPath);
+    return;
+  }
   const std::string store = ::testing::TempDir() + "vc_restart_" + std::to_string(::getpid()) + ".db";
   const std::string expect = store + ".expect";
   for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((store + suffix).c_str());
@@ -230,7 +233,7 @@ TEST_F(RestartedGame, PaintSaveSwitchLoadAndRestart) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv(kExpectEnv, expect.c_str(), 1);
-    const std::string filter = "--gtest_filter=RestartedGame.SecondRunLoadsTheSavedPlanet";
+    const std::string filter = "--gtest_filter=RestartedGame.PaintSaveSwitchLoadAndRestart";
     char* argv[] = {const_cast<char*>("test_creation_restart"), const_cast<char*>(filter.c_str()), nullptr};
     ::execv("/proc/self/exe", argv);
     ::_exit(127);
