@@ -107,6 +107,10 @@ void DebugOverlay::AddText(OverlayContext& ctx, const std::string& text, glm::ve
   glm::vec2 pen = topLeft;
   const Colour c = colours::white;
   lineQuads_.clear();
+  // Room for the longest text the overlay keeps, every glyph fully lit: the count of lit pixels
+  // changes with the figures shown, and a frame must not grow the buffer for a longer number.
+  const size_t worst = std::max(text.size(), text_.capacity()) * 15 * 4;
+  if (lineQuads_.capacity() < worst) lineQuads_.reserve(worst);
   for (char ch : text) {
     if (ch == '\n') {
       pen = glm::vec2(topLeft.x, pen.y - 7.0f * s);
@@ -125,6 +129,7 @@ void DebugOverlay::AddText(OverlayContext& ctx, const std::string& text, glm::ve
     pen.x += 4.0f * s;
   }
   if (lineQuads_.empty()) return;
+  ctx.list().ReserveQuads(worst / 4);
   Vertex* v = ctx.list().AddQuads(material_.get(), nullptr, static_cast<uint32_t>(lineQuads_.size() / 4), 1, 0.0f);
   std::copy(lineQuads_.begin(), lineQuads_.end(), v);
 }

@@ -39,6 +39,9 @@ class DrawList {
   void AddMesh(Material* material, Mesh* mesh, const glm::mat4& model, int sortingOrder, float depth);
   // Room for `count` quads of four vertices each (bottom left, bottom right, top right, top left).
   // The pointer is valid until the next Add call.
+  // Room for `count` more quads, so a caller whose count varies grows the list once, not whenever
+  // a frame needs a few more than any before.
+  void ReserveQuads(size_t count) { quads_.reserve(quads_.size() + count * 4); }
   Vertex* AddQuads(Material* material, Texture* mainTexture, uint32_t count, int sortingOrder, float depth);
 
   std::vector<DrawItem>& items() { return items_; }
