@@ -22,34 +22,18 @@
 #include "game/flow/GameSetup.h"
 #include "game/input/CameraControl.h"
 #include "game/weapons/WeaponController.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
 using Quillon::AI::Ship;
 using Quillon::Weapons::WeaponController;
 
-struct ShipSession : ::testing::Test {
-  std::unique_ptr<engine::Application> app;
-
+struct ShipSession : vctest::HeadlessGame {
   void SetUp() override {
-    engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-    engine::ApplicationOptions o;
-    o.headless = true;
-    o.dt = 1.0f / 60.0f;
-    app = std::make_unique<engine::Application>(o);
-    ASSERT_TRUE(app->ok()) << app->error();
-    Quillon::Core::StartGame(*app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/border_skirmish.json"},
-                             Quillon::SceneManagement::SceneName::Game);
+    ASSERT_TRUE(StartGame({std::string(VC_SOURCE_DIR) + "/assets/scenarios/border_skirmish.json"},
+                          Quillon::SceneManagement::SceneName::Game));
     Frames(90);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app->engine().Step(1.0f / 60.0f);
-  }
-  void Script(const std::string& events) {
-    auto script = std::make_unique<engine::ScriptedInput>();
-    std::string error;
-    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
-    app->input().SetScript(std::move(script));
   }
   void ClickAt(glm::vec2 p) {
     const std::string x = std::to_string(p.x), y = std::to_string(p.y);

@@ -23,40 +23,22 @@
 #include "game/voxel/VoxelSpawner.h"
 #include "game/weapons/Terraformer.h"
 #include "game/weapons/WeaponController.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
 using namespace Quillon::SceneManagement;
 using Quillon::Weapons::WeaponController;
 
-struct CreatorSession : ::testing::Test {
-  std::unique_ptr<engine::Application> app;
-
+struct CreatorSession : vctest::HeadlessGame {
   void SetUp() override {
-    engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-    engine::ApplicationOptions o;
-    o.headless = true;
-    o.dt = 1.0f / 60.0f;
-    app = std::make_unique<engine::Application>(o);
-    ASSERT_TRUE(app->ok()) << app->error();
     GameSceneOptions scenes;
     scenes.scenarioFile = std::string(VC_SOURCE_DIR) + "/assets/scenarios/paint_planet.json";
-    Quillon::Core::StartGame(*app, scenes, SceneName::Game);
+    ASSERT_TRUE(StartGame(scenes, SceneName::Game));
     // The camera eases to the creator's view; strokes are aimed in world units once it is there.
     Frames(120);
   }
   void TearDown() override { WeaponController::SelectWeapon(nullptr); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app->engine().Step(1.0f / 60.0f);
-  }
-  void Run(const std::string& events, int frames) {
-    auto script = std::make_unique<engine::ScriptedInput>();
-    std::string error;
-    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
-    app->input().SetScript(std::move(script));
-    Frames(frames);
-  }
   static std::string Event(int frame, const char* type, glm::vec2 p) {
     std::ostringstream s;
     s << R"({"frame": )" << frame << R"(, "type": ")" << type << R"(", "x": )" << p.x << R"(, "y": )" << p.y;

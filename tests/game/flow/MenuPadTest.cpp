@@ -21,22 +21,15 @@
 #include "game/ui/ColourPicker.h"
 #include "game/ui/UISwitchPreference.h"
 #include "engine/render/Shader.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
 using namespace Quillon::SceneManagement;
 
-struct MenuPad : ::testing::Test {
-  std::unique_ptr<engine::Application> app;
-
+struct MenuPad : vctest::HeadlessGame {
   void SetUp() override {
-    engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-    engine::ApplicationOptions o;
-    o.headless = true;
-    o.dt = 1.0f / 60.0f;
-    app = std::make_unique<engine::Application>(o);
-    ASSERT_TRUE(app->ok()) << app->error();
-    Quillon::Core::StartGame(*app, {}, SceneName::Menu);
+    ASSERT_TRUE(StartGame({}, SceneName::Menu));
     Frames(90);  // the Play button takes the focus a moment after the menu appears
   }
   void TearDown() override {
@@ -44,17 +37,8 @@ struct MenuPad : ::testing::Test {
     engine::Input::Reset();  // pads and keys are global: the next test starts with none
     engine::Preferences::CloseShared();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app->engine().Step(1.0f / 60.0f);
-  }
   // Runs pad events, one list per frame, then `after` more frames.
-  void Pad(const std::string& events, int after = 4) {
-    auto script = std::make_unique<engine::ScriptedInput>();
-    std::string error;
-    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
-    app->input().SetScript(std::move(script));
-    Frames(after);
-  }
+  void Pad(const std::string& events, int after = 4) { Run(events, after); }
   static std::string Press(int frame, const char* button) {
     return R"({"frame": )" + std::to_string(frame) + R"(, "type": "paddown", "padbutton": ")" + button +
            R"("}, {"frame": )" + std::to_string(frame + 1) + R"(, "type": "padup", "padbutton": ")" + button + R"("})";

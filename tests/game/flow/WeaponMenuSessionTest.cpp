@@ -16,34 +16,16 @@
 #include "game/flow/GameSetup.h"
 #include "game/flow/SceneController.h"
 #include "game/weapons/WeaponController.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
 using Quillon::Weapons::WeaponController;
 
-struct WeaponMenuSession : ::testing::Test {
-  std::unique_ptr<engine::Application> app;
-
+struct WeaponMenuSession : vctest::HeadlessGame {
   void SetUp() override {
-    engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-    engine::ApplicationOptions o;
-    o.headless = true;
-    o.dt = 1.0f / 60.0f;
-    app = std::make_unique<engine::Application>(o);
-    ASSERT_TRUE(app->ok()) << app->error();
-    Quillon::Core::StartGame(*app, {}, Quillon::SceneManagement::SceneName::Game);
+    ASSERT_TRUE(StartGame({}, Quillon::SceneManagement::SceneName::Game));
     Frames(150);
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app->engine().Step(1.0f / 60.0f);
-  }
-  void Run(const std::string& events, int frames) {
-    auto script = std::make_unique<engine::ScriptedInput>();
-    std::string error;
-    ASSERT_TRUE(script->Parse(R"({"events": [)" + events + "]}", error)) << error;
-    app->input().SetScript(std::move(script));
-    Frames(frames);
   }
   // A menu entry: the object of that name under the game screen's weapon menu.
   engine::SceneObject* Entry(const char* name) {
