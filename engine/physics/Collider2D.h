@@ -6,7 +6,7 @@
 // have fixtures.
 //
 // Everything the game reads here (bounds, trigger, enabled, body) is answered from this
-// component's state; nothing requires touching Box2D.
+// component's settings and the world's record of it; nothing requires touching Box2D.
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +59,15 @@ class Collider2D : public Component {
   int shapeCount() const;
   bool live() const;
 
+  // The shapes in collider-local space, as the world builds its fixtures from them.
+  void EmitShapes(ShapeSink& sink) const { BuildShapes(sink); }
+  // The world's record of this collider; empty before it first went live. The record lives
+  // until the component is destroyed, so the collider's contacts survive moving house.
+  ColliderId physicsId() const { return colliderId_; }
+  // Per-pair IgnoreCollision partners.
+  bool Ignores(const Collider2D& other) const;
+  void SetIgnoring(const Collider2D& other, bool ignore);
+
   // Called by the component hooks; final so derived colliders cannot skip them.
   void OnEnable() final;
   void OnDisable() final;
@@ -70,15 +79,6 @@ class Collider2D : public Component {
   virtual void BuildShapes(ShapeSink& sink) const = 0;
   // Derived setters call this when their geometry changed.
   void ShapesChanged();
-
- public:
-  // The shapes in collider-local space, as the world builds its fixtures from them.
-  void EmitShapes(ShapeSink& sink) const { BuildShapes(sink); }
-  // The world's record of this collider; empty before it first went live.
-  ColliderId physicsId() const { return colliderId_; }
-  // Per-pair IgnoreCollision partners.
-  bool Ignores(const Collider2D& other) const;
-  void SetIgnoring(const Collider2D& other, bool ignore);
 
  private:
   bool isTrigger_ = false;

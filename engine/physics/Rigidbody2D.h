@@ -91,17 +91,17 @@ class Rigidbody2D final : public Component {
 
   int attachedColliderCount() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-
- // The world's record of this body; empty while there is none.
+  // The world's record of this body; empty while there is none.
   BodyId physicsId() const { return bodyId_; }
   // The mass set here, used unless useAutoMass; and the centre of mass pinned by
   // SetCentreOfMass, if any.
   float assignedMass() const { return mass_; }
   bool centreOfMassPinned() const { return centreOfMassSet_; }
   glm::vec2 pinnedCentreOfMass() const { return centreOfMass_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void ApplySettings();
