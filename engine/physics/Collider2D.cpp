@@ -57,8 +57,8 @@ void ShapeSink::AddEdge(const glm::vec2& a, const glm::vec2& b) {
 // ---- lifecycle ----------------------------------------------------------------------------
 
 Collider2D::~Collider2D() {
-  if (registered_)
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DetachCollider(*this);
+  if (colliderId_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->ReleaseCollider(colliderId_);
 }
 
 void Collider2D::OnEnable() {
@@ -67,16 +67,16 @@ void Collider2D::OnEnable() {
     Log::Warn("A collider on '{}' was enabled with no physics world; add a PhysicsWorld2D system", name());
     return;
   }
-  w->AttachCollider(*this);
+  colliderId_ = w->AttachCollider(*this, colliderId_);
 }
 
 void Collider2D::OnDisable() {
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DetachCollider(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DetachCollider(colliderId_);
 }
 
 void Collider2D::OnDestroy() {
-  PhysicsWorld2D* w = PhysicsWorld2D::Current();
-  if (w) w->DetachCollider(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->ReleaseCollider(colliderId_);
+  colliderId_ = {};
   // Partners forget this pair, so their lists do not grow with dead entries.
   for (ObjectId id : ignored_)
     if (auto* other = static_cast<Collider2D*>(ObjectTable::Resolve(id))) std::erase(other->ignored_, this->id());
@@ -84,10 +84,34 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::ShapesChanged() {
-  if (!registered_) return;
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->ShapesChanged(colliderId_);
+}
+
+bool Collider2D::live() const {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
-  w->BuildFixtures(*this);
-  if (rigidbody_) rigidbody_->UpdateMassData();
+  return w && w->ColliderAttached(colliderId_);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w ? w->AttachedRigidbody(colliderId_) : nullptr;
+}
+
+int Collider2D::shapeCount() const {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w ? static_cast<int>(w->Fixtures(colliderId_).size()) : 0;
+}
+
+bool Collider2D::Ignores(const Collider2D& other) const {
+  return std::find(ignored_.begin(), ignored_.end(), other.id()) != ignored_.end();
+}
+
+void Collider2D::SetIgnoring(const Collider2D& other, bool ignore) {
+  if (ignore) {
+    if (!Ignores(other)) ignored_.push_back(other.id());
+  } else {
+    std::erase(ignored_, other.id());
+  }
 }
 
 // ---- settings -----------------------------------------------------------------------------
@@ -95,7 +119,7 @@ void Collider2D::ShapesChanged() {
 void Collider2D::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
-  if (registered_) PhysicsWorld2D::Current()->RefreshFixtureFlags(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->MaterialChanged(colliderId_);
 }
 
 void Collider2D::SetOffset(const glm::vec2& offset) {
@@ -105,27 +129,29 @@ void Collider2D::SetOffset(const glm::vec2& offset) {
 
 void Collider2D::SetDensity(float density) {
   density_ = density;
-  if (registered_ && rigidbody_) rigidbody_->UpdateMassData();
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DensityChanged(colliderId_);
 }
 
 void Collider2D::SetSharedMaterial(const PhysicsMaterial2D& material) {
   material_ = material;
-  if (registered_) PhysicsWorld2D::Current()->RefreshFixtureFlags(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->MaterialChanged(colliderId_);
 }
 
 // ---- geometry queries ---------------------------------------------------------------------
 
 Bounds2D Collider2D::bounds() const {
-  if (fixtures_.empty()) {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  const std::span<b2Fixture* const> fixtures = w ? w->Fixtures(colliderId_) : std::span<b2Fixture* const>();
+  if (fixtures.empty()) {
     const glm::vec3 p = transform().position();
     return {glm::vec2(p.x, p.y), glm::vec2(0.0f)};
   }
-  const b2Transform& xf = body_->GetTransform();
+  const b2Transform& xf = w->ColliderBody(colliderId_)->GetTransform();
   b2AABB box;
   box.lowerBound.SetZero();
   box.upperBound.SetZero();
   bool first = true;
-  for (const b2Fixture* f : fixtures_) {
+  for (const b2Fixture* f : fixtures) {
     const b2Shape* s = f->GetShape();
     for (int i = 0; i < s->GetChildCount(); ++i) {
       b2AABB a;
@@ -146,19 +172,25 @@ Bounds2D Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(const glm::vec2& point) const {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (!w) return false;
   const b2Vec2 p = ToB2(point);
-  for (const b2Fixture* f : fixtures_)
+  for (const b2Fixture* f : w->Fixtures(colliderId_))
     if (f->TestPoint(p)) return true;
   return false;
 }
 
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
   ColliderDistance2D best;
-  if (fixtures_.empty() || other.fixtures_.empty()) return best;
-  const b2Transform& xa = body_->GetTransform();
-  const b2Transform& xb = other.body_->GetTransform();
-  for (const b2Fixture* fa : fixtures_)
-    for (const b2Fixture* fb : other.fixtures_) {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (!w) return best;
+  const std::span<b2Fixture* const> mine = w->Fixtures(colliderId_);
+  const std::span<b2Fixture* const> theirs = w->Fixtures(other.colliderId_);
+  if (mine.empty() || theirs.empty()) return best;
+  const b2Transform& xa = w->ColliderBody(colliderId_)->GetTransform();
+  const b2Transform& xb = w->ColliderBody(other.colliderId_)->GetTransform();
+  for (const b2Fixture* fa : mine)
+    for (const b2Fixture* fb : theirs) {
       const b2Shape* sa = fa->GetShape();
       const b2Shape* sb = fb->GetShape();
       for (int ia = 0; ia < sa->GetChildCount(); ++ia)

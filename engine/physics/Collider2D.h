@@ -6,7 +6,7 @@
 // have fixtures.
 //
 // Everything the game reads here (bounds, trigger, enabled, body) is answered from this
-// component's state; nothing requires touching Box2D.
+// component's settings and the world's record of it; nothing requires touching Box2D.
 #include <cstdint>
 #include <vector>
 
@@ -14,11 +14,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/Bounds2D.h"
+#include "engine/physics/PhysicsIds.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/ShapeSink.h"
 
-class b2Body;
-class b2Fixture;
 
 namespace engine {
 
@@ -50,15 +49,24 @@ class Collider2D : public Component {
   float bounciness() const { return material_.bounciness; }
 
   // The body this collider's shapes sit on, or null when it is static (or not live).
-  Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
+  Rigidbody2D* attachedRigidbody() const;
   // World-space box around the shapes; centred on the object with zero size when there are none.
   Bounds2D bounds() const;
   bool OverlapPoint(const glm::vec2& point) const;
   // Closest points between the two colliders' live shapes.
   ColliderDistance2D Distance(const Collider2D& other) const;
   // Live Box2D fixtures (0 when inactive or empty).
-  int shapeCount() const { return static_cast<int>(fixtures_.size()); }
-  bool live() const { return registered_; }
+  int shapeCount() const;
+  bool live() const;
+
+  // The shapes in collider-local space, as the world builds its fixtures from them.
+  void EmitShapes(ShapeSink& sink) const { BuildShapes(sink); }
+  // The world's record of this collider; empty before it first went live. The record lives
+  // until the component is destroyed, so the collider's contacts survive moving house.
+  ColliderId physicsId() const { return colliderId_; }
+  // Per-pair IgnoreCollision partners.
+  bool Ignores(const Collider2D& other) const;
+  void SetIgnoring(const Collider2D& other, bool ignore);
 
   // Called by the component hooks; final so derived colliders cannot skip them.
   void OnEnable() final;
@@ -73,36 +81,13 @@ class Collider2D : public Component {
   void ShapesChanged();
 
  private:
-  friend class PhysicsWorld2D;
-  friend class Rigidbody2D;
-  friend class Physics2D;
-  friend struct PhysicsQueryAccess;
-
   bool isTrigger_ = false;
   glm::vec2 offset_{0.0f};
   float density_ = 1.0f;
   PhysicsMaterial2D material_{};
 
-  // Physics-server state, owned by PhysicsWorld2D.
-  bool registered_ = false;
-  b2Body* body_ = nullptr;     // the body the fixtures sit on
-  b2Body* ownBody_ = nullptr;  // static body of a collider without a Rigidbody2D
-  Rigidbody2D* rigidbody_ = nullptr;
-  std::vector<b2Fixture*> fixtures_;
-  std::vector<uint64_t> fixtureKeys_;  // what each fixture's shape was made from, when known
-  glm::mat2 linear_{1.0f};  // collider-local to body-local, as last built
-  glm::vec2 translation_{0.0f};
-  float radiusScale_ = 1.0f;
-  // Mass properties of the shapes at unit density, in body-local space.
-  float area_ = 0.0f;
-  glm::vec2 areaMoment_{0.0f};  // sum of area x centroid
-  float inertia_ = 0.0f;        // about the body origin
-  uint64_t syncedVersion_ = 0;
-  int syncedLayer_ = -1;
-  uint32_t serial_ = 0;
-  uint32_t queryStamp_ = 0;
-  int registryIndex_ = -1;
-  std::vector<ObjectId> ignored_;  // per-pair IgnoreCollision partners
+  ColliderId colliderId_;
+  std::vector<ObjectId> ignored_;
 };
 
 }  // namespace engine

@@ -19,10 +19,6 @@ class Collider3D : public Component {
 
  protected:
   Collider3D() = default;
-
- private:
-  friend class Physics3D;
-  int registryIndex_ = -1;
 };
 
 // A box of `size` around `centre`, in the object's local space (its rotation and scale apply).

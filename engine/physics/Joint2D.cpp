@@ -11,23 +11,31 @@ namespace engine {
 using namespace physics_detail;
 
 Joint2D::~Joint2D() {
-  if (registered_)
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(*this);
+  if (jointId_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(jointId_);
 }
 
 void Joint2D::OnEnable() {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
   if (!w || broken_) return;
-  w->RegisterJoint(*this);
+  jointId_ = w->RegisterJoint(*this);
   TryCreate();
 }
 
 void Joint2D::OnDisable() {
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(jointId_);
+  jointId_ = {};
 }
 
 void Joint2D::OnDestroy() {
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(jointId_);
+  jointId_ = {};
+}
+
+b2Joint* Joint2D::joint() const {
+  if (!jointId_) return nullptr;
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w ? w->Joint(jointId_) : nullptr;
 }
 
 Rigidbody2D* Joint2D::connectedBody() const { return connectedBody_.get(); }
@@ -60,27 +68,29 @@ void Joint2D::SetConnectedAnchor(const glm::vec2& a) {
 }
 
 void Joint2D::DestroyJoint() {
-  if (!joint_) return;
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->box2d().DestroyJoint(joint_);
-  joint_ = nullptr;
+  if (!joint()) return;
+  PhysicsWorld2D::Current()->SetJoint(jointId_, nullptr);
 }
 
 void Joint2D::Recreate() {
-  if (!registered_) return;
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (!w || !w->JointRegistered(jointId_)) return;
   DestroyJoint();
   TryCreate();
 }
 
 bool Joint2D::TryCreate() {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
-  if (!w || joint_ || broken_ || !registered_) return joint_ != nullptr;
+  if (!w) return false;
+  if (w->Joint(jointId_) || broken_ || !w->JointRegistered(jointId_)) return w->Joint(jointId_) != nullptr;
   Rigidbody2D* own = attachedRigidbody();
-  if (!own || !own->body_) return false;
+  b2Body* a = own ? w->Body(own->physicsId()) : nullptr;
+  if (!a) return false;
   Rigidbody2D* other = connectedBody_.get();
+  b2Body* otherBody = other ? w->Body(other->physicsId()) : nullptr;
   // A connected body that has gone away leaves the joint without a partner, not pinned to the world.
-  if (hadConnectedBody_ && (!other || !other->body_)) return false;
-  b2Body* a = own->body_;
-  b2Body* b = other ? other->body_ : w->anchorBody();
+  if (hadConnectedBody_ && !otherBody) return false;
+  b2Body* b = other ? otherBody : w->anchorBody();
   if (a == b) return false;
   const glm::vec2 worldA(own->transform().TransformPoint(glm::vec3(anchor_, 0.0f)));
   if (autoConfigureConnectedAnchor && !connectedAnchorResolved_) {
@@ -89,26 +99,29 @@ bool Joint2D::TryCreate() {
   }
   const glm::vec2 worldB = other ? glm::vec2(other->transform().TransformPoint(glm::vec3(connectedAnchor_, 0.0f)))
                                  : connectedAnchor_;
-  joint_ = CreateJoint(w->box2d(), a, b, worldA, worldB);
-  if (joint_) joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
-  return joint_ != nullptr;
+  b2Joint* made = CreateJoint(w->box2d(), a, b, worldA, worldB);
+  w->SetJoint(jointId_, made);
+  return made != nullptr;
 }
 
 glm::vec2 Joint2D::reactionForce() const {
   const float dt = Time::fixedDeltaTime();
-  return joint_ && dt > 0.0f ? ToGlm(joint_->GetReactionForce(1.0f / dt)) : glm::vec2(0.0f);
+  const b2Joint* j = joint();
+  return j && dt > 0.0f ? ToGlm(j->GetReactionForce(1.0f / dt)) : glm::vec2(0.0f);
 }
 
 float Joint2D::reactionTorque() const {
   const float dt = Time::fixedDeltaTime();
-  return joint_ && dt > 0.0f ? joint_->GetReactionTorque(1.0f / dt) : 0.0f;
+  const b2Joint* j = joint();
+  return j && dt > 0.0f ? j->GetReactionTorque(1.0f / dt) : 0.0f;
 }
 
 void Joint2D::Break() {
   if (broken_) return;
   broken_ = true;
   DestroyJoint();
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UnregisterJoint(jointId_);
+  jointId_ = {};
   Engine::Destroy(this);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsIds.h"
 
 class b2Joint;
 class b2World;
@@ -40,13 +41,17 @@ class Joint2D : public Component {
   bool autoConfigureConnectedAnchor = true;
 
   Rigidbody2D* attachedRigidbody() const;
-  bool jointLive() const { return joint_ != nullptr; }
+  bool jointLive() const { return joint() != nullptr; }
   // Force and torque the joint applied during the last step.
   glm::vec2 reactionForce() const;
   float reactionTorque() const;
   // Removes the joint at once; the component is destroyed at the end of the frame.
   void Break();
   bool broken() const { return broken_; }
+
+  // Makes the Box2D joint if it has none and both bodies exist; true when it has one.
+  bool TryCreate();
+  JointId physicsId() const { return jointId_; }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -62,11 +67,9 @@ class Joint2D : public Component {
   void Recreate();
   // The connected body changed: settings taken from the first joint are to be taken again.
   virtual void ResetAutoConfiguration() {}
-  b2Joint* joint() const { return joint_; }
+  b2Joint* joint() const;
 
  private:
-  friend class PhysicsWorld2D;
-  bool TryCreate();
   void DestroyJoint();
 
   Ref<Rigidbody2D> connectedBody_;
@@ -76,10 +79,8 @@ class Joint2D : public Component {
   glm::vec2 connectedAnchor_{0.0f};
   bool connectedAnchorResolved_ = false;
 
-  b2Joint* joint_ = nullptr;
-  bool registered_ = false;
+  JointId jointId_;
   bool broken_ = false;
-  int registryIndex_ = -1;
 };
 
 }  // namespace engine

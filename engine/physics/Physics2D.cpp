@@ -15,17 +15,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-// The query helpers below mark colliders they have reported, to give one result per collider.
-struct PhysicsQueryAccess {
-  static uint32_t NextStamp(PhysicsWorld2D& w) { return ++w.queryStamp_; }
-  static bool Mark(Collider2D& c, uint32_t stamp) {
-    if (c.queryStamp_ == stamp) return false;
-    c.queryStamp_ = stamp;
-    return true;
-  }
-  static bool Seen(const Collider2D& c, uint32_t stamp) { return c.queryStamp_ == stamp; }
-};
-
 namespace {
 
 // Bit b of row a: layers a and b collide. Project configuration, so it outlives worlds.
@@ -118,11 +107,11 @@ int WriteHits(PhysicsWorld2D& w, const b2Vec2& origin, const b2Vec2& dir, float 
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction : a.order < b.order;
   });
-  const uint32_t stamp = PhysicsQueryAccess::NextStamp(w);
+  const uint32_t stamp = w.NextQueryStamp();
   size_t n = 0;
   for (const Hit& h : hits) {
     if (n == out.size()) break;
-    if (!PhysicsQueryAccess::Mark(*h.collider, stamp)) continue;
+    if (!w.MarkQueried(h.collider->physicsId(), stamp)) continue;
     RaycastHit2D& r = out[n++];
     r.collider = h.collider;
     r.rigidbody = h.collider->attachedRigidbody();
@@ -218,13 +207,13 @@ template <class Test>
 int OverlapAll(const b2AABB& box, int mask, std::span<Collider2D*> out, const Collider2D* exclude, Test&& test) {
   PhysicsWorld2D* w = PhysicsWorld2D::Current();
   if (!w || out.empty()) return 0;
-  const uint32_t stamp = PhysicsQueryAccess::NextStamp(*w);
+  const uint32_t stamp = w->NextQueryStamp();
   size_t n = 0;
   Query(w->box2d(), box, [&](b2Fixture* f) {
     Collider2D* c = ColliderOf(f);
-    if (c == exclude || !Accept(f, mask) || PhysicsQueryAccess::Seen(*c, stamp)) return true;
+    if (c == exclude || !Accept(f, mask) || w->Queried(c->physicsId(), stamp)) return true;
     if (!test(f)) return true;
-    PhysicsQueryAccess::Mark(*c, stamp);
+    w->MarkQueried(c->physicsId(), stamp);
     out[n++] = c;
     return n < out.size();
   });
@@ -267,22 +256,17 @@ bool Physics2D::LayersCollide(int a, int b) {
 
 void Physics2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
   if (&a == &b) return;
-  if (ignore) {
-    if (GetIgnoreCollision(a, b)) return;
-    a.ignored_.push_back(b.id());
-    b.ignored_.push_back(a.id());
-  } else {
-    std::erase(a.ignored_, b.id());
-    std::erase(b.ignored_, a.id());
-  }
+  if (ignore && GetIgnoreCollision(a, b)) return;
+  a.SetIgnoring(b, ignore);
+  b.SetIgnoring(a, ignore);
   if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) {
-    w->Refilter(a);
-    w->Refilter(b);
+    w->Refilter(a.physicsId());
+    w->Refilter(b.physicsId());
   }
 }
 
 bool Physics2D::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) {
-  return std::find(a.ignored_.begin(), a.ignored_.end(), b.id()) != a.ignored_.end();
+  return a.Ignores(b);
 }
 
 void Physics2D::SyncTransforms() {
@@ -380,13 +364,16 @@ int Physics2D::OverlapBox(const glm::vec2& point, const glm::vec2& size, float a
 }
 
 int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results, int layerMask) {
-  if (collider.fixtures_.empty()) return 0;
-  const b2Transform& xa = collider.body_->GetTransform();
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (!w) return 0;
+  const std::span<b2Fixture* const> fixtures = w->Fixtures(collider.physicsId());
+  if (fixtures.empty()) return 0;
+  const b2Transform& xa = w->ColliderBody(collider.physicsId())->GetTransform();
   b2AABB box;
   box.lowerBound.SetZero();
   box.upperBound.SetZero();
   bool first = true;
-  for (const b2Fixture* f : collider.fixtures_)
+  for (const b2Fixture* f : fixtures)
     for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
       b2AABB a;
       f->GetShape()->ComputeAABB(&a, xa, i);
@@ -399,7 +386,7 @@ int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*
   return OverlapAll(box, layerMask, results, &collider, [&](const b2Fixture* g) {
     const b2Shape* sg = g->GetShape();
     const b2Transform& xg = g->GetBody()->GetTransform();
-    for (const b2Fixture* f : collider.fixtures_) {
+    for (const b2Fixture* f : fixtures) {
       const b2Shape* sf = f->GetShape();
       for (int i = 0; i < sf->GetChildCount(); ++i)
         for (int j = 0; j < sg->GetChildCount(); ++j)

@@ -1,5 +1,6 @@
 #include "engine/physics/Physics3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,20 +17,18 @@ std::vector<Collider3D*>& Registry() {
 
 }  // namespace
 
+// A plain list: there are only ever a few 3D colliders.
 void Physics3D::Register(Collider3D& c) {
-  if (c.registryIndex_ >= 0) return;
-  c.registryIndex_ = static_cast<int>(Registry().size());
-  Registry().push_back(&c);
+  auto& r = Registry();
+  if (std::find(r.begin(), r.end(), &c) == r.end()) r.push_back(&c);
 }
 
 void Physics3D::Unregister(Collider3D& c) {
-  if (c.registryIndex_ < 0) return;
   auto& r = Registry();
-  const size_t i = static_cast<size_t>(c.registryIndex_);
-  r[i] = r.back();
-  r[i]->registryIndex_ = static_cast<int>(i);
+  const auto it = std::find(r.begin(), r.end(), &c);
+  if (it == r.end()) return;
+  *it = r.back();
   r.pop_back();
-  c.registryIndex_ = -1;
 }
 
 SceneObject* RaycastHit3D::sceneObject() const {

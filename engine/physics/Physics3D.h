@@ -30,8 +30,7 @@ class Physics3D {
   static bool Raycast(const Ray3& ray, RaycastHit3D& hit, float maxDistance = std::numeric_limits<float>::infinity(),
                       int layerMask = DefaultRaycastLayers);
 
- private:
-  friend class Collider3D;
+  // Called by the colliders' hooks: only active, enabled colliders are on the list.
   static void Register(Collider3D& c);
   static void Unregister(Collider3D& c);
 };

@@ -138,19 +138,56 @@ class PhysicsWorld2D::Listener final : public b2ContactListener, public b2Contac
     const Collider2D* b = ColliderOf(fb);
     if (!a || !b) return false;
     if (!Physics2D::LayersCollide(a->sceneObject().layer(), b->sceneObject().layer())) return false;
-    for (ObjectId id : a->ignored_)
-      if (id == b->id()) return false;
-    return true;
+    return !a->Ignores(*b);
   }
 
-  void SayGoodbye(b2Joint* joint) override {
-    if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) w_.ForgetJoint(*j);
-  }
+  void SayGoodbye(b2Joint* joint) override { w_.ForgetJoint(static_cast<uint32_t>(joint->GetUserData().pointer)); }
   void SayGoodbye(b2Fixture*) override {}
 
  private:
   PhysicsWorld2D& w_;
 };
+
+// ---- records ------------------------------------------------------------------------------
+
+namespace {
+// Shared by every world, so an id of a world that is gone never matches a record of the next.
+uint32_t g_generation = 0;
+}  // namespace
+
+template <class Record>
+uint32_t PhysicsWorld2D::Allocate(Table<Record>& t) {
+  uint32_t index;
+  if (!t.free.empty()) {
+    index = t.free.back();
+    t.free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.emplace_back();
+  }
+  if (++g_generation == 0) ++g_generation;
+  t.slots[index].generation = g_generation;
+  return index;
+}
+
+template <class Record>
+void PhysicsWorld2D::Release(Table<Record>& t, uint32_t index) {
+  Record& r = t.slots[index];
+  r.generation = 0;
+  r.owner = nullptr;
+  t.free.push_back(index);
+}
+
+template <class Record, class Id>
+Record* PhysicsWorld2D::Find(Table<Record>& t, Id id) {
+  if (id.empty() || id.index >= t.slots.size()) return nullptr;
+  Record& r = t.slots[id.index];
+  return r.generation == id.generation ? &r : nullptr;
+}
+
+PhysicsWorld2D::ColliderRecord* PhysicsWorld2D::RecordOf(const Collider2D* c) const {
+  return c ? FindCollider(c->physicsId()) : nullptr;
+}
 
 // ---- world --------------------------------------------------------------------------------
 
@@ -171,24 +208,8 @@ PhysicsWorld2D::PhysicsWorld2D() : world_(std::make_unique<b2World>(b2Vec2(0.0f,
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
-  // Components normally go first (the engine destroys objects before systems); any left
-  // behind must not reach into a freed world.
-  for (Collider2D* c : colliders_) {
-    c->registered_ = false;
-    c->body_ = c->ownBody_ = nullptr;
-    c->rigidbody_ = nullptr;
-    c->fixtures_.clear();
-  }
-  for (Rigidbody2D* rb : bodies_) {
-    rb->body_ = nullptr;
-    rb->attached_.clear();
-    rb->pendingIndex_ = -1;
-  }
-  pending_.clear();
-  for (Joint2D* j : joints_) {
-    j->joint_ = nullptr;
-    j->registered_ = false;
-  }
+  // Components normally go first (the engine destroys objects before systems); the ids of any
+  // left behind name records of this world only, so they read as empty from now on.
   world_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -214,54 +235,58 @@ b2Body* PhysicsWorld2D::anchorBody() {
 // pieces were made would cost removed x created. So bodies switched on (new ones included)
 // get their proxies only when the world is next stepped or queried, in one batch, after
 // whatever was removed in between; the game may make and unmake shapes in either order.
-void PhysicsWorld2D::SetSimulation(Rigidbody2D& rb, bool on) {
-  if (!rb.body_) return;
+void PhysicsWorld2D::SetSimulation(BodyId id, bool on) {
+  BodyRecord* rb = FindBody(id);
+  if (!rb || !rb->body) return;
   if (!on) {
-    DropPending(rb);
-    rb.body_->SetEnabled(false);
+    DropPending(*rb);
+    rb->body->SetEnabled(false);
     return;
   }
-  if (rb.body_->IsEnabled() || rb.pendingIndex_ >= 0) return;
+  if (rb->body->IsEnabled() || rb->pendingIndex >= 0) return;
   if (!batchBodyEnabling) {
-    rb.body_->SetEnabled(true);
+    rb->body->SetEnabled(true);
     return;
   }
-  rb.pendingIndex_ = static_cast<int>(pending_.size());
-  pending_.push_back(&rb);
+  rb->pendingIndex = static_cast<int>(pending_.size());
+  pending_.push_back(id.index);
 }
 
-void PhysicsWorld2D::DropPending(Rigidbody2D& rb) {
-  if (rb.pendingIndex_ < 0) return;
-  const size_t i = static_cast<size_t>(rb.pendingIndex_);
+void PhysicsWorld2D::DropPending(BodyRecord& rb) {
+  if (rb.pendingIndex < 0) return;
+  const size_t i = static_cast<size_t>(rb.pendingIndex);
   pending_[i] = pending_.back();
-  pending_[i]->pendingIndex_ = static_cast<int>(i);
+  BodyAt(pending_[i]).pendingIndex = static_cast<int>(i);
   pending_.pop_back();
-  rb.pendingIndex_ = -1;
+  rb.pendingIndex = -1;
 }
 
 void PhysicsWorld2D::EnablePending() {
-  for (Rigidbody2D* rb : pending_) {
-    rb->pendingIndex_ = -1;
-    rb->body_->SetEnabled(true);
+  for (uint32_t i : pending_) {
+    BodyRecord& rb = BodyAt(i);
+    rb.pendingIndex = -1;
+    rb.body->SetEnabled(true);
   }
   pending_.clear();
 }
 
 // ---- colliders ----------------------------------------------------------------------------
 
-Rigidbody2D* PhysicsWorld2D::FindRigidbodyFor(const Collider2D& c) const {
+int PhysicsWorld2D::FindRigidbodyFor(const Collider2D& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent())
-    if (Rigidbody2D* rb = t->sceneObject().GetComponent<Rigidbody2D>(); rb && rb->body_) return rb;
-  return nullptr;
+    if (Rigidbody2D* rb = t->sceneObject().GetComponent<Rigidbody2D>())
+      if (const BodyRecord* r = FindBody(rb->physicsId()); r && r->body) return static_cast<int>(rb->physicsId().index);
+  return -1;
 }
 
-void PhysicsWorld2D::ComputeShapeTransform(const Collider2D& c, glm::mat2& linear, glm::vec2& translation) const {
+void PhysicsWorld2D::ComputeShapeTransform(const ColliderRecord& c, glm::mat2& linear, glm::vec2& translation) const {
   // Composed from local values, not world matrices, so that a body moving does not make
   // float noise look like its child colliders moved.
-  const Transform* top = c.rigidbody_ ? &c.rigidbody_->transform() : &c.transform();
+  const Transform& own = c.owner->transform();
+  const Transform* top = c.rigidbody >= 0 ? &bodyTable_.slots[static_cast<size_t>(c.rigidbody)].owner->transform() : &own;
   linear = glm::mat2(1.0f);
   translation = glm::vec2(0.0f);
-  for (const Transform* t = &c.transform(); t && t != top; t = t->parent()) {
+  for (const Transform* t = &own; t && t != top; t = t->parent()) {
     const float a = LocalAngle(*t);
     const glm::vec3 s = t->localScale();
     const glm::vec3 p = t->localPosition();
@@ -276,74 +301,159 @@ void PhysicsWorld2D::ComputeShapeTransform(const Collider2D& c, glm::mat2& linea
   translation = scale * translation;
 }
 
-void PhysicsWorld2D::AttachCollider(Collider2D& c) {
-  if (c.registered_) return;
-  c.registered_ = true;
-  if (c.serial_ == 0) c.serial_ = nextSerial_++;
-  c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(&c);
-  Rigidbody2D* rb = FindRigidbodyFor(c);
-  if (rb) {
-    c.rigidbody_ = rb;
-    c.body_ = rb->body_;
-    rb->attached_.push_back(&c);
+ColliderId PhysicsWorld2D::AttachCollider(Collider2D& c, ColliderId existing) {
+  ColliderId id = existing;
+  ColliderRecord* r = FindCollider(existing);
+  if (!r) {
+    id.index = Allocate(colliderTable_);
+    ColliderRecord& fresh = ColliderAt(id.index);
+    id.generation = fresh.generation;
+    fresh.owner = &c;
+    fresh.serial = nextSerial_++;
+    fresh.queryStamp = 0;
+    fresh.attached = false;
+    r = &fresh;
+  }
+  Attach(*r);
+  return id;
+}
+
+void PhysicsWorld2D::Attach(ColliderRecord& c) {
+  if (c.attached) return;
+  c.attached = true;
+  const auto index = static_cast<uint32_t>(&c - colliderTable_.slots.data());
+  c.registryIndex = static_cast<int>(colliders_.size());
+  colliders_.push_back(index);
+  const Collider2D& owner = *c.owner;
+  const int rb = FindRigidbodyFor(owner);
+  if (rb >= 0) {
+    BodyRecord& body = BodyAt(static_cast<uint32_t>(rb));
+    c.rigidbody = rb;
+    c.body = body.body;
+    body.attached.push_back(index);
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;
-    ObjectPose(c.transform(), def.position, def.angle);
-    c.ownBody_ = world_->CreateBody(&def);
-    c.body_ = c.ownBody_;
+    ObjectPose(owner.transform(), def.position, def.angle);
+    c.ownBody = world_->CreateBody(&def);
+    c.body = c.ownBody;
   }
-  c.syncedVersion_ = c.transform().version();
-  c.syncedLayer_ = c.sceneObject().layer();
+  c.syncedVersion = owner.transform().version();
+  c.syncedLayer = owner.sceneObject().layer();
   BuildFixtures(c);
-  if (rb) rb->UpdateMassData();
+  if (rb >= 0) UpdateMass(BodyAt(static_cast<uint32_t>(rb)));
 }
 
-void PhysicsWorld2D::DetachCollider(Collider2D& c) {
-  if (!c.registered_) return;
-  if (c.body_) RemoveFixtures(c.body_, c.fixtures_);
-  c.fixtures_.clear();
-  if (c.ownBody_) world_->DestroyBody(c.ownBody_);
-  c.ownBody_ = nullptr;
-  c.body_ = nullptr;
-  if (Rigidbody2D* rb = c.rigidbody_) {
-    std::erase(rb->attached_, &c);
-    c.rigidbody_ = nullptr;
-    rb->UpdateMassData();
+void PhysicsWorld2D::DetachCollider(ColliderId id) {
+  if (ColliderRecord* c = FindCollider(id)) Detach(*c);
+}
+
+void PhysicsWorld2D::ReleaseCollider(ColliderId id) {
+  ColliderRecord* c = FindCollider(id);
+  if (!c) return;
+  Detach(*c);
+  Release(colliderTable_, id.index);
+}
+
+void PhysicsWorld2D::Detach(ColliderRecord& c) {
+  if (!c.attached) return;
+  if (c.body) RemoveFixtures(c.body, c.fixtures);
+  c.fixtures.clear();
+  c.fixtureKeys.clear();
+  if (c.ownBody) world_->DestroyBody(c.ownBody);
+  c.ownBody = nullptr;
+  c.body = nullptr;
+  if (c.rigidbody >= 0) {
+    BodyRecord& rb = BodyAt(static_cast<uint32_t>(c.rigidbody));
+    std::erase(rb.attached, static_cast<uint32_t>(&c - colliderTable_.slots.data()));
+    c.rigidbody = -1;
+    UpdateMass(rb);
   }
-  const size_t i = static_cast<size_t>(c.registryIndex_);
+  const size_t i = static_cast<size_t>(c.registryIndex);
   colliders_[i] = colliders_.back();
-  colliders_[i]->registryIndex_ = static_cast<int>(i);
+  ColliderAt(colliders_[i]).registryIndex = static_cast<int>(i);
   colliders_.pop_back();
-  c.registryIndex_ = -1;
-  c.registered_ = false;
+  c.registryIndex = -1;
+  c.attached = false;
 }
 
-void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
+void PhysicsWorld2D::ShapesChanged(ColliderId id) {
+  ColliderRecord* c = FindCollider(id);
+  if (!c || !c->attached) return;
+  BuildFixtures(*c);
+  if (c->rigidbody >= 0) UpdateMass(BodyAt(static_cast<uint32_t>(c->rigidbody)));
+}
+
+void PhysicsWorld2D::MaterialChanged(ColliderId id) {
+  if (ColliderRecord* c = FindCollider(id); c && c->attached) RefreshFixtureFlags(*c);
+}
+
+void PhysicsWorld2D::DensityChanged(ColliderId id) {
+  if (ColliderRecord* c = FindCollider(id); c && c->attached && c->rigidbody >= 0)
+    UpdateMass(BodyAt(static_cast<uint32_t>(c->rigidbody)));
+}
+
+void PhysicsWorld2D::Refilter(ColliderId id) {
+  if (ColliderRecord* c = FindCollider(id)) Refilter(*c);
+}
+
+bool PhysicsWorld2D::ColliderAttached(ColliderId id) const {
+  const ColliderRecord* c = FindCollider(id);
+  return c && c->attached;
+}
+
+Rigidbody2D* PhysicsWorld2D::AttachedRigidbody(ColliderId id) const {
+  const ColliderRecord* c = FindCollider(id);
+  return c && c->rigidbody >= 0 ? bodyTable_.slots[static_cast<size_t>(c->rigidbody)].owner : nullptr;
+}
+
+b2Body* PhysicsWorld2D::ColliderBody(ColliderId id) const {
+  const ColliderRecord* c = FindCollider(id);
+  return c ? c->body : nullptr;
+}
+
+std::span<b2Fixture* const> PhysicsWorld2D::Fixtures(ColliderId id) const {
+  const ColliderRecord* c = FindCollider(id);
+  if (!c) return {};
+  return {c->fixtures.data(), c->fixtures.size()};
+}
+
+bool PhysicsWorld2D::MarkQueried(ColliderId id, uint32_t stamp) {
+  ColliderRecord* c = FindCollider(id);
+  if (!c || c->queryStamp == stamp) return false;
+  c->queryStamp = stamp;
+  return true;
+}
+
+bool PhysicsWorld2D::Queried(ColliderId id, uint32_t stamp) const {
+  const ColliderRecord* c = FindCollider(id);
+  return c && c->queryStamp == stamp;
+}
+
+void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
   shapeScratch_.clear();
   ShapeSink sink(shapeScratch_);
-  c.BuildShapes(sink);
-  ComputeShapeTransform(c, c.linear_, c.translation_);
-  const glm::mat2& L = c.linear_;
-  const glm::vec2& T = c.translation_;
-  c.radiusScale_ = std::max(glm::length(L[0]), glm::length(L[1]));
-  c.area_ = 0.0f;
-  c.areaMoment_ = glm::vec2(0.0f);
-  c.inertia_ = 0.0f;
+  c.owner->EmitShapes(sink);
+  ComputeShapeTransform(c, c.linear, c.translation);
+  const glm::mat2& L = c.linear;
+  const glm::vec2& T = c.translation;
+  c.radiusScale = std::max(glm::length(L[0]), glm::length(L[1]));
+  c.area = 0.0f;
+  c.areaMoment = glm::vec2(0.0f);
+  c.inertia = 0.0f;
 
   // Into body space, dropping what Box2D would reject, and summing the mass properties.
   size_t kept = 0;
   for (const ShapeDesc& in : shapeScratch_) {
     ShapeDesc d = in;
     if (d.type == ShapeDesc::Type::Circle) {
-      d.radius = in.radius * c.radiusScale_;
+      d.radius = in.radius * c.radiusScale;
       d.points[0] = L * in.points[0] + T;
       if (!(d.radius > 0.0f)) continue;
       const float area = b2_pi * d.radius * d.radius;
-      c.area_ += area;
-      c.areaMoment_ += area * d.points[0];
-      c.inertia_ += area * (0.5f * d.radius * d.radius + glm::dot(d.points[0], d.points[0]));
+      c.area += area;
+      c.areaMoment += area * d.points[0];
+      c.inertia += area * (0.5f * d.radius * d.radius + glm::dot(d.points[0], d.points[0]));
     } else if (d.type == ShapeDesc::Type::Polygon) {
       b2Vec2 v[b2_maxPolygonVertices];
       for (int i = 0; i < d.count; ++i) {
@@ -355,9 +465,9 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
       polygon.Set(v, d.count);
       b2MassData md;
       polygon.ComputeMass(&md, 1.0f);
-      c.area_ += md.mass;
-      c.areaMoment_ += md.mass * ToGlm(md.center);
-      c.inertia_ += md.I;
+      c.area += md.mass;
+      c.areaMoment += md.mass * ToGlm(md.center);
+      c.inertia += md.I;
     } else {
       d.points[0] = L * in.points[0] + T;
       d.points[1] = L * in.points[1] + T;
@@ -369,23 +479,23 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& c) {
 
   keyScratch_.clear();
   for (const ShapeDesc& d : shapeScratch_) keyScratch_.push_back(ShapeHash(d));
-  const bool keysKnown = !c.fixtures_.empty() && c.fixtureKeys_.size() == c.fixtures_.size();
+  const bool keysKnown = !c.fixtures.empty() && c.fixtureKeys.size() == c.fixtures.size();
   const bool moved = keysKnown ? MatchShapes(c) : RebuildByIndex(c);
   if (moved) {
     RefreshFixtureFlags(c);
     // Re-synchronises the proxies with the edited shapes; unchanged ones stay where they are.
-    c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());
-    if (c.body_->GetType() != b2_staticBody) c.body_->SetAwake(true);
+    c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
+    if (c.body->GetType() != b2_staticBody) c.body->SetAwake(true);
   }
 }
 
-b2Fixture* PhysicsWorld2D::CreateFixture(Collider2D& c, const ShapeDesc& d) {
+b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d) {
   b2FixtureDef def;
   def.density = 0.0f;  // mass properties are set by the Rigidbody2D in one pass
-  def.friction = c.material_.friction;
-  def.restitution = c.material_.bounciness;
-  def.isSensor = c.isTrigger_;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  def.friction = c.owner->sharedMaterial().friction;
+  def.restitution = c.owner->sharedMaterial().bounciness;
+  def.isSensor = c.owner->isTrigger();
+  def.userData.pointer = reinterpret_cast<uintptr_t>(c.owner);
   b2CircleShape circle;
   b2PolygonShape polygon;
   b2EdgeShape edge;
@@ -402,43 +512,43 @@ b2Fixture* PhysicsWorld2D::CreateFixture(Collider2D& c, const ShapeDesc& d) {
     edge.SetTwoSided(ToB2(d.points[0]), ToB2(d.points[1]));
     def.shape = &edge;
   }
-  return c.body_->CreateFixture(&def);
+  return c.body->CreateFixture(&def);
 }
 
-bool PhysicsWorld2D::RebuildByIndex(Collider2D& c) {
-  b2Body* body = c.body_;
+bool PhysicsWorld2D::RebuildByIndex(ColliderRecord& c) {
+  b2Body* body = c.body;
   bool edited = false;
   size_t used = 0;
   for (const ShapeDesc& d : shapeScratch_) {
-    if (used < c.fixtures_.size()) {
-      b2Fixture* f = c.fixtures_[used];
+    if (used < c.fixtures.size()) {
+      b2Fixture* f = c.fixtures[used];
       // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
       // contacts (the solver's cached impulses are simply stale for one step).
       if (EditInPlace(f, d)) {
         edited = true;
       } else {
         body->DestroyFixture(f);
-        c.fixtures_[used] = CreateFixture(c, d);
+        c.fixtures[used] = CreateFixture(c, d);
       }
     } else {
-      c.fixtures_.push_back(CreateFixture(c, d));
+      c.fixtures.push_back(CreateFixture(c, d));
     }
     ++used;
   }
-  removeScratch_.assign(c.fixtures_.begin() + static_cast<std::ptrdiff_t>(used), c.fixtures_.end());
-  c.fixtures_.resize(used);
-  c.fixtureKeys_.assign(keyScratch_.begin(), keyScratch_.end());
+  removeScratch_.assign(c.fixtures.begin() + static_cast<std::ptrdiff_t>(used), c.fixtures.end());
+  c.fixtures.resize(used);
+  c.fixtureKeys.assign(keyScratch_.begin(), keyScratch_.end());
   RemoveFixtures(body, removeScratch_);
   return edited;
 }
 
-bool PhysicsWorld2D::MatchShapes(Collider2D& c) {
+bool PhysicsWorld2D::MatchShapes(ColliderRecord& c) {
   // Planet chunks re-mesh often and change only a few shapes each time: keep every fixture
   // whose shape is still wanted, so that only the changed ones move in the broad-phase.
   auto less = [](const ShapeKey& a, const ShapeKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
   oldKeys_.clear();
   newKeys_.clear();
-  for (uint32_t i = 0; i < c.fixtures_.size(); ++i) oldKeys_.push_back({c.fixtureKeys_[i], i});
+  for (uint32_t i = 0; i < c.fixtures.size(); ++i) oldKeys_.push_back({c.fixtureKeys[i], i});
   for (uint32_t i = 0; i < shapeScratch_.size(); ++i) newKeys_.push_back({keyScratch_[i], i});
   std::sort(oldKeys_.begin(), oldKeys_.end(), less);
   std::sort(newKeys_.begin(), newKeys_.end(), less);
@@ -468,159 +578,252 @@ bool PhysicsWorld2D::MatchShapes(Collider2D& c) {
                                : d.type == ShapeDesc::Type::Polygon ? b2Shape::e_polygon
                                                                     : b2Shape::e_edge;
     size_t& k = spare[static_cast<int>(d.type)];
-    while (k < oldUsed_.size() && (oldUsed_[k] || c.fixtures_[k]->GetType() != want)) ++k;
+    while (k < oldUsed_.size() && (oldUsed_[k] || c.fixtures[k]->GetType() != want)) ++k;
     if (k < oldUsed_.size()) {
-      EditInPlace(c.fixtures_[k], d);
-      c.fixtureKeys_[k] = keyScratch_[j];
+      EditInPlace(c.fixtures[k], d);
+      c.fixtureKeys[k] = keyScratch_[j];
       oldUsed_[k] = 1;
       edited = true;
     } else {
-      c.fixtures_.push_back(CreateFixture(c, d));
-      c.fixtureKeys_.push_back(keyScratch_[j]);
+      c.fixtures.push_back(CreateFixture(c, d));
+      c.fixtureKeys.push_back(keyScratch_[j]);
       oldUsed_.push_back(1);
     }
   }
   removeScratch_.clear();
   size_t w = 0;
-  for (size_t i = 0; i < c.fixtures_.size(); ++i) {
+  for (size_t i = 0; i < c.fixtures.size(); ++i) {
     if (oldUsed_[i]) {
-      c.fixtures_[w] = c.fixtures_[i];
-      c.fixtureKeys_[w++] = c.fixtureKeys_[i];
+      c.fixtures[w] = c.fixtures[i];
+      c.fixtureKeys[w++] = c.fixtureKeys[i];
     } else {
-      removeScratch_.push_back(c.fixtures_[i]);
+      removeScratch_.push_back(c.fixtures[i]);
     }
   }
-  c.fixtures_.resize(w);
-  c.fixtureKeys_.resize(w);
-  RemoveFixtures(c.body_, removeScratch_);
+  c.fixtures.resize(w);
+  c.fixtureKeys.resize(w);
+  RemoveFixtures(c.body, removeScratch_);
   return edited;
 }
 
-void PhysicsWorld2D::RefreshFixtureFlags(Collider2D& c) {
+void PhysicsWorld2D::RefreshFixtureFlags(ColliderRecord& c) {
   touchingChanged_ = true;  // a trigger flag that flips changes the kind of its pairs
-  for (b2Fixture* f : c.fixtures_) {
-    f->SetSensor(c.isTrigger_);
-    f->SetFriction(c.material_.friction);
-    f->SetRestitution(c.material_.bounciness);
+  for (b2Fixture* f : c.fixtures) {
+    f->SetSensor(c.owner->isTrigger());
+    f->SetFriction(c.owner->sharedMaterial().friction);
+    f->SetRestitution(c.owner->sharedMaterial().bounciness);
   }
   // Existing contacts keep their mixed friction and restitution; refresh them.
-  if (!c.body_) return;
-  for (b2ContactEdge* e = c.body_->GetContactList(); e; e = e->next) {
+  if (!c.body) return;
+  for (b2ContactEdge* e = c.body->GetContactList(); e; e = e->next) {
     b2Contact* k = e->contact;
-    if (ColliderOf(k->GetFixtureA()) != &c && ColliderOf(k->GetFixtureB()) != &c) continue;
+    if (ColliderOf(k->GetFixtureA()) != c.owner && ColliderOf(k->GetFixtureB()) != c.owner) continue;
     k->ResetFriction();
     k->ResetRestitution();
   }
 }
 
-void PhysicsWorld2D::Refilter(Collider2D& c) {
-  if (c.fixtures_.empty()) return;
-  for (b2Fixture* f : c.fixtures_) f->Refilter();
+void PhysicsWorld2D::Refilter(ColliderRecord& c) {
+  if (c.fixtures.empty()) return;
+  for (b2Fixture* f : c.fixtures) f->Refilter();
   // Refilter only queues the proxies; this makes the next step pair them before it collides,
   // so a pair allowed again touches in that same step.
-  c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());
+  c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
 }
 
 void PhysicsWorld2D::RefilterAll() {
-  for (Collider2D* c : colliders_) Refilter(*c);
+  for (uint32_t i : colliders_) Refilter(ColliderAt(i));
 }
 
 // ---- bodies -------------------------------------------------------------------------------
 
-void PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
-  if (rb.body_) return;
+BodyId PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
+  if (FindBody(rb.physicsId())) return rb.physicsId();
+  BodyId id;
+  id.index = Allocate(bodyTable_);
+  BodyRecord& r = BodyAt(id.index);
+  id.generation = r.generation;
+  r.owner = &rb;
   b2BodyDef def;
-  def.type = rb.bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-             : rb.bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                          : b2_staticBody;
+  def.type = rb.bodyType() == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+             : rb.bodyType() == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                           : b2_staticBody;
   ObjectPose(rb.transform(), def.position, def.angle);
-  def.linearVelocity = ToB2(rb.pendingVelocity_);
-  def.angularVelocity = rb.pendingAngularVelocity_ * kDegToRad;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  // The component still has no body: these read its pending values.
+  def.linearVelocity = ToB2(rb.velocity());
+  def.angularVelocity = rb.angularVelocity() * kDegToRad;
+  def.userData.pointer = id.index;
   def.enabled = false;  // switched on through SetSimulation
-  rb.body_ = world_->CreateBody(&def);
-  rb.ApplySettings();
-  rb.syncedVersion_ = rb.transform().version();
-  rb.registryIndex_ = static_cast<int>(bodies_.size());
-  bodies_.push_back(&rb);
-  if (rb.hasMovePosition_ || rb.hasMoveRotation_) movers_.push_back(&rb);
-  rb.UpdateMassData();
+  r.body = world_->CreateBody(&def);
+  r.body->SetLinearDamping(rb.drag());
+  r.body->SetAngularDamping(rb.angularDrag());
+  r.body->SetGravityScale(rb.gravityScale());
+  r.body->SetSleepingAllowed(rb.allowSleep());
+  r.body->SetFixedRotation(rb.freezeRotation());
+  r.body->SetBullet(rb.continuous());
+  r.syncedVersion = rb.transform().version();
+  r.registryIndex = static_cast<int>(bodies_.size());
+  r.pendingIndex = -1;
+  r.hasMovePosition = r.hasMoveRotation = false;
+  r.restoreVelocity = false;
+  r.centreOfMass = rb.pinnedCentreOfMass();
+  bodies_.push_back(id.index);
+  UpdateMass(r);
+  return id;
 }
 
-void PhysicsWorld2D::AdoptColliders(Rigidbody2D& rb) {
+b2Body* PhysicsWorld2D::Body(BodyId id) const {
+  const BodyRecord* r = FindBody(id);
+  return r ? r->body : nullptr;
+}
+
+void PhysicsWorld2D::AdoptColliders(BodyId id) {
+  BodyRecord* rb = FindBody(id);
+  if (!rb) return;
   colliderScratch_.clear();
-  rb.sceneObject().GetComponentsInChildren<Collider2D>(colliderScratch_);
+  rb->owner->sceneObject().GetComponentsInChildren<Collider2D>(colliderScratch_);
   for (Collider2D* c : colliderScratch_) {
-    if (!c->registered_ || c->rigidbody_ == &rb || FindRigidbodyFor(*c) != &rb) continue;
-    DetachCollider(*c);
-    AttachCollider(*c);
+    ColliderRecord* r = RecordOf(c);
+    if (!r || !r->attached || r->rigidbody == static_cast<int>(id.index) ||
+        FindRigidbodyFor(*c) != static_cast<int>(id.index))
+      continue;
+    Detach(*r);
+    Attach(*r);
   }
 }
 
-void PhysicsWorld2D::DestroyBody(Rigidbody2D& rb) {
-  if (!rb.body_) return;
+void PhysicsWorld2D::DestroyBody(BodyId id) {
+  BodyRecord* found = FindBody(id);
+  if (!found) return;
+  BodyRecord& rb = *found;
   // Box2D frees the fixtures with the body; the colliders then find a new home.
-  colliderScratch_.assign(rb.attached_.begin(), rb.attached_.end());
-  for (Collider2D* c : colliderScratch_) {
-    c->fixtures_.clear();
-    c->body_ = nullptr;
-    c->rigidbody_ = nullptr;
+  attachedScratch_.assign(rb.attached.begin(), rb.attached.end());
+  for (uint32_t i : attachedScratch_) {
+    ColliderRecord& c = ColliderAt(i);
+    c.fixtures.clear();
+    c.body = nullptr;
+    c.rigidbody = -1;
   }
-  rb.attached_.clear();
+  rb.attached.clear();
   DropPending(rb);
-  if (rb.hasMovePosition_ || rb.hasMoveRotation_) std::erase(movers_, &rb);
-  world_->DestroyBody(rb.body_);
-  rb.body_ = nullptr;
-  const size_t i = static_cast<size_t>(rb.registryIndex_);
+  if (rb.hasMovePosition || rb.hasMoveRotation) std::erase(movers_, id.index);
+  world_->DestroyBody(rb.body);
+  rb.body = nullptr;
+  const size_t i = static_cast<size_t>(rb.registryIndex);
   bodies_[i] = bodies_.back();
-  bodies_[i]->registryIndex_ = static_cast<int>(i);
+  BodyAt(bodies_[i]).registryIndex = static_cast<int>(i);
   bodies_.pop_back();
-  rb.registryIndex_ = -1;
-  for (Collider2D* c : colliderScratch_) {
-    DetachCollider(*c);
-    if (c->isActiveAndEnabled() && !c->sceneObject().destroyed()) AttachCollider(*c);
+  rb.registryIndex = -1;
+  Release(bodyTable_, id.index);
+  for (uint32_t k : attachedScratch_) {
+    ColliderRecord& c = ColliderAt(k);
+    Detach(c);
+    if (c.owner->isActiveAndEnabled() && !c.owner->sceneObject().destroyed()) Attach(c);
   }
 }
 
-void PhysicsWorld2D::SyncBody(Rigidbody2D& rb) {
-  const uint64_t v = rb.transform().version();
-  if (v == rb.syncedVersion_) return;
-  rb.syncedVersion_ = v;
+void PhysicsWorld2D::UpdateMass(BodyId id) {
+  if (BodyRecord* rb = FindBody(id)) UpdateMass(*rb);
+}
+
+void PhysicsWorld2D::UpdateMass(BodyRecord& rb) {
+  if (!rb.body) return;
+  const Rigidbody2D& owner = *rb.owner;
+  const bool autoMass = owner.useAutoMass();
+  float weighted = 0.0f, inertia = 0.0f;
+  glm::vec2 moment(0.0f);
+  for (uint32_t i : rb.attached) {
+    const ColliderRecord& c = ColliderAt(i);
+    const float w = autoMass ? c.owner->density() : 1.0f;
+    weighted += w * c.area;
+    moment += w * c.areaMoment;
+    inertia += w * c.inertia;
+  }
+  const glm::vec2 centroid = weighted > 0.0f ? moment / weighted : glm::vec2(0.0f);
+  const glm::vec2 centre = owner.centreOfMassPinned() ? owner.pinnedCentreOfMass() : centroid;
+  rb.centreOfMass = centre;
+  if (rb.body->GetType() != b2_dynamicBody) return;  // Box2D keeps no mass for the others
+  const float m = autoMass ? (weighted > 0.0f ? weighted : 1.0f) : owner.assignedMass();
+  // Shape inertia about the centroid, scaled from unit density to the body's mass.
+  float iCentre = weighted > 0.0f ? (inertia - weighted * glm::dot(centroid, centroid)) * (m / weighted) : 0.5f * m;
+  iCentre += m * glm::dot(centre - centroid, centre - centroid);
+  if (!(iCentre > 0.0f)) iCentre = 0.5f * m;
+  b2MassData md;
+  md.mass = m;
+  md.center = ToB2(centre);
+  md.I = iCentre + m * glm::dot(centre, centre);  // Box2D wants it about the body origin
+  rb.body->SetMassData(&md);
+}
+
+glm::vec2 PhysicsWorld2D::CentreOfMass(BodyId id) const {
+  const BodyRecord* rb = FindBody(id);
+  return rb ? rb->centreOfMass : glm::vec2(0.0f);
+}
+
+int PhysicsWorld2D::AttachedColliderCount(BodyId id) const {
+  const BodyRecord* rb = FindBody(id);
+  return rb ? static_cast<int>(rb->attached.size()) : 0;
+}
+
+void PhysicsWorld2D::QueueMove(BodyId id, const glm::vec2* position, const float* degrees) {
+  BodyRecord* rb = FindBody(id);
+  if (!rb) return;
+  if (!rb->hasMovePosition && !rb->hasMoveRotation) movers_.push_back(id.index);
+  if (position) {
+    rb->movePosition = *position;
+    rb->hasMovePosition = true;
+  }
+  if (degrees) {
+    rb->moveRotation = *degrees;
+    rb->hasMoveRotation = true;
+  }
+}
+
+void PhysicsWorld2D::SyncBody(BodyId id) {
+  if (BodyRecord* rb = FindBody(id)) SyncBody(*rb);
+}
+
+void PhysicsWorld2D::SyncBody(BodyRecord& rb) {
+  const Transform& t = rb.owner->transform();
+  const uint64_t v = t.version();
+  if (v == rb.syncedVersion) return;
+  rb.syncedVersion = v;
   b2Vec2 p;
   float a;
-  ObjectPose(rb.transform(), p, a);
+  ObjectPose(t, p, a);
   // A teleport: the sweep restarts at the new pose, so nothing tunnels back.
-  rb.body_->SetTransform(p, a);
-  if (rb.body_->GetType() != b2_staticBody) rb.body_->SetAwake(true);
+  rb.body->SetTransform(p, a);
+  if (rb.body->GetType() != b2_staticBody) rb.body->SetAwake(true);
 }
 
-void PhysicsWorld2D::SyncCollider(Collider2D& c) {
-  const uint64_t v = c.transform().version();
-  if (v != c.syncedVersion_) {
-    c.syncedVersion_ = v;
+void PhysicsWorld2D::SyncCollider(ColliderRecord& c) {
+  const Transform& t = c.owner->transform();
+  const uint64_t v = t.version();
+  if (v != c.syncedVersion) {
+    c.syncedVersion = v;
     // Re-parented under another body (or out from under its own): move house.
-    if (FindRigidbodyFor(c) != c.rigidbody_) {
-      DetachCollider(c);
-      AttachCollider(c);
+    if (FindRigidbodyFor(*c.owner) != c.rigidbody) {
+      Detach(c);
+      Attach(c);
       return;
     }
-    if (c.ownBody_) {
+    if (c.ownBody) {
       b2Vec2 p;
       float a;
-      ObjectPose(c.transform(), p, a);
-      if (p != c.ownBody_->GetPosition() || a != c.ownBody_->GetAngle()) c.ownBody_->SetTransform(p, a);
+      ObjectPose(t, p, a);
+      if (p != c.ownBody->GetPosition() || a != c.ownBody->GetAngle()) c.ownBody->SetTransform(p, a);
     }
     glm::mat2 linear;
     glm::vec2 translation;
     ComputeShapeTransform(c, linear, translation);
-    if (linear != c.linear_ || translation != c.translation_) {
+    if (linear != c.linear || translation != c.translation) {
       BuildFixtures(c);
-      if (c.rigidbody_) c.rigidbody_->UpdateMassData();
+      if (c.rigidbody >= 0) UpdateMass(BodyAt(static_cast<uint32_t>(c.rigidbody)));
     }
   }
-  const int layer = c.sceneObject().layer();
-  if (layer != c.syncedLayer_) {
-    c.syncedLayer_ = layer;
+  const int layer = c.owner->sceneObject().layer();
+  if (layer != c.syncedLayer) {
+    c.syncedLayer = layer;
     Refilter(c);
   }
 }
@@ -630,8 +833,9 @@ void PhysicsWorld2D::SyncTransforms() {
   // write-back aside): a world at rest skips the walk over every body and collider.
   if (Transform::changeCount() != seenTransformChanges_ || SceneObject::layerChangeCount() != seenLayerChanges_ ||
       !syncedOnce_) {
-    for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-    for (Collider2D* c : colliders_) SyncCollider(*c);
+    for (uint32_t i : bodies_) SyncBody(BodyAt(i));
+    // By index: a collider moving house changes the list's order, not its length.
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(ColliderAt(colliders_[i]));
     syncedOnce_ = true;
   }
   seenTransformChanges_ = Transform::changeCount();
@@ -641,53 +845,83 @@ void PhysicsWorld2D::SyncTransforms() {
 
 // ---- joints -------------------------------------------------------------------------------
 
-void PhysicsWorld2D::RegisterJoint(Joint2D& j) {
-  if (j.registered_) return;
-  j.registered_ = true;
-  j.registryIndex_ = static_cast<int>(joints_.size());
-  joints_.push_back(&j);
+JointId PhysicsWorld2D::RegisterJoint(Joint2D& j) {
+  if (FindJoint(j.physicsId())) return j.physicsId();
+  JointId id;
+  id.index = Allocate(jointTable_);
+  JointRecord& r = jointTable_.slots[id.index];
+  id.generation = r.generation;
+  r.owner = &j;
+  r.joint = nullptr;
+  r.registryIndex = static_cast<int>(joints_.size());
+  joints_.push_back(id.index);
+  return id;
 }
 
-void PhysicsWorld2D::UnregisterJoint(Joint2D& j) {
-  if (!j.registered_) return;
-  if (j.joint_) {
-    world_->DestroyJoint(j.joint_);
-    j.joint_ = nullptr;
+void PhysicsWorld2D::UnregisterJoint(JointId id) {
+  JointRecord* r = FindJoint(id);
+  if (!r) return;
+  if (r->joint) {
+    world_->DestroyJoint(r->joint);
+    r->joint = nullptr;
   }
-  const size_t i = static_cast<size_t>(j.registryIndex_);
+  const size_t i = static_cast<size_t>(r->registryIndex);
   joints_[i] = joints_.back();
-  joints_[i]->registryIndex_ = static_cast<int>(i);
+  jointTable_.slots[joints_[i]].registryIndex = static_cast<int>(i);
   joints_.pop_back();
-  j.registryIndex_ = -1;
-  j.registered_ = false;
+  r->registryIndex = -1;
+  Release(jointTable_, id.index);
 }
 
-void PhysicsWorld2D::ForgetJoint(Joint2D& j) { j.joint_ = nullptr; }
+bool PhysicsWorld2D::JointRegistered(JointId id) const { return FindJoint(id) != nullptr; }
+
+b2Joint* PhysicsWorld2D::Joint(JointId id) const {
+  const JointRecord* r = FindJoint(id);
+  return r ? r->joint : nullptr;
+}
+
+void PhysicsWorld2D::SetJoint(JointId id, b2Joint* joint) {
+  JointRecord* r = FindJoint(id);
+  if (!r) {
+    if (joint) box2d().DestroyJoint(joint);
+    return;
+  }
+  if (r->joint && r->joint != joint) box2d().DestroyJoint(r->joint);
+  r->joint = joint;
+  if (joint) joint->GetUserData().pointer = id.index;
+}
+
+void PhysicsWorld2D::ForgetJoint(uint32_t index) {
+  if (index < jointTable_.slots.size()) jointTable_.slots[index].joint = nullptr;
+}
 
 // ---- the step -----------------------------------------------------------------------------
 
 void PhysicsWorld2D::PhysicsStep(float dt) {
   assert(!inStep_ && "PhysicsStep is not re-entrant");
   SyncTransforms();
-  for (Joint2D* j : joints_)
-    if (!j->joint_ && !j->broken_) j->TryCreate();
+  for (size_t k = 0; k < joints_.size(); ++k) {
+    const JointRecord& j = jointTable_.slots[joints_[k]];
+    if (!j.joint && !j.owner->broken()) j.owner->TryCreate();
+  }
 
   const float inv = dt > 0.0f ? 1.0f / dt : 0.0f;
-  for (Rigidbody2D* rb : movers_) {
-    b2Body* b = rb->body_;
-    const b2Vec2 target = rb->hasMovePosition_ ? ToB2(rb->movePosition_) : b->GetPosition();
-    const float angle = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : b->GetAngle();
+  for (uint32_t i : movers_) {
+    BodyRecord& rb = BodyAt(i);
+    b2Body* b = rb.body;
+    const b2Vec2 target = rb.hasMovePosition ? ToB2(rb.movePosition) : b->GetPosition();
+    const float angle = rb.hasMoveRotation ? rb.moveRotation * kDegToRad : b->GetAngle();
     if (b->GetType() == b2_kinematicBody) {
-      rb->savedVelocity_ = ToGlm(b->GetLinearVelocity());
-      rb->savedAngularVelocity_ = b->GetAngularVelocity();
-      rb->restoreVelocity_ = true;
+      rb.savedVelocity = ToGlm(b->GetLinearVelocity());
+      rb.savedAngularVelocity = b->GetAngularVelocity();
+      rb.restoreVelocity = true;
       b->SetLinearVelocity(inv * (target - b->GetPosition()));
       b->SetAngularVelocity(inv * (angle - b->GetAngle()));
     } else {
       b->SetTransform(target, angle);
     }
     b->SetAwake(true);
-    rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+    rb.hasMovePosition = rb.hasMoveRotation = false;
   }
 
   begins_.clear();
@@ -697,11 +931,12 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
 
   // Set when a pose written back moves children other than the body's own colliders.
   bool wroteOthers = Transform::changeCount() != seenTransformChanges_;
-  for (Rigidbody2D* rb : movers_) {
-    if (!rb->restoreVelocity_) continue;
-    rb->body_->SetLinearVelocity(ToB2(rb->savedVelocity_));
-    rb->body_->SetAngularVelocity(rb->savedAngularVelocity_);
-    rb->restoreVelocity_ = false;
+  for (uint32_t i : movers_) {
+    BodyRecord& rb = BodyAt(i);
+    if (!rb.restoreVelocity) continue;
+    rb.body->SetLinearVelocity(ToB2(rb.savedVelocity));
+    rb.body->SetAngularVelocity(rb.savedAngularVelocity);
+    rb.restoreVelocity = false;
   }
   movers_.clear();
   bool anyMoving = false;
@@ -710,23 +945,27 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
     if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
     anyMoving = true;
     // Bodies that are not static are always a Rigidbody2D's (lone colliders get static ones).
-    Rigidbody2D* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
-    Transform& t = rb->transform();
+    BodyRecord& rb = BodyAt(static_cast<uint32_t>(b->GetUserData().pointer));
+    Transform& t = rb.owner->transform();
     const b2Vec2& p = b->GetPosition();
     t.SetPositionAndRotation(glm::vec3(p.x, p.y, t.position().z), PlaneRotation(b->GetAngle()));
     // Our own write is not a teleport; attached colliders moved rigidly with it.
-    rb->syncedVersion_ = t.version();
-    for (Collider2D* c : rb->attached_) c->syncedVersion_ = c->transform().version();
+    rb.syncedVersion = t.version();
+    for (uint32_t i : rb.attached) {
+      ColliderRecord& c = ColliderAt(i);
+      c.syncedVersion = c.owner->transform().version();
+    }
     wroteOthers = wroteOthers || t.childCount() > 0;
   }
   if (!wroteOthers) seenTransformChanges_ = Transform::changeCount();
 
   breakScratch_.clear();
-  for (Joint2D* j : joints_) {
-    if (!j->joint_) continue;
-    const float force = glm::length(ToGlm(j->joint_->GetReactionForce(inv)));
-    const float torque = std::fabs(j->joint_->GetReactionTorque(inv));
-    if (force > j->breakForce || torque > j->breakTorque) breakScratch_.push_back(j);
+  for (uint32_t k : joints_) {
+    const JointRecord& j = jointTable_.slots[k];
+    if (!j.joint) continue;
+    const float force = glm::length(ToGlm(j.joint->GetReactionForce(inv)));
+    const float torque = std::fabs(j.joint->GetReactionTorque(inv));
+    if (force > j.owner->breakForce || torque > j.owner->breakTorque) breakScratch_.push_back(j.owner);
   }
   for (Joint2D* j : breakScratch_) j->Break();
 
@@ -747,10 +986,14 @@ void PhysicsWorld2D::CollectPairs() {
     Collider2D* a = ColliderOf(k->GetFixtureA());
     Collider2D* b = ColliderOf(k->GetFixtureB());
     if (!a || !b || a == b) continue;
-    const bool swapped = a->serial_ > b->serial_;
-    if (swapped) std::swap(a, b);
+    uint32_t sa = RecordOf(a)->serial, sb = RecordOf(b)->serial;
+    const bool swapped = sa > sb;
+    if (swapped) {
+      std::swap(a, b);
+      std::swap(sa, sb);
+    }
     const bool resting = !Moving(k->GetFixtureA()->GetBody()) && !Moving(k->GetFixtureB()->GetBody());
-    raw_.push_back({PairKey(a->serial_, b->serial_), order++, k, a, b, swapped, resting});
+    raw_.push_back({PairKey(sa, sb), order++, k, a, b, swapped, resting});
   }
   std::sort(raw_.begin(), raw_.end(), [](const RawPair& x, const RawPair& y) {
     return x.key != y.key ? x.key < y.key : x.order < y.order;
@@ -782,8 +1025,8 @@ void PhysicsWorld2D::CollectPairs() {
       continue;
     }
     s.resting = resting;
-    const b2Body* ba = first.a->body_;
-    const b2Body* bb = first.b->body_;
+    const b2Body* ba = RecordOf(first.a)->body;
+    const b2Body* bb = RecordOf(first.b)->body;
     s.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
     bool begun = false;
     for (; i < end; ++i) {
@@ -845,7 +1088,11 @@ void PhysicsWorld2D::Dispatch() {
 
   auto colliderLive = [](ObjectId id) -> Collider2D* {
     auto* c = static_cast<Collider2D*>(ObjectTable::Resolve(id));
-    return c && c->registered_ && c->isActiveAndEnabled() ? c : nullptr;
+    return c && c->isActiveAndEnabled() && c->live() ? c : nullptr;
+  };
+  auto bodyOf = [this](const Collider2D* c) -> Rigidbody2D* {
+    const ColliderRecord* r = RecordOf(c);
+    return r && r->rigidbody >= 0 ? BodyAt(static_cast<uint32_t>(r->rigidbody)).owner : nullptr;
   };
   auto pairLive = [&](const PairState& s, Collider2D*& a, Collider2D*& b) {
     a = colliderLive(s.a);
@@ -860,7 +1107,7 @@ void PhysicsWorld2D::Dispatch() {
     if (!pairLive(s, a, b)) return;
     Collider2D* self = toA ? a : b;
     SceneObject* targets[2] = {&self->sceneObject(), nullptr};
-    if (self->rigidbody_ && &self->rigidbody_->sceneObject() != targets[0]) targets[1] = &self->rigidbody_->sceneObject();
+    if (Rigidbody2D* rb = bodyOf(self); rb && &rb->sceneObject() != targets[0]) targets[1] = &rb->sceneObject();
     for (SceneObject* o : targets) {
       if (!o) continue;
       const ObjectId oid = o->id();
@@ -896,8 +1143,8 @@ void PhysicsWorld2D::Dispatch() {
         Collision2D col;
         col.collider = &other;
         col.otherCollider = &self;
-        col.rigidbody = other.rigidbody_;
-        col.otherRigidbody = self.rigidbody_;
+        col.rigidbody = bodyOf(&other);
+        col.otherRigidbody = bodyOf(&self);
         col.relativeVelocity = toA ? s.relativeVelocity : -s.relativeVelocity;
         if (!exit) {
           const std::vector<ContactPoint2D>& pts = toA ? pointsA_ : pointsB_;
@@ -917,16 +1164,17 @@ void PhysicsWorld2D::Dispatch() {
 
 void PhysicsWorld2D::CollectDebugShapes(DebugShapes& out) const {
   out.Clear();
-  for (const Collider2D* c : colliders_) {
-    const b2Body* body = c->body_;
+  for (uint32_t i : colliders_) {
+    const ColliderRecord* c = &colliderTable_.slots[i];
+    const b2Body* body = c->body;
     if (!body) continue;
-    DebugShapes::Kind kind = c->isTrigger_                          ? DebugShapes::Kind::Trigger
+    DebugShapes::Kind kind = c->owner->isTrigger()                         ? DebugShapes::Kind::Trigger
                              : body->GetType() == b2_staticBody     ? DebugShapes::Kind::Static
                              : !body->IsAwake()                     ? DebugShapes::Kind::Sleeping
                              : body->GetType() == b2_kinematicBody ? DebugShapes::Kind::Kinematic
                                                                     : DebugShapes::Kind::Dynamic;
     const b2Transform& xf = body->GetTransform();
-    for (const b2Fixture* f : c->fixtures_) {
+    for (const b2Fixture* f : c->fixtures) {
       const b2Shape* shape = f->GetShape();
       switch (shape->GetType()) {
         case b2Shape::e_circle: {

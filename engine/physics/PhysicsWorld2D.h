@@ -28,12 +28,14 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/core/DebugShapes.h"
+#include "engine/physics/PhysicsIds.h"
 #include "engine/physics/ShapeSink.h"
 
 class b2World;
 class b2Body;
 class b2Contact;
 class b2Fixture;
+class b2Joint;
 
 namespace engine {
 
@@ -76,44 +78,143 @@ class PhysicsWorld2D final : public EngineSystem {
   // for benchmarks that show the difference.
   bool batchBodyEnabling = true;
 
+ // ---- what the components ask of the world -------------------------------------------
+  // Every call takes the component's id; a stale or empty id does nothing and reads as empty.
+
+  // Bodies: made when their Rigidbody2D is first enabled, kept switched off while it is not.
+  BodyId CreateBody(Rigidbody2D& rb);
+  void DestroyBody(BodyId id);
+  b2Body* Body(BodyId id) const;
+  // Pushes the transform into the body now, if it changed.
+  void SyncBody(BodyId id);
+  void SetSimulation(BodyId id, bool on);
+  // Moves onto the body the colliders below it that sat on another body or on their own.
+  void AdoptColliders(BodyId id);
+  // Mass properties from the attached shapes and the component's settings.
+  void UpdateMass(BodyId id);
+  glm::vec2 CentreOfMass(BodyId id) const;  // body-local, as last computed
+  int AttachedColliderCount(BodyId id) const;
+  // Queues a move for the next step; either part may be left out.
+  void QueueMove(BodyId id, const glm::vec2* position, const float* degrees);
+
+  // Colliders: a record lives from the collider's first enabling to its destruction, so its
+  // pairs survive moving house; its fixtures exist only while it is attached.
+  ColliderId AttachCollider(Collider2D& c, ColliderId existing);
+  void DetachCollider(ColliderId id);
+  void ReleaseCollider(ColliderId id);
+  void ShapesChanged(ColliderId id);
+  void MaterialChanged(ColliderId id);  // trigger flag, friction, bounciness
+  void DensityChanged(ColliderId id);
+  void Refilter(ColliderId id);
+  bool ColliderAttached(ColliderId id) const;
+  Rigidbody2D* AttachedRigidbody(ColliderId id) const;
+  b2Body* ColliderBody(ColliderId id) const;  // what the fixtures sit on
+  std::span<b2Fixture* const> Fixtures(ColliderId id) const;
+  // Marks for queries that report each collider once: a fresh stamp, then true the first
+  // time a collider is marked with it.
+  uint32_t NextQueryStamp() { return ++queryStamp_; }
+  bool MarkQueried(ColliderId id, uint32_t stamp);
+  bool Queried(ColliderId id, uint32_t stamp) const;
+  void RefilterAll();
+
+  // Joints: a record while the component is enabled; the Box2D joint when both bodies exist.
+  JointId RegisterJoint(Joint2D& j);
+  void UnregisterJoint(JointId id);
+  bool JointRegistered(JointId id) const;
+  b2Joint* Joint(JointId id) const;
+  void SetJoint(JointId id, b2Joint* joint);  // the world destroys the one it replaces
+  // A static body at the origin that joints without a connected body hold on to.
+  b2Body* anchorBody();
+
  private:
-  friend class Collider2D;
-  friend class Rigidbody2D;
-  friend class Joint2D;
-  friend class Physics2D;
-  friend struct PhysicsQueryAccess;
   class Listener;
 
+  struct BodyRecord {
+    uint32_t generation = 0;
+    Rigidbody2D* owner = nullptr;
+    b2Body* body = nullptr;
+    std::vector<uint32_t> attached;  // collider records
+    uint64_t syncedVersion = 0;
+    int registryIndex = -1;
+    int pendingIndex = -1;  // in the list of bodies waiting for their proxies
+    bool hasMovePosition = false, hasMoveRotation = false;
+    glm::vec2 movePosition{0.0f};
+    float moveRotation = 0.0f;
+    glm::vec2 savedVelocity{0.0f};
+    float savedAngularVelocity = 0.0f;
+    bool restoreVelocity = false;
+    glm::vec2 centreOfMass{0.0f};
+  };
+  struct ColliderRecord {
+    uint32_t generation = 0;
+    Collider2D* owner = nullptr;
+    bool attached = false;
+    b2Body* body = nullptr;     // the body the fixtures sit on
+    b2Body* ownBody = nullptr;  // static body of a collider without a Rigidbody2D
+    int rigidbody = -1;         // body record, or -1
+    std::vector<b2Fixture*> fixtures;
+    std::vector<uint64_t> fixtureKeys;  // what each fixture's shape was made from, when known
+    glm::mat2 linear{1.0f};  // collider-local to body-local, as last built
+    glm::vec2 translation{0.0f};
+    float radiusScale = 1.0f;
+    // Mass properties of the shapes at unit density, in body-local space.
+    float area = 0.0f;
+    glm::vec2 areaMoment{0.0f};  // sum of area x centroid
+    float inertia = 0.0f;        // about the body origin
+    uint64_t syncedVersion = 0;
+    int syncedLayer = -1;
+    uint32_t serial = 0;
+    uint32_t queryStamp = 0;
+    int registryIndex = -1;
+  };
+  struct JointRecord {
+    uint32_t generation = 0;
+    Joint2D* owner = nullptr;
+    b2Joint* joint = nullptr;
+    int registryIndex = -1;
+  };
+  // Slots are reused through a free list, keeping the vectors' storage of the records.
+  template <class Record>
+  struct Table {
+    std::vector<Record> slots;
+    std::vector<uint32_t> free;
+  };
+  template <class Record>
+  static uint32_t Allocate(Table<Record>& t);
+  template <class Record>
+  static void Release(Table<Record>& t, uint32_t index);
+  template <class Record, class Id>
+  static Record* Find(Table<Record>& t, Id id);
+  BodyRecord* FindBody(BodyId id) const { return Find(bodyTable_, id); }
+  ColliderRecord* FindCollider(ColliderId id) const { return Find(colliderTable_, id); }
+  JointRecord* FindJoint(JointId id) const { return Find(jointTable_, id); }
+  BodyRecord& BodyAt(uint32_t i) { return bodyTable_.slots[i]; }
+  ColliderRecord& ColliderAt(uint32_t i) { return colliderTable_.slots[i]; }
+  ColliderRecord* RecordOf(const Collider2D* c) const;
+
   // Colliders.
-  void AttachCollider(Collider2D& c);
-  void DetachCollider(Collider2D& c);
-  void BuildFixtures(Collider2D& c);
-  bool RebuildByIndex(Collider2D& c);
-  bool MatchShapes(Collider2D& c);
-  b2Fixture* CreateFixture(Collider2D& c, const ShapeDesc& d);
-  void RefreshFixtureFlags(Collider2D& c);
-  void Refilter(Collider2D& c);
-  void RefilterAll();
-  Rigidbody2D* FindRigidbodyFor(const Collider2D& c) const;
-  void ComputeShapeTransform(const Collider2D& c, glm::mat2& linear, glm::vec2& translation) const;
+  void Attach(ColliderRecord& c);
+  void Detach(ColliderRecord& c);
+  void BuildFixtures(ColliderRecord& c);
+  bool RebuildByIndex(ColliderRecord& c);
+  bool MatchShapes(ColliderRecord& c);
+  b2Fixture* CreateFixture(ColliderRecord& c, const ShapeDesc& d);
+  void RefreshFixtureFlags(ColliderRecord& c);
+  void Refilter(ColliderRecord& c);
+  int FindRigidbodyFor(const Collider2D& c) const;  // body record, or -1
+  void ComputeShapeTransform(const ColliderRecord& c, glm::mat2& linear, glm::vec2& translation) const;
 
   // Proxies.
-  void SetSimulation(Rigidbody2D& rb, bool on);
-  void DropPending(Rigidbody2D& rb);
+  void DropPending(BodyRecord& rb);
   void EnablePending();
 
   // Bodies.
-  void CreateBody(Rigidbody2D& rb);
-  void DestroyBody(Rigidbody2D& rb);
-  void AdoptColliders(Rigidbody2D& rb);
-  void SyncBody(Rigidbody2D& rb);
-  void SyncCollider(Collider2D& c);
+  void UpdateMass(BodyRecord& rb);
+  void SyncBody(BodyRecord& rb);
+  void SyncCollider(ColliderRecord& c);
 
   // Joints.
-  void RegisterJoint(Joint2D& j);
-  void UnregisterJoint(Joint2D& j);
-  void ForgetJoint(Joint2D& j);
-  b2Body* anchorBody();
+  void ForgetJoint(uint32_t index);
 
   void CollectPairs();
   void Dispatch();
@@ -149,11 +250,15 @@ class PhysicsWorld2D final : public EngineSystem {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   b2Body* anchorBody_ = nullptr;
-  std::vector<Rigidbody2D*> bodies_;
-  std::vector<Rigidbody2D*> movers_;  // bodies with a MovePosition or MoveRotation for the next step
-  std::vector<Collider2D*> colliders_;
-  std::vector<Joint2D*> joints_;
-  std::vector<Rigidbody2D*> pending_;  // switched on, proxies not made yet
+  mutable Table<BodyRecord> bodyTable_;
+  mutable Table<ColliderRecord> colliderTable_;
+  mutable Table<JointRecord> jointTable_;
+  // Record indices.
+  std::vector<uint32_t> bodies_;
+  std::vector<uint32_t> movers_;  // bodies with a MovePosition or MoveRotation for the next step
+  std::vector<uint32_t> colliders_;  // attached ones
+  std::vector<uint32_t> joints_;
+  std::vector<uint32_t> pending_;  // switched on, proxies not made yet
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
@@ -178,6 +283,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<ContactPoint2D> pointsA_, pointsB_;
   std::vector<Event> events_;
   std::vector<Collider2D*> colliderScratch_;
+  std::vector<uint32_t> attachedScratch_;
   std::vector<Joint2D*> breakScratch_;
 };
 

@@ -21,8 +21,14 @@ b2BodyType ToB2(RigidbodyType2D t) {
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
-  if (body_)
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DestroyBody(*this);
+  if (bodyId_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DestroyBody(bodyId_);
+}
+
+b2Body* Rigidbody2D::body() const {
+  if (!bodyId_) return nullptr;
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w ? w->Body(bodyId_) : nullptr;
 }
 
 void Rigidbody2D::OnEnable() {
@@ -32,57 +38,49 @@ void Rigidbody2D::OnEnable() {
     return;
   }
   enabledHook_ = true;
-  if (!body_) w->CreateBody(*this);
+  if (!w->Body(bodyId_)) {
+    bodyId_ = w->CreateBody(*this);
+    if (hasMovePosition_ || hasMoveRotation_) {
+      w->QueueMove(bodyId_, hasMovePosition_ ? &movePosition_ : nullptr, hasMoveRotation_ ? &moveRotation_ : nullptr);
+      hasMovePosition_ = hasMoveRotation_ = false;
+    }
+  }
   // The pose may have changed while the body was switched off.
-  w->SyncBody(*this);
-  w->SetSimulation(*this, simulated_);
-  w->AdoptColliders(*this);
+  w->SyncBody(bodyId_);
+  w->SetSimulation(bodyId_, simulated_);
+  w->AdoptColliders(bodyId_);
 }
 
 void Rigidbody2D::OnDisable() {
   enabledHook_ = false;
-  if (body_)
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->SetSimulation(*this, false);
+  if (bodyId_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->SetSimulation(bodyId_, false);
 }
 
 void Rigidbody2D::OnDestroy() {
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DestroyBody(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->DestroyBody(bodyId_);
+  bodyId_ = {};
 }
 
 void Rigidbody2D::ApplySettings() {
-  if (!body_) return;
-  body_->SetLinearDamping(drag_);
-  body_->SetAngularDamping(angularDrag_);
-  body_->SetGravityScale(gravityScale_);
-  body_->SetSleepingAllowed(allowSleep_);
-  body_->SetFixedRotation(freezeRotation_);
-  body_->SetBullet(continuous_);
+  b2Body* b = body();
+  if (!b) return;
+  b->SetLinearDamping(drag_);
+  b->SetAngularDamping(angularDrag_);
+  b->SetGravityScale(gravityScale_);
+  b->SetSleepingAllowed(allowSleep_);
+  b->SetFixedRotation(freezeRotation_);
+  b->SetBullet(continuous_);
 }
 
-void Rigidbody2D::UpdateMassData() {
-  if (!body_) return;
-  float weighted = 0.0f, inertia = 0.0f;
-  glm::vec2 moment(0.0f);
-  for (const Collider2D* c : attached_) {
-    const float w = useAutoMass_ ? c->density_ : 1.0f;
-    weighted += w * c->area_;
-    moment += w * c->areaMoment_;
-    inertia += w * c->inertia_;
-  }
-  const glm::vec2 centroid = weighted > 0.0f ? moment / weighted : glm::vec2(0.0f);
-  const glm::vec2 centre = centreOfMassSet_ ? centreOfMass_ : centroid;
-  centreOfMass_ = centre;
-  if (body_->GetType() != b2_dynamicBody) return;  // Box2D keeps no mass for the others
-  const float m = useAutoMass_ ? (weighted > 0.0f ? weighted : 1.0f) : mass_;
-  // Shape inertia about the centroid, scaled from unit density to the body's mass.
-  float iCentre = weighted > 0.0f ? (inertia - weighted * glm::dot(centroid, centroid)) * (m / weighted) : 0.5f * m;
-  iCentre += m * glm::dot(centre - centroid, centre - centroid);
-  if (!(iCentre > 0.0f)) iCentre = 0.5f * m;
-  b2MassData md;
-  md.mass = m;
-  md.center = physics_detail::ToB2(centre);
-  md.I = iCentre + m * glm::dot(centre, centre);  // Box2D wants it about the body origin
-  body_->SetMassData(&md);
+void Rigidbody2D::UpdateMass() {
+  if (!bodyId_) return;
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->UpdateMass(bodyId_);
+}
+
+int Rigidbody2D::attachedColliderCount() const {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w ? w->AttachedColliderCount(bodyId_) : 0;
 }
 
 // ---- type and pose ------------------------------------------------------------------------
@@ -90,75 +88,86 @@ void Rigidbody2D::UpdateMassData() {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (bodyType_ == type) return;
   bodyType_ = type;
-  if (!body_) return;
-  body_->SetType(ToB2(type));
-  UpdateMassData();
+  b2Body* b = body();
+  if (!b) return;
+  b->SetType(ToB2(type));
+  UpdateMass();
 }
 
 glm::vec2 Rigidbody2D::position() const {
-  if (body_) return ToGlm(body_->GetPosition());
+  if (const b2Body* b = body()) return ToGlm(b->GetPosition());
   const glm::vec3 p = transform().position();
   return {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const {
-  return body_ ? body_->GetAngle() * kRadToDeg : PlaneAngle(transform().rotation()) * kRadToDeg;
+  const b2Body* b = body();
+  return b ? b->GetAngle() * kRadToDeg : PlaneAngle(transform().rotation()) * kRadToDeg;
 }
 
 void Rigidbody2D::SetPosition(const glm::vec2& p) {
   Transform& t = transform();
   t.SetPosition(glm::vec3(p, t.position().z));
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current(); w && body_) w->SyncBody(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current(); w && bodyId_) w->SyncBody(bodyId_);
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
   transform().SetRotation(PlaneRotation(degrees * kDegToRad));
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current(); w && body_) w->SyncBody(*this);
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Current(); w && bodyId_) w->SyncBody(bodyId_);
 }
 
 void Rigidbody2D::MovePosition(const glm::vec2& p) {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (w && w->Body(bodyId_)) {
+    w->QueueMove(bodyId_, &p, nullptr);
+    return;
+  }
   movePosition_ = p;
-  QueueMove();
   hasMovePosition_ = true;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  if (w && w->Body(bodyId_)) {
+    w->QueueMove(bodyId_, nullptr, &degrees);
+    return;
+  }
   moveRotation_ = degrees;
-  QueueMove();
   hasMoveRotation_ = true;
-}
-
-void Rigidbody2D::QueueMove() {
-  if (hasMovePosition_ || hasMoveRotation_ || !body_) return;
-  if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->movers_.push_back(this);
 }
 
 // ---- velocity -----------------------------------------------------------------------------
 
-glm::vec2 Rigidbody2D::velocity() const { return body_ ? ToGlm(body_->GetLinearVelocity()) : pendingVelocity_; }
+glm::vec2 Rigidbody2D::velocity() const {
+  const b2Body* b = body();
+  return b ? ToGlm(b->GetLinearVelocity()) : pendingVelocity_;
+}
 
 void Rigidbody2D::SetVelocity(const glm::vec2& v) {
   pendingVelocity_ = v;
-  if (body_) body_->SetLinearVelocity(physics_detail::ToB2(v));
+  if (b2Body* b = body()) b->SetLinearVelocity(physics_detail::ToB2(v));
 }
 
 float Rigidbody2D::angularVelocity() const {
-  return body_ ? body_->GetAngularVelocity() * kRadToDeg : pendingAngularVelocity_;
+  const b2Body* b = body();
+  return b ? b->GetAngularVelocity() * kRadToDeg : pendingAngularVelocity_;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   pendingAngularVelocity_ = degreesPerSecond;
-  if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  if (b2Body* b = body()) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
 glm::vec2 Rigidbody2D::GetPointVelocity(const glm::vec2& worldPoint) const {
-  return body_ ? ToGlm(body_->GetLinearVelocityFromWorldPoint(physics_detail::ToB2(worldPoint))) : pendingVelocity_;
+  const b2Body* b = body();
+  return b ? ToGlm(b->GetLinearVelocityFromWorldPoint(physics_detail::ToB2(worldPoint))) : pendingVelocity_;
 }
 
 // ---- mass ---------------------------------------------------------------------------------
 
 float Rigidbody2D::mass() const {
-  if (body_ && body_->GetType() == b2_dynamicBody) return body_->GetMass();
+  const b2Body* b = body();
+  if (b && b->GetType() == b2_dynamicBody) return b->GetMass();
   return mass_;
 }
 
@@ -169,35 +178,40 @@ void Rigidbody2D::SetMass(float mass) {
   }
   mass_ = mass;
   useAutoMass_ = false;
-  UpdateMassData();
+  UpdateMass();
 }
 
 void Rigidbody2D::SetUseAutoMass(bool autoMass) {
   useAutoMass_ = autoMass;
-  UpdateMassData();
+  UpdateMass();
 }
 
-glm::vec2 Rigidbody2D::centreOfMass() const { return centreOfMass_; }
+glm::vec2 Rigidbody2D::centreOfMass() const {
+  PhysicsWorld2D* w = PhysicsWorld2D::Current();
+  return w && w->Body(bodyId_) ? w->CentreOfMass(bodyId_) : centreOfMass_;
+}
 
 void Rigidbody2D::SetCentreOfMass(const glm::vec2& local) {
   centreOfMass_ = local;
   centreOfMassSet_ = true;
-  UpdateMassData();
+  UpdateMass();
 }
 
 void Rigidbody2D::ResetCentreOfMass() {
   centreOfMassSet_ = false;
-  UpdateMassData();
+  UpdateMass();
 }
 
 glm::vec2 Rigidbody2D::worldCentreOfMass() const {
-  if (body_) return ToGlm(body_->GetWorldPoint(physics_detail::ToB2(centreOfMass_)));
-  return glm::vec2(transform().TransformPoint(glm::vec3(centreOfMass_, 0.0f)));
+  const glm::vec2 centre = centreOfMass();
+  if (const b2Body* b = body()) return ToGlm(b->GetWorldPoint(physics_detail::ToB2(centre)));
+  return glm::vec2(transform().TransformPoint(glm::vec3(centre, 0.0f)));
 }
 
 float Rigidbody2D::inertia() const {
-  if (!body_ || body_->GetType() != b2_dynamicBody) return 0.0f;
-  return body_->GetInertia() - body_->GetMass() * b2Dot(body_->GetLocalCenter(), body_->GetLocalCenter());
+  const b2Body* b = body();
+  if (!b || b->GetType() != b2_dynamicBody) return 0.0f;
+  return b->GetInertia() - b->GetMass() * b2Dot(b->GetLocalCenter(), b->GetLocalCenter());
 }
 
 // ---- settings -----------------------------------------------------------------------------
@@ -217,7 +231,7 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
   freezeRotation_ = freeze;
   ApplySettings();
-  UpdateMassData();
+  UpdateMass();
 }
 void Rigidbody2D::SetContinuous(bool continuous) {
   continuous_ = continuous;
@@ -230,46 +244,54 @@ void Rigidbody2D::SetAllowSleep(bool allow) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
   simulated_ = simulated;
-  if (body_ && enabledHook_) PhysicsWorld2D::Current()->SetSimulation(*this, simulated);
+  if (bodyId_ && enabledHook_)
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->SetSimulation(bodyId_, simulated);
 }
 
-bool Rigidbody2D::IsSleeping() const { return body_ ? !body_->IsAwake() : false; }
+bool Rigidbody2D::IsSleeping() const {
+  const b2Body* b = body();
+  return b ? !b->IsAwake() : false;
+}
 void Rigidbody2D::Sleep() {
-  if (body_) body_->SetAwake(false);
+  if (b2Body* b = body()) b->SetAwake(false);
 }
 void Rigidbody2D::WakeUp() {
-  if (body_) body_->SetAwake(true);
+  if (b2Body* b = body()) b->SetAwake(true);
 }
 
 // ---- forces -------------------------------------------------------------------------------
 
 void Rigidbody2D::AddForce(const glm::vec2& force, ForceMode2D mode) {
-  if (!body_) return;
+  b2Body* b = body();
+  if (!b) return;
   if (mode == ForceMode2D::Force)
-    body_->ApplyForceToCenter(physics_detail::ToB2(force), true);
+    b->ApplyForceToCenter(physics_detail::ToB2(force), true);
   else
-    body_->ApplyLinearImpulseToCenter(physics_detail::ToB2(force), true);
+    b->ApplyLinearImpulseToCenter(physics_detail::ToB2(force), true);
 }
 
 void Rigidbody2D::AddRelativeForce(const glm::vec2& localForce, ForceMode2D mode) {
-  if (!body_) return;
-  AddForce(ToGlm(body_->GetWorldVector(physics_detail::ToB2(localForce))), mode);
+  const b2Body* b = body();
+  if (!b) return;
+  AddForce(ToGlm(b->GetWorldVector(physics_detail::ToB2(localForce))), mode);
 }
 
 void Rigidbody2D::AddForceAtPosition(const glm::vec2& force, const glm::vec2& worldPoint, ForceMode2D mode) {
-  if (!body_) return;
+  b2Body* b = body();
+  if (!b) return;
   if (mode == ForceMode2D::Force)
-    body_->ApplyForce(physics_detail::ToB2(force), physics_detail::ToB2(worldPoint), true);
+    b->ApplyForce(physics_detail::ToB2(force), physics_detail::ToB2(worldPoint), true);
   else
-    body_->ApplyLinearImpulse(physics_detail::ToB2(force), physics_detail::ToB2(worldPoint), true);
+    b->ApplyLinearImpulse(physics_detail::ToB2(force), physics_detail::ToB2(worldPoint), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-  if (!body_) return;
+  b2Body* b = body();
+  if (!b) return;
   if (mode == ForceMode2D::Force)
-    body_->ApplyTorque(torque, true);
+    b->ApplyTorque(torque, true);
   else
-    body_->ApplyAngularImpulse(torque, true);
+    b->ApplyAngularImpulse(torque, true);
 }
 
 }  // namespace engine

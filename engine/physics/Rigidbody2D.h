@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsIds.h"
 
 class b2Body;
 
@@ -88,19 +89,24 @@ class Rigidbody2D final : public Component {
   // Box2D units (radian-based): a torque, or an angular impulse.
   void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
-  int attachedColliderCount() const { return static_cast<int>(attached_.size()); }
+  int attachedColliderCount() const;
+
+  // The world's record of this body; empty while there is none.
+  BodyId physicsId() const { return bodyId_; }
+  // The mass set here, used unless useAutoMass; and the centre of mass pinned by
+  // SetCentreOfMass, if any.
+  float assignedMass() const { return mass_; }
+  bool centreOfMassPinned() const { return centreOfMassSet_; }
+  glm::vec2 pinnedCentreOfMass() const { return centreOfMass_; }
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
-  friend class PhysicsWorld2D;
-  friend class Collider2D;
-  friend class Joint2D;
-  void UpdateMassData();
   void ApplySettings();
-  void QueueMove();  // puts the body on the world's list for its next step
+  void UpdateMass();
+  b2Body* body() const;  // the Box2D body of the record, or null
   bool moving() const { return bodyType_ != RigidbodyType2D::Static; }
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
@@ -117,20 +123,13 @@ class Rigidbody2D final : public Component {
   bool allowSleep_ = true;
   glm::vec2 pendingVelocity_{0.0f};  // kept while there is no body yet
   float pendingAngularVelocity_ = 0.0f;
-
-  // Physics-server state, owned by PhysicsWorld2D.
-  b2Body* body_ = nullptr;
-  bool enabledHook_ = false;
-  std::vector<Collider2D*> attached_;
-  uint64_t syncedVersion_ = 0;
-  int registryIndex_ = -1;
-  int pendingIndex_ = -1;  // in the world's list of bodies waiting for their proxies
+  // A move asked for before there is a body, handed to the world when it is made.
   bool hasMovePosition_ = false, hasMoveRotation_ = false;
   glm::vec2 movePosition_{0.0f};
   float moveRotation_ = 0.0f;
-  glm::vec2 savedVelocity_{0.0f};
-  float savedAngularVelocity_ = 0.0f;
-  bool restoreVelocity_ = false;
+
+  BodyId bodyId_;
+  bool enabledHook_ = false;
 };
 
 }  // namespace engine
