@@ -4,12 +4,15 @@
 // percentile and worst frame of the carving, the allocations per frame, and what the world
 // holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
 // circle per surface cell (the older ring, the yardstick) and once with the outline's polygons.
-// Pin it to one core: taskset -c 2 bench_heavy.
+// Pin it to one core: taskset -c 2 bench_heavy. VC_TRAP_ALLOC=print lists where the warm
+// frames still allocate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,33 @@ HeavyWorld Census(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
     if (c->customCollider) w.shapes += c->customCollider->shapeCount();
   }
   return w;
+}
+
+// A fingerprint of every live chunk (name, number, owned points, density, mesh and collider
+// polygons), independent of the order the engine lists them in: two runs that split and carve
+// alike print the same one.
+std::uint64_t WorldDigest(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
+  scratch.clear();
+  engine.FindObjectsOfType(scratch);
+  std::uint64_t sum = 0;
+  for (VoxelObject* c : scratch) {
+    if (c->sceneObject().pendingDestroy()) continue;
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const VoxelChunk& core = c->core();
+    mix(c->sceneObject().name().data(), c->sceneObject().name().size());
+    mix(&core.objectIndex, sizeof core.objectIndex);
+    mix(&core.totalDensity, sizeof core.totalDensity);
+    mix(core.objectPoints.data(), core.objectPoints.size() * sizeof(int));
+    mix(core.meshVertices.data(), core.meshVertices.size() * sizeof(glm::vec3));
+    mix(core.meshTriangles.data(), core.meshTriangles.size() * sizeof(int));
+    mix(c->outline().points().data(), c->outline().points().size() * sizeof(glm::vec2));
+    sum += h;
+  }
+  return sum;
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -85,6 +115,7 @@ void BM_HeavyScenario(benchmark::State& state) {
       split = now;
     }
   }
+  std::fprintf(stderr, "after the split: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
   if (splitAt) {
     using P = engine::FramePhase;
     for (size_t f = splitAt; f < std::min(splitAt + 3, shatterPhases.size()); ++f) {
@@ -96,6 +127,9 @@ void BM_HeavyScenario(benchmark::State& state) {
   std::vector<double> carving, physics, lateUpdate;
   std::vector<long> allocations;
   int impacts = 0;
+  // VC_TRAP_ALLOC (see AllocationCounter) is held back until the carving is warm.
+  const std::string trace = std::getenv("VC_TRAP_ALLOC") ? std::getenv("VC_TRAP_ALLOC") : "";
+  unsetenv("VC_TRAP_ALLOC");
   for (auto _ : state) {
     for (int i = 0; i < 900; ++i) {
       if (i % 3 == 0) {
@@ -107,6 +141,7 @@ void BM_HeavyScenario(benchmark::State& state) {
           impacts += ImpactAt(glm::vec2(p.x, p.y), 3.0f, 2.0f) > 0;
         }
       }
+      if (i == 300 && !trace.empty()) setenv("VC_TRAP_ALLOC", trace.c_str(), 1);
       vc::test::AllocationCounter counter;
       carving.push_back(frame());
       allocations.push_back(counter.Count());
@@ -114,6 +149,7 @@ void BM_HeavyScenario(benchmark::State& state) {
       lateUpdate.push_back(engine.lastFrameTimings()[engine::FramePhase::LateUpdate]);
     }
   }
+  std::fprintf(stderr, "after the carving: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
   const HeavyWorld end = Census(engine, chunks);
   const engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
   state.counters["shatter_ms"] = splitAt ? shatterFrames[splitAt] : -1.0;
