@@ -107,6 +107,9 @@ class VoxelChunk {
   std::vector<int> meshTriangles;
   std::vector<glm::vec2> meshUVs;
   std::uint64_t meshVersion = 0;
+  // Bumped only when the committed mesh (and so the surface the collider is built from) may
+  // differ from the one before: a commit that found nothing changed leaves it.
+  std::uint64_t shapeVersion = 0;
 
   int totalDensity = 0;
   bool readyForScan = false;
@@ -123,7 +126,8 @@ class VoxelChunk {
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClearScratch();
   void FinishRebuild();
-  void CommitSchedule();
+  void LogLeftCells();
+  void CommitSchedule(bool meshChanged = true);
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
   void ReplaceMeshElements(const std::vector<int>& touched);

@@ -86,10 +86,12 @@ class VoxelObject : public engine::Behaviour {
   // Pushes a committed rebuild into the mesh, collider, body and splat texture, or destroys
   // the chunk when the rebuild asked for it.
   void ApplyRebuild();
+  void ApplyShape();  // the committed mesh into the mesh and the collider
   void SetShatterAmount(float value);
 
   VoxelChunk core_;
   std::uint64_t appliedMesh_ = 0;
+  std::uint64_t appliedShape_ = 0;
   std::vector<engine::CustomCollider2D::Circle> circles_;
   ChunkOutline outline_;
   std::vector<int> surfaceCells_;
