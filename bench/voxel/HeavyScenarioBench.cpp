@@ -3,7 +3,9 @@
 // (the frame the planets split, and the worst of the two after it), the median, 99th
 // percentile and worst frame of the carving, the allocations per frame, and what the world
 // holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
-// circle per surface cell (the older ring, the yardstick) and once with the outline's polygons.
+// circle per surface cell (the older ring, the yardstick) and with the outline's polygons,
+// once as the pieces of a split were handled before (each rebuilt whole again on its first
+// detach check, mesh and collider set again) and once as now.
 // Pin it to one core: taskset -c 2 bench_heavy. VC_TRAP_ALLOC=print lists where the warm
 // frames still allocate.
 #include <benchmark/benchmark.h>
@@ -82,7 +84,10 @@ double Percentile(std::vector<double> v, double q) {
 
 void BM_HeavyScenario(benchmark::State& state) {
   const bool circles = state.range(0) == 0;
+  const bool olderSplit = state.range(0) == 2;
   VoxelObject::circleColliders = circles;
+  VoxelObject::reapplyUnchangedShapes = olderSplit;
+  VoxelChunk::wholeBoxOnDestroy = olderSplit;
   engine::Preferences::OpenShared(engine::Preferences::kInMemory);
   engine::ApplicationOptions o;
   o.headless = true;
@@ -174,10 +179,14 @@ void BM_HeavyScenario(benchmark::State& state) {
   state.counters["shapes_end"] = static_cast<double>(end.shapes);
   state.counters["impacts"] = impacts;
   state.counters["colliders"] = world ? static_cast<double>(world->colliderCount()) : 0.0;
-  state.SetLabel(circles ? "a circle per surface cell (yardstick)" : "outline polygons");
+  state.SetLabel(circles      ? "a circle per surface cell (yardstick)"
+                 : olderSplit ? "outline polygons, every piece rebuilt again after the split (before)"
+                              : "outline polygons");
   VoxelObject::circleColliders = false;
+  VoxelObject::reapplyUnchangedShapes = false;
+  VoxelChunk::wholeBoxOnDestroy = false;
 }
-BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

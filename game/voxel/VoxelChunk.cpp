@@ -150,7 +150,10 @@ void VoxelChunk::GenerateObject() {
 // maps the committed mesh), and the chunk is the last to have written the grid.
 void VoxelChunk::FinishRebuild() {
   ClearScratch();
-  if (destroyRequested) LogLeftCells();
+  if (destroyRequested && wholeBoxOnDestroy)
+    grid->LogWrite(objectIndex, pointsMin, pointsMax);
+  else if (destroyRequested)
+    LogLeftCells();
   dirtyMin = glm::ivec2(0);
   dirtyMax = glm::ivec2(-1);
   dirtyAll = false;

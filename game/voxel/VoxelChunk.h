@@ -26,6 +26,9 @@ class VoxelChunk {
   static constexpr int minimumPoints = 6;    // fewer and the chunk destroys itself
   static constexpr int smallChunkPoints = 500;  // at most this many take the point pass
   static constexpr int detachMinimumCells = 15;  // groups of this many or fewer are erased
+  // A destroyed chunk logs its whole box as written, as it used to, rather than only the cells
+  // it leaves: kept so benchmarks can time both in one run.
+  static inline bool wholeBoxOnDestroy = false;
 
   // Set-up: claims the points and builds at once (no detach pass). Points of the grid's last
   // column or row are not cells and are left out.

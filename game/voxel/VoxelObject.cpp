@@ -87,7 +87,7 @@ void VoxelObject::ApplyRebuild() {
   appliedMesh_ = core_.meshVersion;
   // A rebuild that found nothing changed (a new piece's first detach check, most often) keeps
   // the mesh and the collider it has: the same shapes would give the physics the same fixtures.
-  if (core_.shapeVersion != appliedShape_) {
+  if (core_.shapeVersion != appliedShape_ || reapplyUnchangedShapes) {
     appliedShape_ = core_.shapeVersion;
     ApplyShape();
   }

@@ -37,6 +37,9 @@ class VoxelObject : public engine::Behaviour {
   // Colliders as the older ring of one circle per surface cell, in place of the outline:
   // kept so benchmarks can time both in one run.
   static inline bool circleColliders = false;
+  // Every rebuild sets the mesh and the collider again, changed or not, as it used to: kept so
+  // benchmarks can time both in one run.
+  static inline bool reapplyUnchangedShapes = false;
 
   std::shared_ptr<engine::Mesh> mesh;
   engine::Ref<engine::MeshFilter> meshFilter;
