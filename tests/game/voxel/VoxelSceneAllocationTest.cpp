@@ -3,6 +3,7 @@
 // were destroyed must not allocate (the heavy scenario does all three every few frames).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ engine::SceneObject* MakeStarters(int round) {
 
 TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
   ASSERT_TRUE(vc::test::AllocationHookIsLive());
+  sceneAllocStarts.reserve(256);  // the record itself must not allocate in the counted frames
   auto engine = std::make_unique<engine::Engine>();
   engine->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
   engine::Random::InitState(3);
@@ -66,16 +68,19 @@ TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
   ASSERT_NE(chunk, nullptr);
 
   // Each round, outside the count: the last round's objects are destroyed, new ones made and
-  // the chunk hit (without the impact effect, which is an object of its own). The frames that
-  // follow do the destroying, starting and rebuilding.
-  const glm::vec3 at = chunk->transform().position();
+  // the chunk hit (without the impact effect, which is an object of its own), always in the
+  // same crater so that the mesh stops growing. The frames that follow do the destroying,
+  // starting and rebuilding.
+  const glm::vec3 at = chunk->transform().position() + glm::vec3(0.0f, 14.0f, 0.0f);
   engine::SceneObject* previous = nullptr;
   long counted = 0;
   size_t startsBefore = 0;
+  std::uint64_t rebuildsBefore = 0;
   for (int round = 0; round < 12; ++round) {
     if (previous) engine::Destroy(previous);
     previous = MakeStarters(round);
-    chunk->ObjectImpact(at + glm::vec3(-18.0f + 3.0f * static_cast<float>(round), 14.0f, 0.0f), 2.0f, 1.0f, false);
+    if (round == 6) rebuildsBefore = chunk->core().meshVersion;
+    chunk->ObjectImpact(at, 2.0f, 1.0f, false);
     startsBefore = sceneAllocStarts.size();
     vc::test::AllocationCounter allocations;
     for (int f = 0; f < 3; ++f) engine->Step(0.02f);
@@ -88,6 +93,6 @@ TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
   const std::vector<int> expected = {-50, -50, -50, -50, 50, 50, 50, 50};
   EXPECT_EQ(lastRound, expected);
   EXPECT_EQ(spawner->chunks().size(), 1u) << "the hits only scar the block";
-  EXPECT_LT(chunk->totalDensity(), 41 * 31);
+  EXPECT_GE(chunk->core().meshVersion, rebuildsBefore + 6) << "every counted round rebuilt the chunk";
   engine.reset();
 }
