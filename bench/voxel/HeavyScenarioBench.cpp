@@ -20,6 +20,7 @@
 
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "game/content/ScriptCommands.h"
@@ -49,8 +50,8 @@ HeavyWorld Census(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
   return w;
 }
 
-// A fingerprint of every live chunk (name, number, owned points, density, mesh and collider
-// polygons), independent of the order the engine lists them in: two runs that split and carve
+// A fingerprint of every live chunk (name, number, owned points, density, mesh, collider
+// polygons, and where its body is and how it moves), independent of the order the engine lists them in: two runs that split and carve
 // alike print the same one.
 std::uint64_t WorldDigest(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
   scratch.clear();
@@ -71,6 +72,10 @@ std::uint64_t WorldDigest(engine::Engine& engine, std::vector<VoxelObject*>& scr
     mix(core.meshVertices.data(), core.meshVertices.size() * sizeof(glm::vec3));
     mix(core.meshTriangles.data(), core.meshTriangles.size() * sizeof(int));
     mix(c->outline().points().data(), c->outline().points().size() * sizeof(glm::vec2));
+    if (c->rb) {
+      const glm::vec2 motion[2] = {c->rb->worldCentreOfMass(), c->rb->velocity()};
+      mix(motion, sizeof motion);
+    }
     sum += h;
   }
   return sum;
