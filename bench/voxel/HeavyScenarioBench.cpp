@@ -3,18 +3,24 @@
 // (the frame the planets split, and the worst of the two after it), the median, 99th
 // percentile and worst frame of the carving, the allocations per frame, and what the world
 // holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
-// circle per surface cell (the older ring, the yardstick) and once with the outline's polygons.
-// Pin it to one core: taskset -c 2 bench_heavy.
+// circle per surface cell (the older ring, the yardstick) and with the outline's polygons,
+// once as the pieces of a split were handled before (each rebuilt whole again on its first
+// detach check, mesh and collider set again) and once as now.
+// Pin it to one core: taskset -c 2 bench_heavy. VC_TRAP_ALLOC=print lists where the warm
+// frames still allocate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "game/content/ScriptCommands.h"
@@ -44,6 +50,37 @@ HeavyWorld Census(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
   return w;
 }
 
+// A fingerprint of every live chunk (name, number, owned points, density, mesh, collider
+// polygons, and where its body is and how it moves), independent of the order the engine lists them in: two runs that split and carve
+// alike print the same one.
+std::uint64_t WorldDigest(engine::Engine& engine, std::vector<VoxelObject*>& scratch) {
+  scratch.clear();
+  engine.FindObjectsOfType(scratch);
+  std::uint64_t sum = 0;
+  for (VoxelObject* c : scratch) {
+    if (c->sceneObject().pendingDestroy()) continue;
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const VoxelChunk& core = c->core();
+    mix(c->sceneObject().name().data(), c->sceneObject().name().size());
+    mix(&core.objectIndex, sizeof core.objectIndex);
+    mix(&core.totalDensity, sizeof core.totalDensity);
+    mix(core.objectPoints.data(), core.objectPoints.size() * sizeof(int));
+    mix(core.meshVertices.data(), core.meshVertices.size() * sizeof(glm::vec3));
+    mix(core.meshTriangles.data(), core.meshTriangles.size() * sizeof(int));
+    mix(c->outline().points().data(), c->outline().points().size() * sizeof(glm::vec2));
+    if (c->rb) {
+      const glm::vec2 motion[2] = {c->rb->worldCentreOfMass(), c->rb->velocity()};
+      mix(motion, sizeof motion);
+    }
+    sum += h;
+  }
+  return sum;
+}
+
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -52,7 +89,10 @@ double Percentile(std::vector<double> v, double q) {
 
 void BM_HeavyScenario(benchmark::State& state) {
   const bool circles = state.range(0) == 0;
+  const bool olderSplit = state.range(0) == 2;
   VoxelObject::circleColliders = circles;
+  VoxelObject::reapplyUnchangedShapes = olderSplit;
+  VoxelChunk::wholeBoxOnDestroy = olderSplit;
   engine::Preferences::OpenShared(engine::Preferences::kInMemory);
   engine::ApplicationOptions o;
   o.headless = true;
@@ -85,6 +125,7 @@ void BM_HeavyScenario(benchmark::State& state) {
       split = now;
     }
   }
+  std::fprintf(stderr, "after the split: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
   if (splitAt) {
     using P = engine::FramePhase;
     for (size_t f = splitAt; f < std::min(splitAt + 3, shatterPhases.size()); ++f) {
@@ -96,6 +137,9 @@ void BM_HeavyScenario(benchmark::State& state) {
   std::vector<double> carving, physics, lateUpdate;
   std::vector<long> allocations;
   int impacts = 0;
+  // VC_TRAP_ALLOC (see AllocationCounter) is held back until the carving is warm.
+  const std::string trace = std::getenv("VC_TRAP_ALLOC") ? std::getenv("VC_TRAP_ALLOC") : "";
+  unsetenv("VC_TRAP_ALLOC");
   for (auto _ : state) {
     for (int i = 0; i < 900; ++i) {
       if (i % 3 == 0) {
@@ -107,6 +151,7 @@ void BM_HeavyScenario(benchmark::State& state) {
           impacts += ImpactAt(glm::vec2(p.x, p.y), 3.0f, 2.0f) > 0;
         }
       }
+      if (i == 300 && !trace.empty()) setenv("VC_TRAP_ALLOC", trace.c_str(), 1);
       vc::test::AllocationCounter counter;
       carving.push_back(frame());
       allocations.push_back(counter.Count());
@@ -114,6 +159,7 @@ void BM_HeavyScenario(benchmark::State& state) {
       lateUpdate.push_back(engine.lastFrameTimings()[engine::FramePhase::LateUpdate]);
     }
   }
+  std::fprintf(stderr, "after the carving: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
   const HeavyWorld end = Census(engine, chunks);
   const engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
   state.counters["shatter_ms"] = splitAt ? shatterFrames[splitAt] : -1.0;
@@ -138,10 +184,14 @@ void BM_HeavyScenario(benchmark::State& state) {
   state.counters["shapes_end"] = static_cast<double>(end.shapes);
   state.counters["impacts"] = impacts;
   state.counters["colliders"] = world ? static_cast<double>(world->colliderCount()) : 0.0;
-  state.SetLabel(circles ? "a circle per surface cell (yardstick)" : "outline polygons");
+  state.SetLabel(circles      ? "a circle per surface cell (yardstick)"
+                 : olderSplit ? "outline polygons, every piece rebuilt again after the split (before)"
+                              : "outline polygons");
   VoxelObject::circleColliders = false;
+  VoxelObject::reapplyUnchangedShapes = false;
+  VoxelChunk::wholeBoxOnDestroy = false;
 }
-BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -80,6 +80,30 @@ void Engine::WakeAndEnable(Component* c) {
   }
 }
 
+// A stable merge sort through a kept buffer: std::stable_sort takes a temporary buffer from
+// the heap on every call, even for a single component, which would make any frame that starts
+// something allocate.
+void Engine::SortStartsByExecutionOrder() {
+  auto earlier = [](const Ref<Component>& a, const Ref<Component>& b) {
+    const Component* ca = a.get();
+    const Component* cb = b.get();
+    return (ca ? ca->executionOrder_ : 0) < (cb ? cb->executionOrder_ : 0);
+  };
+  std::vector<Ref<Component>>& v = startScratch_;
+  if (std::is_sorted(v.begin(), v.end(), earlier)) return;
+  const size_t n = v.size();
+  startSortSpare_.resize(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::merge(v.begin() + static_cast<std::ptrdiff_t>(lo), v.begin() + static_cast<std::ptrdiff_t>(mid),
+                 v.begin() + static_cast<std::ptrdiff_t>(mid), v.begin() + static_cast<std::ptrdiff_t>(hi),
+                 startSortSpare_.begin() + static_cast<std::ptrdiff_t>(lo), earlier);
+    }
+    v.swap(startSortSpare_);
+  }
+}
+
 void Engine::DisableComponent(Component* c) {
   if (!c->enabledHookCalled_) return;
   c->enabledHookCalled_ = false;
@@ -135,9 +159,14 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::DestroyObjectNow(SceneObject* o) {
   if (o->destroyed_) return;
   // Children go first so that a parent's destruction hook still finds a consistent tree.
+  // Listed on a kept stack, not copied: each level takes its own slice of it.
   if (!o->transform_.children().empty()) {
-    std::vector<Transform*> kids = o->transform_.children();
-    for (Transform* k : kids) DestroyObjectNow(&k->sceneObject());
+    const size_t base = destroyKids_.size();
+    const std::vector<Transform*>& kids = o->transform_.children();
+    destroyKids_.insert(destroyKids_.end(), kids.begin(), kids.end());
+    const size_t end = destroyKids_.size();
+    for (size_t i = base; i < end; ++i) DestroyObjectNow(&destroyKids_[i]->sceneObject());
+    destroyKids_.resize(base);
   }
   o->destroyed_ = true;
   for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -184,10 +213,10 @@ void Engine::ProcessDeferredDestroys() {
 
 void Engine::ClearGraveyard() {
   // Freeing may run destructors that destroy more; loop until quiet.
+  // The two lists trade places, so neither gives its room back to the heap.
   while (!graveyard_.empty()) {
-    auto dead = std::move(graveyard_);
-    graveyard_.clear();
-    dead.clear();
+    graveyardSpare_.swap(graveyard_);
+    graveyardSpare_.clear();
   }
   graveyardScenes_.clear();
 }
@@ -418,20 +447,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   // 2. first-frame hooks, by execution order then creation
   EnterPhase(FramePhase::Start);
   startScratch_.swap(pendingStart_);
-  // Stable by insertion: std::stable_sort takes a buffer from the heap each frame something starts.
-  {
-    auto order = [](const Ref<Component>& r) {
-      const Component* c = r.get();
-      return c ? c->executionOrder_ : 0;
-    };
-    for (size_t i = 1; i < startScratch_.size(); ++i) {
-      const int key = order(startScratch_[i]);
-      size_t j = i;
-      while (j > 0 && order(startScratch_[j - 1]) > key) --j;
-      if (j != i) std::rotate(startScratch_.begin() + static_cast<ptrdiff_t>(j), startScratch_.begin() + static_cast<ptrdiff_t>(i),
-                              startScratch_.begin() + static_cast<ptrdiff_t>(i) + 1);
-    }
-  }
+  SortStartsByExecutionOrder();
   for (const Ref<Component>& ref : startScratch_) {
     Component* c = ref.get();
     if (!c || c->started_ || !c->isActiveAndEnabled()) continue;

@@ -188,6 +188,7 @@ class Engine {
   EngineConfig config_;
   SceneManager scenes_;
   void EnterPhase(FramePhase next);
+  void SortStartsByExecutionOrder();
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   FrameTimings timings_, lastTimings_;
@@ -205,9 +206,12 @@ class Engine {
   std::vector<ObjectId> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<std::unique_ptr<Object>> graveyardSpare_;
+  std::vector<Transform*> destroyKids_;
   std::vector<std::unique_ptr<Scene>> graveyardScenes_;
   std::vector<ObjectId> componentCompaction_;
   std::vector<Ref<Component>> startScratch_;
+  std::vector<Ref<Component>> startSortSpare_;
   std::vector<SceneObject*> constructing_;
   int constructionDepth_ = 0;
   double fixedAccumulator_ = 0.0;

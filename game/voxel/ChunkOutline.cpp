@@ -26,8 +26,14 @@ void OutlineHeadroom(std::vector<T>& v, size_t used) {
 
 }  // namespace
 
+ChunkOutline::Scratch& ChunkOutline::Shared() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
+
 void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) {
-  segments_.clear();
+  Scratch& t = Shared();
+  t.segments.clear();
   polygons_.clear();
   points_.clear();
   chains_ = 0;
@@ -62,107 +68,111 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
       if (back < 0) continue;
       const glm::vec3 a = VoxelCell::Vertex(c, square, 2 * e + 1, grid.offset, iso);
       const glm::vec3 b = VoxelCell::Vertex(c, square, 2 * back + 1, grid.offset, iso);
-      segments_.push_back({edgeKey[e], edgeKey[back], glm::vec2(a.x, a.y), glm::vec2(b.x, b.y)});
+      t.segments.push_back({edgeKey[e], edgeKey[back], glm::vec2(a.x, a.y), glm::vec2(b.x, b.y)});
     }
   }
 
   // Chain the segments: each one goes on with the segment that leaves through the edge it
   // entered by (in the neighbouring cell).
-  const size_t n = segments_.size();
-  starts_.clear();
-  for (size_t i = 0; i < n; ++i) starts_.push_back({segments_[i].from, static_cast<int>(i)});
-  std::sort(starts_.begin(), starts_.end(), [](const Start& a, const Start& b) { return a.edge < b.edge; });
-  next_.assign(n, -1);
-  hasPrevious_.assign(n, 0);
-  visited_.assign(n, 0);
+  const size_t n = t.segments.size();
+  segmentCount_ = n;
+  t.starts.clear();
+  for (size_t i = 0; i < n; ++i) t.starts.push_back({t.segments[i].from, static_cast<int>(i)});
+  std::sort(t.starts.begin(), t.starts.end(), [](const Start& a, const Start& b) { return a.edge < b.edge; });
+  t.next.assign(n, -1);
+  t.hasPrevious.assign(n, 0);
+  t.visited.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    const std::uint32_t to = segments_[i].to;
-    auto it = std::lower_bound(starts_.begin(), starts_.end(), to, [](const Start& s, std::uint32_t e) { return s.edge < e; });
-    if (it != starts_.end() && it->edge == to && it->segment != static_cast<int>(i)) {
-      next_[i] = it->segment;
-      hasPrevious_[static_cast<size_t>(it->segment)] = 1;
+    const std::uint32_t to = t.segments[i].to;
+    auto it = std::lower_bound(t.starts.begin(), t.starts.end(), to, [](const Start& s, std::uint32_t e) { return s.edge < e; });
+    if (it != t.starts.end() && it->edge == to && it->segment != static_cast<int>(i)) {
+      t.next[i] = it->segment;
+      t.hasPrevious[static_cast<size_t>(it->segment)] = 1;
     }
   }
   // Open chains first (the surface runs on into cells of another chunk), then the loops.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < n; ++i) {
-      if (visited_[i] || (pass == 0 && hasPrevious_[i])) continue;
-      chain_.clear();
+      if (t.visited[i] || (pass == 0 && t.hasPrevious[i])) continue;
+      t.chain.clear();
       int s = static_cast<int>(i);
       int last = s;
-      while (s >= 0 && !visited_[static_cast<size_t>(s)]) {
-        visited_[static_cast<size_t>(s)] = 1;
-        chain_.push_back(segments_[static_cast<size_t>(s)].a);
+      while (s >= 0 && !t.visited[static_cast<size_t>(s)]) {
+        t.visited[static_cast<size_t>(s)] = 1;
+        t.chain.push_back(t.segments[static_cast<size_t>(s)].a);
         last = s;
-        s = next_[static_cast<size_t>(s)];
+        s = t.next[static_cast<size_t>(s)];
       }
       const bool closed = s == static_cast<int>(i);
-      if (!closed) chain_.push_back(segments_[static_cast<size_t>(last)].b);
+      if (!closed) t.chain.push_back(t.segments[static_cast<size_t>(last)].b);
       ++chains_;
       Simplify(closed);
       EmitPolygons(closed);
     }
-  OutlineHeadroom(next_, n);
-  for (auto* v : {&hasPrevious_, &visited_, &keep_}) OutlineHeadroom(*v, n + 1);
-  for (auto* v : {&chain_, &kept_, &normals_}) OutlineHeadroom(*v, n + 1);
-  OutlineHeadroom(segments_, n);
-  OutlineHeadroom(starts_, n);
+  OutlineHeadroom(t.next, n);
+  for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) OutlineHeadroom(*v, n + 1);
+  for (auto* v : {&t.chain, &t.kept, &t.normals}) OutlineHeadroom(*v, n + 1);
+  OutlineHeadroom(t.segments, n);
+  OutlineHeadroom(t.starts, n);
   OutlineHeadroom(polygons_, polygons_.size());
   OutlineHeadroom(points_, points_.size());
-  OutlineHeadroom(spans_, n);
+  OutlineHeadroom(t.spans, n);
 }
 
 void ChunkOutline::Simplify(bool closed) {
+  Scratch& t = Shared();
   // Douglas-Peucker; a loop runs from its first point round to it again.
-  if (closed) chain_.push_back(chain_.front());
-  const int last = static_cast<int>(chain_.size()) - 1;
-  keep_.assign(chain_.size(), 0);
-  keep_[0] = keep_[static_cast<size_t>(last)] = 1;
-  spans_.clear();
-  spans_.push_back({0, last});
-  while (!spans_.empty()) {
-    const glm::ivec2 span = spans_.back();
-    spans_.pop_back();
+  if (closed) t.chain.push_back(t.chain.front());
+  const int last = static_cast<int>(t.chain.size()) - 1;
+  t.keep.assign(t.chain.size(), 0);
+  t.keep[0] = t.keep[static_cast<size_t>(last)] = 1;
+  t.spans.clear();
+  t.spans.push_back({0, last});
+  while (!t.spans.empty()) {
+    const glm::ivec2 span = t.spans.back();
+    t.spans.pop_back();
     float worst = 0.0f;
     int at = -1;
     for (int k = span.x + 1; k < span.y; ++k) {
-      const float d = OutlineSegmentDistance(chain_[static_cast<size_t>(k)], chain_[static_cast<size_t>(span.x)],
-                                             chain_[static_cast<size_t>(span.y)]);
+      const float d = OutlineSegmentDistance(t.chain[static_cast<size_t>(k)], t.chain[static_cast<size_t>(span.x)],
+                                             t.chain[static_cast<size_t>(span.y)]);
       if (d > worst) {
         worst = d;
         at = k;
       }
     }
     if (at < 0 || worst <= tolerance) continue;
-    keep_[static_cast<size_t>(at)] = 1;
-    spans_.push_back({span.x, at});
-    spans_.push_back({at, span.y});
+    t.keep[static_cast<size_t>(at)] = 1;
+    t.spans.push_back({span.x, at});
+    t.spans.push_back({at, span.y});
   }
-  kept_.clear();
-  for (size_t k = 0; k < chain_.size(); ++k)
-    if (keep_[k]) kept_.push_back(chain_[k]);
-  if (closed) kept_.pop_back();
+  t.kept.clear();
+  for (size_t k = 0; k < t.chain.size(); ++k)
+    if (t.keep[k]) t.kept.push_back(t.chain[k]);
+  if (closed) t.kept.pop_back();
 }
 
 // Neighbouring polygons share the inner side at their common point, along the mean of their
 // normals, so the band has no gap at a corner; a point where the line turns back keeps each
 // side's own normal.
 glm::vec2 ChunkOutline::Inward(size_t segment, size_t other) const {
-  const glm::vec2 mean = normals_[segment] + normals_[other];
+  Scratch& t = Shared();
+  const glm::vec2 mean = t.normals[segment] + t.normals[other];
   const float len = glm::length(mean);
-  return len > 0.2f ? mean / len : normals_[segment];
+  return len > 0.2f ? mean / len : t.normals[segment];
 }
 
 // Whether segments first..last make one polygon: its surface points, then the inner ends,
 // strictly convex and no deeper than `deepest` anywhere. Leaves the vertices in candidate_.
 bool ChunkOutline::Fits(size_t first, size_t last, size_t m, bool closed) {
+  Scratch& t = Shared();
   const size_t count = closed ? m : m - 1;
   const size_t before = first > 0 ? first - 1 : (closed ? count - 1 : first);
   const size_t after = last + 1 < count ? last + 1 : (closed ? 0 : last);
   int n = 0;
-  for (size_t i = first; i <= last + 1; ++i) candidate_[n++] = kept_[i % m];
-  const glm::vec2 innerEnd = kept_[(last + 1) % m] + Inward(last, after) * thickness;
-  const glm::vec2 innerStart = kept_[first] + Inward(first, before) * thickness;
+  for (size_t i = first; i <= last + 1; ++i) candidate_[n++] = t.kept[i % m];
+  const glm::vec2 innerEnd = t.kept[(last + 1) % m] + Inward(last, after) * thickness;
+  const glm::vec2 innerStart = t.kept[first] + Inward(first, before) * thickness;
   candidate_[n++] = innerEnd;
   candidate_[n++] = innerStart;
   if (last == first) return true;
@@ -181,18 +191,19 @@ bool ChunkOutline::Fits(size_t first, size_t last, size_t m, bool closed) {
 }
 
 void ChunkOutline::EmitPolygons(bool closed) {
+  Scratch& t = Shared();
   // Points closer than the shortest segment merge into the earlier one.
   size_t m = 0;
-  for (const glm::vec2& p : kept_)
-    if (m == 0 || glm::length(p - kept_[m - 1]) >= shortestSegment) kept_[m++] = p;
+  for (const glm::vec2& p : t.kept)
+    if (m == 0 || glm::length(p - t.kept[m - 1]) >= shortestSegment) t.kept[m++] = p;
   if (closed)
-    while (m > 1 && glm::length(kept_[m - 1] - kept_[0]) < shortestSegment) --m;
+    while (m > 1 && glm::length(t.kept[m - 1] - t.kept[0]) < shortestSegment) --m;
   if (m < 2) return;
   const size_t count = closed ? m : m - 1;
-  normals_.clear();
+  t.normals.clear();
   for (size_t i = 0; i < count; ++i) {
-    const glm::vec2 d = kept_[(i + 1) % m] - kept_[i];
-    normals_.push_back(glm::vec2(-d.y, d.x) / glm::length(d));  // the solid lies to the left
+    const glm::vec2 d = t.kept[(i + 1) % m] - t.kept[i];
+    t.normals.push_back(glm::vec2(-d.y, d.x) / glm::length(d));  // the solid lies to the left
   }
   // Runs of segments turning the same way as the surface around the solid, greedily.
   for (size_t first = 0; first < count;) {

@@ -35,7 +35,7 @@ class ChunkOutline {
   const std::vector<glm::vec2>& points() const { return points_; }
   size_t polygonCount() const { return polygons_.size(); }
   // The surface before simplification: segments (one per crossing pair) and chains.
-  size_t surfaceSegments() const { return segments_.size(); }
+  size_t surfaceSegments() const { return segmentCount_; }
   size_t chains() const { return chains_; }
 
  private:
@@ -52,15 +52,22 @@ class ChunkOutline {
   glm::vec2 Inward(size_t segment, size_t other) const;
   bool Fits(size_t first, size_t last, size_t m, bool closed);
 
-  std::vector<Segment> segments_;
-  std::vector<Start> starts_;
-  std::vector<int> next_;
-  std::vector<std::uint8_t> hasPrevious_, visited_;
-  std::vector<glm::vec2> chain_, kept_, normals_;
-  std::vector<std::uint8_t> keep_;
-  std::vector<glm::ivec2> spans_;
+  // The lists of a build in progress, shared by every outline: a shatter builds hundreds of
+  // new ones in one frame, which then grow nothing of their own but their results.
+  struct Scratch {
+    std::vector<Segment> segments;
+    std::vector<Start> starts;
+    std::vector<int> next;
+    std::vector<std::uint8_t> hasPrevious, visited;
+    std::vector<glm::vec2> chain, kept, normals;
+    std::vector<std::uint8_t> keep;
+    std::vector<glm::ivec2> spans;
+  };
+  static Scratch& Shared();
+
   std::vector<Polygon> polygons_;
   std::vector<glm::vec2> points_;
   glm::vec2 candidate_[8];
   size_t chains_ = 0;
+  size_t segmentCount_ = 0;
 };

@@ -150,12 +150,30 @@ void VoxelChunk::GenerateObject() {
 // maps the committed mesh), and the chunk is the last to have written the grid.
 void VoxelChunk::FinishRebuild() {
   ClearScratch();
-  // A chunk that destroyed itself leaves its cells to whoever runs a strip into them.
-  if (destroyRequested) grid->LogWrite(objectIndex, pointsMin, pointsMax);
+  if (destroyRequested && wholeBoxOnDestroy)
+    grid->LogWrite(objectIndex, pointsMin, pointsMax);
+  else if (destroyRequested)
+    LogLeftCells();
   dirtyMin = glm::ivec2(0);
   dirtyMax = glm::ivec2(-1);
   dirtyAll = false;
   syncStamp = grid->editStamp;
+}
+
+// A chunk that destroyed itself leaves the cells it gave up unclaimed to whoever runs a strip
+// into them: only those are news to the others. Cells it passed on in the same rebuild (to the
+// pieces it split into, or erased as crumbs, which log their own write) are no news to anyone,
+// so after a shatter the pieces do not take the whole body's box for a change round them.
+void VoxelChunk::LogLeftCells() {
+  const VoxelGrid& g = *grid;
+  glm::ivec2 lo(g.sizeX, g.sizeY), hi(-1);
+  for (const int p : objectPoints)
+    if (g.chunkPointsIndex[p] == -1 && g.updateConfig[p] && g.squareConfiguration[p] >= 1) {
+      const glm::ivec2 c = g.GetCoords(p);
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
+    }
+  if (hi.x >= lo.x) grid->LogWrite(objectIndex, lo, hi);
 }
 
 void VoxelChunk::MarkTouched(int x0, int y0, int x1, int y1) {
@@ -646,8 +664,9 @@ void VoxelChunk::CreateMesh() {
   CommitSchedule();
 }
 
-void VoxelChunk::CommitSchedule() {
+void VoxelChunk::CommitSchedule(bool meshChanged) {
   ++meshVersion;
+  if (meshChanged) ++shapeVersion;
   totalDensity = static_cast<int>(objectPoints.size());
   if (!checkDetach) {
     checkDetachTimer = true;
@@ -876,7 +895,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
     // committed again as the full rebuild would (the collider is set again, which the physics
     // sees).
     if (shatterWait > 1.0f) shatter = false;
-    CommitSchedule();
+    CommitSchedule(false);
     FinishRebuild();
     return true;
   }

@@ -26,6 +26,9 @@ class VoxelChunk {
   static constexpr int minimumPoints = 6;    // fewer and the chunk destroys itself
   static constexpr int smallChunkPoints = 500;  // at most this many take the point pass
   static constexpr int detachMinimumCells = 15;  // groups of this many or fewer are erased
+  // A destroyed chunk logs its whole box as written, as it used to, rather than only the cells
+  // it leaves: kept so benchmarks can time both in one run.
+  static inline bool wholeBoxOnDestroy = false;
 
   // Set-up: claims the points and builds at once (no detach pass). Points of the grid's last
   // column or row are not cells and are left out.
@@ -107,6 +110,9 @@ class VoxelChunk {
   std::vector<int> meshTriangles;
   std::vector<glm::vec2> meshUVs;
   std::uint64_t meshVersion = 0;
+  // Bumped only when the committed mesh (and so the surface the collider is built from) may
+  // differ from the one before: a commit that found nothing changed leaves it.
+  std::uint64_t shapeVersion = 0;
 
   int totalDensity = 0;
   bool readyForScan = false;
@@ -123,7 +129,8 @@ class VoxelChunk {
   glm::vec3 TriangleVertex(glm::ivec2 position, const float* sq, int indices) const;
   void ClearScratch();
   void FinishRebuild();
-  void CommitSchedule();
+  void LogLeftCells();
+  void CommitSchedule(bool meshChanged = true);
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
   void ReplaceMeshElements(const std::vector<int>& touched);

@@ -85,6 +85,18 @@ void VoxelObject::ApplyRebuild() {
   }
   if (core_.meshVersion == appliedMesh_) return;
   appliedMesh_ = core_.meshVersion;
+  // A rebuild that found nothing changed (a new piece's first detach check, most often) keeps
+  // the mesh and the collider it has: the same shapes would give the physics the same fixtures.
+  if (core_.shapeVersion != appliedShape_ || reapplyUnchangedShapes) {
+    appliedShape_ = core_.shapeVersion;
+    ApplyShape();
+  }
+  // The splat map goes up once a frame, in the body's late update.
+  if (rb) rb->SetMass(transform().localScale().x * static_cast<float>(core_.totalDensity) * 2.0f);
+  ReadyForScan = core_.readyForScan;
+}
+
+void VoxelObject::ApplyShape() {
   if (customCollider && circleColliders) {
     circles_.resize(core_.shapes.size());
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
@@ -107,9 +119,6 @@ void VoxelObject::ApplyRebuild() {
   mesh->SetUVs(core_.meshUVs);
   mesh->RecalculateNormals();
   mesh->RecalculateBounds();
-  // The splat map goes up once a frame, in the body's late update.
-  if (rb) rb->SetMass(transform().localScale().x * static_cast<float>(core_.totalDensity) * 2.0f);
-  ReadyForScan = core_.readyForScan;
 }
 
 glm::vec2 VoxelObject::ToGrid(glm::vec3 world) const {

@@ -37,6 +37,9 @@ class VoxelObject : public engine::Behaviour {
   // Colliders as the older ring of one circle per surface cell, in place of the outline:
   // kept so benchmarks can time both in one run.
   static inline bool circleColliders = false;
+  // Every rebuild sets the mesh and the collider again, changed or not, as it used to: kept so
+  // benchmarks can time both in one run.
+  static inline bool reapplyUnchangedShapes = false;
 
   std::shared_ptr<engine::Mesh> mesh;
   engine::Ref<engine::MeshFilter> meshFilter;
@@ -86,10 +89,12 @@ class VoxelObject : public engine::Behaviour {
   // Pushes a committed rebuild into the mesh, collider, body and splat texture, or destroys
   // the chunk when the rebuild asked for it.
   void ApplyRebuild();
+  void ApplyShape();  // the committed mesh into the mesh and the collider
   void SetShatterAmount(float value);
 
   VoxelChunk core_;
   std::uint64_t appliedMesh_ = 0;
+  std::uint64_t appliedShape_ = 0;
   std::vector<engine::CustomCollider2D::Circle> circles_;
   ChunkOutline outline_;
   std::vector<int> surfaceCells_;

@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -25,10 +29,21 @@ namespace {
 std::atomic<long> allocations{0};
 
 std::atomic<int> trapping{0};
+std::atomic<bool> printing{false};
 
 void Count() {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (trapping.load(std::memory_order_relaxed) > 0) __builtin_trap();
+  if (trapping.load(std::memory_order_relaxed) <= 0) return;
+  if (!printing.load(std::memory_order_relaxed)) __builtin_trap();
+  // The first backtrace loads the unwinder, which allocates: that one is not traced again.
+  static thread_local bool tracing = false;
+  if (tracing) return;
+  tracing = true;
+  void* frames[12];
+  backtrace_symbols_fd(frames, backtrace(frames, 12), STDERR_FILENO);
+  static const char kAllocationEnd[] = "-- end of allocation\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kAllocationEnd, sizeof kAllocationEnd - 1);
+  tracing = false;
 }
 
 // The self-check stores through this, so the allocation cannot be elided as an unused pair.
@@ -78,7 +93,9 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace vc::test {
 
 AllocationCounter::AllocationCounter() : start_(AllocationCount()), trapping_(std::getenv("VC_TRAP_ALLOC") != nullptr) {
-  if (trapping_) trapping.fetch_add(1, std::memory_order_relaxed);
+  if (!trapping_) return;
+  printing.store(std::strcmp(std::getenv("VC_TRAP_ALLOC"), "print") == 0, std::memory_order_relaxed);
+  trapping.fetch_add(1, std::memory_order_relaxed);
 }
 
 AllocationCounter::~AllocationCounter() {

@@ -16,7 +16,8 @@ long AllocationCount();
 bool AllocationHookIsLive();
 
 // Allocations made since construction (or since the last Reset). With VC_TRAP_ALLOC set in
-// the environment, any allocation while one is alive stops a debugger at its call stack.
+// the environment, any allocation while one is alive stops a debugger at its call stack;
+// with VC_TRAP_ALLOC=print, each one's call stack goes to stderr and the run goes on.
 class AllocationCounter {
  public:
   AllocationCounter();

@@ -286,3 +286,54 @@ TEST(VoxelDetach, AHitOnANeighbourReachesAnIncrementalRebuild) {
   }
   EXPECT_EQ(incremental, frames.size()) << "the left chunk should have rebuilt incrementally every frame";
 }
+
+// The pieces a shatter makes are built whole by their set-up; the body that split gives up
+// nothing they could claim, so their first detach check finds nothing changed: it keeps the
+// mesh (and so the collider) and matches what a full rebuild of each piece gives.
+TEST(VoxelDetach, PiecesOfAShatterKeepTheirMeshOnTheFirstDetachCheck) {
+  struct Pattern {
+    const char* name;
+    std::vector<int> rows, columns;  // first pixel of each two-pixel cut
+    size_t pieces;
+  };
+  const Pattern patterns[] = {
+      {"a cross", {13}, {13}, 4},
+      {"uneven bands", {7, 18}, {11}, 6},
+  };
+  for (const Pattern& pattern : patterns) {
+    SCOPED_TRACE(pattern.name);
+    std::vector<std::string> art;
+    PutBlock(art, 1, 1, 24, 24);
+    ScratchBody bodies[2];
+    bodies[1].incrementalRebuilds = false;  // the yardstick: every rebuild full
+    for (ScratchBody& body : bodies) {
+      VoxelChunk& c = body.Build(art);
+      c.GenerateObject();
+      body.grid.shatter.Resize(body.grid.sizeX, body.grid.sizeY);
+      for (int k = 0; k < body.grid.sizeX; ++k)
+        for (int w = 0; w < 2; ++w) {
+          for (int row : pattern.rows) body.grid.shatter.SetPixel(k, row + w, glm::vec4(1.0f));
+          for (int column : pattern.columns) body.grid.shatter.SetPixel(column + w, k, glm::vec4(1.0f));
+        }
+      c.shatter = true;
+      c.ApplyShatterCut();
+      c.GenerateObject();
+      ASSERT_TRUE(c.destroyRequested);
+      ASSERT_EQ(body.Alive().size(), pattern.pieces);
+    }
+    std::vector<std::uint64_t> shapeVersions;
+    for (const VoxelChunk* p : bodies[0].Alive()) shapeVersions.push_back(p->shapeVersion);
+    for (ScratchBody& body : bodies) body.Frame(0.02f);
+    const auto pieces = bodies[0].Alive(), yardstick = bodies[1].Alive();
+    ASSERT_EQ(pieces.size(), yardstick.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_TRUE(pieces[i]->rebuiltIncrementally) << "piece " << pieces[i]->objectIndex;
+      EXPECT_EQ(pieces[i]->shapeVersion, shapeVersions[i]) << "piece " << pieces[i]->objectIndex;
+      EXPECT_FALSE(yardstick[i]->rebuiltIncrementally);
+      ExpectSameChunk(*pieces[i], *yardstick[i]);
+      EXPECT_EQ(pieces[i]->meshVertices, yardstick[i]->meshVertices);
+      EXPECT_EQ(pieces[i]->meshTriangles, yardstick[i]->meshTriangles);
+    }
+    bodies[0].ExpectInvariant();
+  }
+}
