@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/GLWindow.h"
 #include "engine/core/Core.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -68,19 +69,10 @@ void BM_PreviewOnTheCpu(benchmark::State& state) {
 BENCHMARK(BM_PreviewOnTheCpu)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PreviewCamera(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no SDL video");
-    return;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   const int w = 640, h = 360;
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    state.SkipWithError("no GL 3.3 context");
+  const vcbench::GLWindow window(w, h);
+  if (window.error()) {
+    state.SkipWithError(window.error());
     return;
   }
   {
@@ -101,9 +93,6 @@ void BM_PreviewCamera(benchmark::State& state) {
       benchmark::DoNotOptimize(png.data());
     }
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_PreviewCamera)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

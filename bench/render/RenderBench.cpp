@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/support/GLWindow.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLDevice.h"
@@ -94,19 +95,10 @@ BENCHMARK(BM_RenderFrameNullDevice)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 // The whole frame as the CPU pays for it on the GL device; with Mesa's software renderer
 // this includes the driver binning a million triangles on the calling thread.
 void BM_RenderFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no SDL video");
-    return;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   const int w = 1280, h = 720;
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    state.SkipWithError("no GL 3.3 context");
+  const vcbench::GLWindow window(w, h);
+  if (window.error()) {
+    state.SkipWithError(window.error());
     return;
   }
   {
@@ -128,9 +120,6 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["draws"] = render.lastFrame().drawCalls;
     state.counters["items"] = render.lastFrame().items;
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
