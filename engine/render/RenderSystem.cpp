@@ -195,6 +195,9 @@ void RenderSystem::Submit(engine::DrawList& list, const glm::mat4& viewProjectio
   stream_.clear();
   commands_.clear();
   const auto& quads = list.quadVertices();
+  // The stream never holds more than the list; sized to the list's room, a list whose count
+  // varies (the overlay's text) cannot grow it mid-game.
+  if (stream_.capacity() < quads.capacity()) stream_.reserve(quads.capacity());
   const Material* lastMaterial = nullptr;
   const Texture* lastTexture = nullptr;
   bool lastWasQuads = false;
