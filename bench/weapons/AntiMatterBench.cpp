@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/weapons/BenchPlanet.h"
 #include "game/voxel/VoxelChunk.h"
 #include "support/AllocationCounter.h"
 #include "tests/game/voxel/GeneratedImage.h"
@@ -39,23 +40,7 @@ VoxelImage Cracks() {
   return out;
 }
 
-struct Planet {
-  VoxelGrid grid;
-  VoxelChunk chunk;
-  VoxelChunk piece;
-  int nextIndex = 2;
-  std::vector<int> points;
-  Planet() {
-    const planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
-    const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
-    grid.Initialise({map.width, map.height});
-    grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
-    grid.FillFromMap(map, points);
-    chunk.spawnGroup = [this](std::vector<int>& group) { piece.SpawnObject(grid, group, nextIndex++); };
-    chunk.SpawnObject(grid, points, 1);
-    chunk.GenerateObject();
-  }
-};
+using Planet = vcbench::BenchPlanet;
 
 struct BlastRun {
   std::vector<double> frameMicros;

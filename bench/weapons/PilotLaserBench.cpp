@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/weapons/BenchPlanet.h"
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
 #include "tools/planetgen/PlanetGen.h"
@@ -26,23 +27,7 @@ constexpr float kLaserIntensity = 10.0f;
 constexpr int kLaserSteps = 150;         // three seconds at 50 steps a second
 constexpr double kRebuildGoalMicros = 400.0;
 
-struct LaserPlanet {
-  VoxelGrid grid;
-  VoxelChunk chunk;
-  VoxelChunk piece;
-  int nextIndex = 2;
-  std::vector<int> points;
-  LaserPlanet() {
-    const planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
-    const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
-    grid.Initialise({map.width, map.height});
-    grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
-    grid.FillFromMap(map, points);
-    chunk.spawnGroup = [this](std::vector<int>& group) { piece.SpawnObject(grid, group, nextIndex++); };
-    chunk.SpawnObject(grid, points, 1);
-    chunk.GenerateObject();
-  }
-};
+using LaserPlanet = vcbench::BenchPlanet;
 
 // The value below which `share` of the sorted steps lie.
 double LaserQuantile(const std::vector<double>& sorted, double share) {
