@@ -191,6 +191,54 @@ void BM_HeavyScenario(benchmark::State& state) {
   VoxelObject::reapplyUnchangedShapes = false;
   VoxelChunk::wholeBoxOnDestroy = false;
 }
+// The shatter frame alone, over fresh loads of the scenario: the split frame and the worse of
+// the two after it, as medians over the iterations (one run is too noisy to quote). Every
+// planet at once (0), or only the largest (1).
+void BM_ShatterFrame(benchmark::State& state) {
+  const bool largestOnly = state.range(0) == 1;
+  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
+  std::vector<double> splitFrames, afterFrames;
+  std::vector<VoxelObject*> chunks;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    engine::ApplicationOptions o;
+    o.headless = true;
+    o.dt = 1.0f / 60.0f;
+    engine::Application app(o);
+    Quillon::Core::StartGame(app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/test.json"},
+                             Quillon::SceneManagement::SceneName::Game);
+    engine::Engine& engine = app.engine();
+    auto frame = [&] {
+      const auto t0 = Clock::now();
+      engine.Step(1.0f / 60.0f);
+      return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    const HeavyWorld whole = Census(engine, chunks);
+    if (largestOnly) {
+      (*std::max_element(chunks.begin(), chunks.end(), [](const VoxelObject* a, const VoxelObject* b) {
+        return a->totalDensity() < b->totalDensity();
+      }))->ShatterPlanet();
+    } else {
+      for (VoxelObject* c : chunks) c->ShatterPlanet();
+    }
+    // Split: the largest planet alone breaks into a few dozen pieces.
+    const size_t splitChunks = largestOnly ? whole.chunks + 10 : whole.chunks * 3;
+    for (int i = 0; i < 420; ++i) {
+      const double ms = frame();
+      if (Census(engine, chunks).chunks > splitChunks) {
+        splitFrames.push_back(ms);
+        afterFrames.push_back(std::max(frame(), frame()));
+        break;
+      }
+    }
+  }
+  state.counters["shatter_ms"] = Percentile(splitFrames, 0.5);
+  state.counters["after_shatter_ms"] = Percentile(afterFrames, 0.5);
+  state.counters["shatter_worst_ms"] = Percentile(splitFrames, 1.0);
+}
+BENCHMARK(BM_ShatterFrame)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_HeavyScenario)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
