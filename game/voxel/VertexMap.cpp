@@ -28,10 +28,15 @@ void VertexMap::Clear() {
   }
 }
 
-void VertexMap::Grow() {
+void VertexMap::Reserve(size_t keys) {
+  size_t capacity = slots_.empty() ? 1024 : slots_.size();
+  while (capacity < keys * 2) capacity *= 2;
+  if (capacity > slots_.size()) Grow(capacity);
+}
+
+void VertexMap::Grow(size_t capacity) {
   std::vector<Slot> old;
   old.swap(slots_);
-  const size_t capacity = old.empty() ? 1024 : old.size() * 2;
   slots_.assign(capacity, Slot{0.0f, 0.0f, 0.0f, 0, 0});
   mask_ = capacity - 1;
   for (const Slot& s : old) {
@@ -43,7 +48,7 @@ void VertexMap::Grow() {
 }
 
 int VertexMap::FindOrAdd(const glm::vec3& v, int valueIfNew) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 1024 : slots_.size() * 2);
   size_t i = Hash(v.x, v.y, v.z) & mask_;
   for (;;) {
     Slot& s = slots_[i];

@@ -15,6 +15,8 @@ class VertexMap {
   // Overwrites the value of a stored key (below 0 removes it); keys not stored are ignored.
   void Assign(const glm::vec3& v, int value);
   void Clear();
+  // Room for `keys` keys without growing.
+  void Reserve(size_t keys);
   size_t size() const { return count_; }
 
  private:
@@ -23,7 +25,7 @@ class VertexMap {
     int value;
     std::uint32_t stamp;
   };
-  void Grow();
+  void Grow(size_t capacity);
   void Erase(size_t slot);
   static std::uint32_t Hash(float x, float y, float z);
 

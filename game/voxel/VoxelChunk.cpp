@@ -108,6 +108,8 @@ void VoxelChunk::SpawnObject(VoxelGrid& g, const std::vector<int>& pointsList, i
   destroyRequested = false;
   meshIndexed = false;
   verticesDictionary.Clear();
+  // Sized once for the piece: a new chunk's map would otherwise double its way up, rehashing.
+  verticesDictionary.Reserve(pointsList.size() + 64);
   ClearScratch();
   objectPoints.clear();
   pointsMin = glm::ivec2(g.sizeX, g.sizeY);

@@ -1,5 +1,35 @@
 #include "game/voxel/VoxelGrid.h"
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+void SortDistinctPoints(std::vector<int>& points, std::vector<std::uint64_t>& bits) {
+  if (points.size() < 64) {
+    std::sort(points.begin(), points.end());
+    return;
+  }
+  const auto [lo, hi] = std::minmax_element(points.begin(), points.end());
+  const int first = *lo;
+  const size_t words = (static_cast<size_t>(*hi - first) >> 6) + 1;
+  // A thin piece across a wide grid spans many columns: the bits would cost more than sorting.
+  if (words > points.size() * 4) {
+    std::sort(points.begin(), points.end());
+    return;
+  }
+  if (bits.size() < words) bits.resize(words + words / 4);
+  std::fill(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(words), std::uint64_t{0});
+  for (const int p : points) {
+    const auto d = static_cast<unsigned>(p - first);
+    bits[d >> 6] |= std::uint64_t{1} << (d & 63);
+  }
+  size_t k = 0;
+  for (size_t w = 0; w < words; ++w)
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+      points[k++] = first + static_cast<int>(w * 64) + std::countr_zero(word);
+  assert(k == points.size() && "the points must be distinct");
+}
+
 void VoxelGrid::Initialise(glm::ivec2 dims, float iso) {
   dimensions = glm::max(dims, glm::ivec2(1));
   isoSurface = iso;

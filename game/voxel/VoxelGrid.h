@@ -10,6 +10,10 @@
 
 #include "game/voxel/VoxelImage.h"
 
+// Puts distinct grid indices in ascending order. A piece's points lie close together, so a bit
+// per index of their range is cheaper than a comparison sort; `bits` is kept by the caller.
+void SortDistinctPoints(std::vector<int>& points, std::vector<std::uint64_t>& bits);
+
 class VoxelGrid {
  public:
   // Allocates the (dimX + 1) x (dimY + 1) per-point arrays and the dimX x dimY splat map.

@@ -71,7 +71,7 @@ void VoxelSpawner::SpawnObject(std::vector<int>& chunkPointGroup, engine::Transf
     return;
   }
   object->transform().SetLocalScale(glm::vec3(1.0f));
-  if (sort) std::sort(chunkPointGroup.begin(), chunkPointGroup.end());
+  if (sort) SortDistinctPoints(chunkPointGroup, sortBits_);
   const int index = objectIndex;
   object->SetName(objectName + std::to_string(index));
   if (shatter) object->SetLayerRecursively(Layers::VoxelPiece);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <random>
 #include <tuple>
 
@@ -287,6 +289,27 @@ TEST(VoxelMeshing, VertexMapMatchesAnExactPositionMap) {
       }
       ASSERT_EQ(order.size(), ch->meshVertices.size());
     }
+  }
+}
+
+// Pieces are put in grid order by a bit per index over their range: it must order exactly as a
+// sort does, for compact pieces, thin ones spread over many columns, and ones below a word.
+TEST(VoxelMeshing, PointsOfAPieceSortAsASortDoes) {
+  std::mt19937 rng(11);
+  std::vector<std::uint64_t> bits;
+  struct Case {
+    int count, range, first;
+  };
+  for (const Case k : {Case{0, 1, 0}, Case{1, 1, 5}, Case{40, 100, 0}, Case{2000, 2600, 700}, Case{3000, 3000, 64},
+                       Case{200, 1000000, 3}, Case{5000, 70000, 131}}) {
+    SCOPED_TRACE(testing::Message() << k.count << " of " << k.range);
+    std::vector<int> all(static_cast<size_t>(k.range));
+    std::iota(all.begin(), all.end(), k.first);
+    std::shuffle(all.begin(), all.end(), rng);
+    std::vector<int> points(all.begin(), all.begin() + k.count), expected = points;
+    std::sort(expected.begin(), expected.end());
+    SortDistinctPoints(points, bits);
+    EXPECT_EQ(points, expected);
   }
 }
 

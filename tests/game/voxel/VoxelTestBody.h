@@ -19,6 +19,7 @@ struct ScratchBody {
   int objectIndex = 1;
   bool referencePasses = false;  // handed to every chunk
   bool incrementalRebuilds = true;
+  std::vector<std::uint64_t> sortBits;
 
   // Art rows run top to bottom: '#' density 1, '.' density 0 inside the body, ' ' outside (-1),
   // 'h' exactly the threshold. An empty ring of one pixel is added around the art.
@@ -58,7 +59,7 @@ struct ScratchBody {
     c.referencePasses = referencePasses;
     c.incrementalRebuilds = incrementalRebuilds;
     chunks.push_back(std::move(chunk));
-    if (sort) std::sort(points.begin(), points.end());
+    if (sort) SortDistinctPoints(points, sortBits);
     c.SpawnObject(grid, points, objectIndex);
     ++objectIndex;
     return c;
