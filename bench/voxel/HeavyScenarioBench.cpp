@@ -1,6 +1,6 @@
 // The heavy scenario: the test scenario's seven planets all shattered at once, then impacts
-// carving the pieces every third frame, headless on the null device. Prints the shatter frame
-// (the frame the planets split, and the worst of the two after it), the median, 99th
+// carving the pieces every third frame, headless on the null device. Prints the worst frame of
+// the shatter (the planets split over a few frames; the three worst by phase), the median, 99th
 // percentile and worst frame of the carving, the allocations per frame, and what the world
 // holds (chunks, density, collider shapes). Each run once with chunk colliders made of a
 // circle per surface cell (the older ring, the yardstick) and with the outline's polygons,
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -113,26 +114,28 @@ void BM_HeavyScenario(benchmark::State& state) {
   for (VoxelObject* c : chunks) c->ShatterPlanet();
   std::vector<double> shatterFrames;
   std::vector<engine::FrameTimings> shatterPhases;
-  size_t splitAt = 0;
-  HeavyWorld split;
-  // The split comes about five seconds later, for every planet in the same frame.
+  int splitFrames = 0;
+  // The planets finish shattering together about five seconds later and split over the next
+  // few frames; every frame of the wait is kept, so the worst are the splits and what follows.
+  size_t before = whole.chunks;
   for (int i = 0; i < 420; ++i) {
     shatterFrames.push_back(frame());
     shatterPhases.push_back(engine.lastFrameTimings());
-    const HeavyWorld now = Census(engine, chunks);
-    if (!splitAt && now.chunks > whole.chunks * 3) {
-      splitAt = shatterFrames.size() - 1;
-      split = now;
-    }
+    const size_t now = Census(engine, chunks).chunks;
+    splitFrames += now > before + 2;
+    before = now;
   }
+  const HeavyWorld split = Census(engine, chunks);
   std::fprintf(stderr, "after the split: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
-  if (splitAt) {
+  std::vector<size_t> worst(shatterFrames.size());
+  std::iota(worst.begin(), worst.end(), size_t{0});
+  std::sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return shatterFrames[a] > shatterFrames[b]; });
+  for (size_t k = 0; k < std::min<size_t>(3, worst.size()); ++k) {
     using P = engine::FramePhase;
-    for (size_t f = splitAt; f < std::min(splitAt + 3, shatterPhases.size()); ++f) {
-      const engine::FrameTimings& t = shatterPhases[f];
-      std::fprintf(stderr, "frame %zu: total %.2f ms; physics %.2f, routines %.2f, late %.2f, destroy %.2f, render %.2f\n",
-                   f - splitAt, shatterFrames[f], t[P::Physics], t[P::Routines], t[P::LateUpdate], t[P::Destroy], t[P::Render]);
-    }
+    const engine::FrameTimings& t = shatterPhases[worst[k]];
+    std::fprintf(stderr, "frame %zu: total %.2f ms; physics %.2f, routines %.2f, late %.2f, destroy %.2f, render %.2f\n",
+                 worst[k], shatterFrames[worst[k]], t[P::Physics], t[P::Routines], t[P::LateUpdate], t[P::Destroy],
+                 t[P::Render]);
   }
   std::vector<double> carving, physics, lateUpdate;
   std::vector<long> allocations;
@@ -162,9 +165,8 @@ void BM_HeavyScenario(benchmark::State& state) {
   std::fprintf(stderr, "after the carving: world %016llx\n", static_cast<unsigned long long>(WorldDigest(engine, chunks)));
   const HeavyWorld end = Census(engine, chunks);
   const engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
-  state.counters["shatter_ms"] = splitAt ? shatterFrames[splitAt] : -1.0;
-  state.counters["after_shatter_ms"] =
-      splitAt + 2 < shatterFrames.size() ? std::max(shatterFrames[splitAt + 1], shatterFrames[splitAt + 2]) : -1.0;
+  state.counters["shatter_ms"] = Percentile(shatterFrames, 1.0);
+  state.counters["split_frames"] = splitFrames;
   state.counters["median_ms"] = Percentile(carving, 0.5);
   state.counters["p99_ms"] = Percentile(carving, 0.99);
   state.counters["worst_ms"] = Percentile(carving, 1.0);
@@ -191,13 +193,14 @@ void BM_HeavyScenario(benchmark::State& state) {
   VoxelObject::reapplyUnchangedShapes = false;
   VoxelChunk::wholeBoxOnDestroy = false;
 }
-// The shatter frame alone, over fresh loads of the scenario: the split frame and the worse of
-// the two after it, as medians over the iterations (one run is too noisy to quote). Every
-// planet at once (0), or only the largest (1).
+// The shatter alone, over fresh loads of the scenario: the worst and second worst frame of the
+// seven seconds from the shatter on (the splits and the frames after them), as medians over the
+// iterations (one run is too noisy to quote), and how many frames the splits took. Every planet
+// at once (0), or only the largest (1).
 void BM_ShatterFrame(benchmark::State& state) {
   const bool largestOnly = state.range(0) == 1;
   engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-  std::vector<double> splitFrames, afterFrames;
+  std::vector<double> worstFrames, secondFrames, splitFrames;
   std::vector<VoxelObject*> chunks;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -214,7 +217,7 @@ void BM_ShatterFrame(benchmark::State& state) {
       return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
     for (int i = 0; i < 60; ++i) frame();
-    const HeavyWorld whole = Census(engine, chunks);
+    size_t before = Census(engine, chunks).chunks;
     if (largestOnly) {
       (*std::max_element(chunks.begin(), chunks.end(), [](const VoxelObject* a, const VoxelObject* b) {
         return a->totalDensity() < b->totalDensity();
@@ -222,20 +225,22 @@ void BM_ShatterFrame(benchmark::State& state) {
     } else {
       for (VoxelObject* c : chunks) c->ShatterPlanet();
     }
-    // Split: the largest planet alone breaks into a few dozen pieces.
-    const size_t splitChunks = largestOnly ? whole.chunks + 10 : whole.chunks * 3;
+    std::vector<double> frames;
+    int splits = 0;
     for (int i = 0; i < 420; ++i) {
-      const double ms = frame();
-      if (Census(engine, chunks).chunks > splitChunks) {
-        splitFrames.push_back(ms);
-        afterFrames.push_back(std::max(frame(), frame()));
-        break;
-      }
+      frames.push_back(frame());
+      const size_t now = Census(engine, chunks).chunks;
+      splits += now > before + 2;
+      before = now;
     }
+    std::sort(frames.rbegin(), frames.rend());
+    worstFrames.push_back(frames[0]);
+    secondFrames.push_back(frames[1]);
+    splitFrames.push_back(splits);
   }
-  state.counters["shatter_ms"] = Percentile(splitFrames, 0.5);
-  state.counters["after_shatter_ms"] = Percentile(afterFrames, 0.5);
-  state.counters["shatter_worst_ms"] = Percentile(splitFrames, 1.0);
+  state.counters["shatter_ms"] = Percentile(worstFrames, 0.5);
+  state.counters["second_ms"] = Percentile(secondFrames, 0.5);
+  state.counters["split_frames"] = Percentile(splitFrames, 0.5);
 }
 BENCHMARK(BM_ShatterFrame)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -430,6 +430,7 @@ void Engine::Step(float deltaTime, float realDeltaTime) {
   Time::State& t = Time::s;
   const float raw = std::clamp(deltaTime, 0.0f, t.maximumDeltaTime);
   t.frameCount += 1;
+  Time::serial_ += 1;
   t.unscaledDeltaTime = raw;
   t.deltaTime = raw * t.timeScale;
   t.time += t.deltaTime;

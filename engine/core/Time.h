@@ -36,12 +36,16 @@ class Time {
   static void SetTimeScale(float scale) { s.timeScale = scale < 0.0f ? 0.0f : scale; }
   static float maximumDeltaTime() { return s.maximumDeltaTime; }
   static uint64_t frameCount() { return s.frameCount; }
+  // Counts the frames of every engine of the process and is never reset: per-frame state kept
+  // outside an engine, keyed by it, cannot be mistaken for the same frame of a later engine.
+  static uint64_t frameSerial() { return serial_; }
   static bool inFixedTimeStep() { return s.inFixedStep; }
 
  private:
   friend class Engine;
   using State = detail::TimeState;
   static inline State s;
+  static inline uint64_t serial_ = 0;
 };
 
 }  // namespace engine

@@ -16,11 +16,13 @@
 #include "game/foundation/Service.h"
 #include "game/foundation/SpawnedBlast.h"
 #include "game/voxel/ImpactLimits.h"
+#include "game/voxel/SplitBudget.h"
 #include "game/voxel/VoxelRules.h"
 #include "game/voxel/VoxelSpawner.h"
 
 namespace {
 const engine::WaitForSeconds kShatterDelay{2.0f};
+SplitBudget shatterSplits;
 const engine::NextFrame kNextFrame{};
 
 void PlaySound(const std::string& clip, glm::vec3 position, float volume) {
@@ -194,6 +196,8 @@ engine::Routine VoxelObject::ShatterRoutine() {
     if (amount >= 1.0f) break;
     co_await kNextFrame;
   }
+  if (!spawner) co_return;
+  while (!shatterSplits.Take(engine::Time::frameSerial(), core_.totalDensity)) co_await kNextFrame;
   if (!spawner) co_return;
   core_.ApplyShatterCut();
   SetShatterAmount(0.0f);

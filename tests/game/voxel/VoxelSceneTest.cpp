@@ -20,6 +20,7 @@
 #include "game/foundation/DamageReceivers.h"
 #include "game/foundation/GridObstacle.h"
 #include "game/voxel/CollisionController.h"
+#include "game/voxel/SplitBudget.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 
@@ -149,6 +150,56 @@ TEST_F(VoxelScene, ShatterCutsTwoPlusThreeSecondsLaterIntoPushedPieces) {
     EXPECT_GT(glm::length(p->rb->velocity()), 0.5f);
     EXPECT_FALSE(std::isnan(p->rb->velocity().x));
   }
+}
+
+// Splits of bodies that finish shattering together are spread over frames by their points.
+TEST(SplitBudget, ABigSplitGoesAloneAndSmallOnesShareAFrame) {
+  constexpr int kBudget = SplitBudget::kPointsPerFrame;
+  struct Ask {
+    std::uint64_t frame;
+    int points;
+    bool granted;
+  };
+  const std::vector<Ask> asks = {
+      {10, 3 * kBudget, true},       // larger than the budget, but nothing split before
+      {10, 100, false},              // the same frame is spent
+      {11, 100, false},              // and the next, for the pieces' first step
+      {12, kBudget / 2, true},       // a frame after an idle one starts afresh
+      {12, kBudget / 4, true},       // and small ones join it
+      {12, kBudget / 2, false},      // while they fit
+      {13, kBudget / 4, true},       // the last frame counts: 3/4 + 1/4
+      {13, 1, false},
+      {20, kBudget / 2, true},       // a gap of frames forgets the past
+  };
+  SplitBudget budget;
+  for (size_t i = 0; i < asks.size(); ++i)
+    EXPECT_EQ(budget.Take(asks[i].frame, asks[i].points), asks[i].granted) << "ask " << i;
+}
+
+TEST_F(VoxelScene, BodiesShatteredTogetherSplitInTurn) {
+  constexpr int kSide = 110;  // two of them are more than one frame's budget
+  VoxelImage pattern;
+  pattern.Resize(kSide + 4, kSide + 4);
+  for (int k = 0; k < kSide + 4; ++k)
+    for (int w = kSide / 2; w <= kSide / 2 + 1; ++w) {
+      pattern.SetPixel(k, w, glm::vec4(1.0f));
+      pattern.SetPixel(w, k, glm::vec4(1.0f));
+    }
+  VoxelSpawner* a = Body("First", Block(kSide, kSide), {0, 0}, 1.0f, nullptr, &pattern);
+  VoxelSpawner* b = Body("Second", Block(kSide, kSide), {400, 0}, 1.0f, nullptr, &pattern);
+  Step(3);
+  ASSERT_GT(2 * Chunks(a)[0]->totalDensity(), SplitBudget::kPointsPerFrame);
+  Chunks(a)[0]->ShatterPlanet();
+  Chunks(b)[0]->ShatterPlanet();
+  int splitA = -1, splitB = -1;
+  for (int f = 0; f < 200 && (splitA < 0 || splitB < 0); ++f) {
+    Step(1, 0.05f);
+    if (splitA < 0 && Chunks(a).size() == 4) splitA = f;
+    if (splitB < 0 && Chunks(b).size() == 4) splitB = f;
+  }
+  ASSERT_GE(splitA, 0);
+  ASSERT_GE(splitB, 0);
+  EXPECT_EQ(std::abs(splitA - splitB), 2) << "one frame of its own, one for its pieces' first step";
 }
 
 TEST_F(VoxelScene, OrbitSteersWhileTheOrbitObjectExists) {
