@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <glm/gtc/packing.hpp>
 
 #include "engine/codec/Png.h"
@@ -20,6 +24,37 @@ uint64_t NextInstanceId() {
 uint8_t ToByte(float v) {
   v = std::clamp(v, 0.0f, 1.0f);
   return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+// A row of colours to half floats: the CPU's converter where it has one (a planet's paint is
+// 65,000 pixels), which rounds exact ties to even where the portable one rounds them up.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("f16c"))) void TextureRowToHalfF16C(const Colour* in, int count, uint8_t* out) {
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 v = _mm256_loadu_ps(&in[i].r);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * i), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+  }
+  for (; i < count; ++i) {
+    const __m128i h = _mm_cvtps_ph(_mm_loadu_ps(&in[i].r), _MM_FROUND_TO_NEAREST_INT);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * i), h);
+  }
+}
+const bool kTextureHasF16C = __builtin_cpu_supports("f16c");
+#endif
+
+void TextureRowToHalf(const Colour* in, int count, uint8_t* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kTextureHasF16C) {
+    TextureRowToHalfF16C(in, count, out);
+    return;
+  }
+#endif
+  for (int i = 0; i < count; ++i) {
+    const uint16_t h[4] = {glm::packHalf1x16(in[i].r), glm::packHalf1x16(in[i].g), glm::packHalf1x16(in[i].b),
+                           glm::packHalf1x16(in[i].a)};
+    std::memcpy(out + 8 * i, h, sizeof h);
+  }
 }
 }  // namespace
 
@@ -95,9 +130,7 @@ void Texture2D::SetPixel(int x, int y, const Colour& c) {
     uint8_t* p = &data_[i];
     p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
   } else {
-    const uint16_t h[4] = {glm::packHalf1x16(c.r), glm::packHalf1x16(c.g), glm::packHalf1x16(c.b),
-                           glm::packHalf1x16(c.a)};
-    std::memcpy(&data_[i], h, sizeof h);
+    TextureRowToHalf(&c, 1, &data_[i]);
   }
   dirty_ = true;
 }
@@ -107,8 +140,24 @@ void Texture2D::SetPixels(const std::vector<Colour>& pixels) {
     Log::Error("Texture2D::SetPixels: {} colours for a {}x{} texture", pixels.size(), width_, height_);
     return;
   }
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) SetPixel(x, y, pixels[static_cast<size_t>(y) * width_ + x]);
+  SetPixels(pixels.data(), width_, {0, 0, width_, height_});
+}
+
+void Texture2D::SetPixels(const Colour* pixels, int stride, const PixelRect& rect) {
+  const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+  const int x1 = std::min(rect.x + rect.width, width_), y1 = std::min(rect.y + rect.height, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int y = y0; y < y1; ++y) {
+    const Colour* row = pixels + static_cast<ptrdiff_t>(y - rect.y) * stride + (x0 - rect.x);
+    uint8_t* out = &data_[(static_cast<size_t>(y) * width_ + x0) * bytesPerPixel()];
+    if (format_ == TextureFormat::RGBA8) {
+      for (int x = 0; x < x1 - x0; ++x)
+        for (int k = 0; k < 4; ++k) out[4 * x + k] = ToByte(row[x][k]);
+    } else {
+      TextureRowToHalf(row, x1 - x0, out);
+    }
+  }
+  dirty_ = true;
 }
 
 void Texture2D::GetPixels(std::vector<Colour>& out) const {

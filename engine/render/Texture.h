@@ -67,6 +67,9 @@ class Texture2D final : public Texture {
   void SetPixel(int x, int y, const Colour& c);
   // Row by row from the bottom; `pixels` must hold width × height colours.
   void SetPixels(const std::vector<Colour>& pixels);
+  // Writes `rect` (clipped to the texture) from `pixels`, which holds its rows `stride` colours
+  // apart, (rect.x, rect.y) first: a body's paint changes a small patch most frames.
+  void SetPixels(const Colour* pixels, int stride, const PixelRect& rect);
   void GetPixels(std::vector<Colour>& out) const;
   void Fill(const Colour& c);
   void Resize(int width, int height);

@@ -47,6 +47,8 @@ void VoxelGrid::Initialise(glm::ivec2 dims, float iso) {
   updateConfig.assign(n, 0);
   splatMap.Resize(dimensions.x, dimensions.y);
   ++splatVersion;
+  splatChangedMin = glm::ivec2(0);
+  splatChangedMax = dimensions - 1;
   Touch();
 }
 
@@ -71,6 +73,8 @@ void VoxelGrid::UpdateSplatPixel(int index, int x, int y) {
   if (x < 0 || y < 0 || x >= splatMap.width || y >= splatMap.height) return;
   splatMap.SetPixel(x, y, shading[index]);
   ++splatVersion;
+  splatChangedMin = glm::min(splatChangedMin, glm::ivec2(x, y));
+  splatChangedMax = glm::max(splatChangedMax, glm::ivec2(x, y));
 }
 
 float VoxelGrid::GetShatterEdge(glm::ivec2 coords) const { return shatter.GetPixelClamped(coords.x, coords.y).r; }

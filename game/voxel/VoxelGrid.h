@@ -77,4 +77,13 @@ class VoxelGrid {
   void Touch() { LogWrite(-1, {0, 0}, {sizeX, sizeY}); }
   // Grows on every splat write; the renderer uploads when it differs from what it last sent.
   std::uint64_t splatVersion = 0;
+  // The pixels written since the uploader last took them (TakeSplatChanges); empty when min > max.
+  glm::ivec2 splatChangedMin{0}, splatChangedMax{-1};
+  // Returns the changed box and forgets it.
+  void TakeSplatChanges(glm::ivec2& lo, glm::ivec2& hi) {
+    lo = splatChangedMin;
+    hi = splatChangedMax;
+    splatChangedMin = glm::ivec2(splatMap.width, splatMap.height);
+    splatChangedMax = glm::ivec2(-1);
+  }
 };

@@ -53,9 +53,13 @@ void VoxelSpawner::InitialiseDensity() {
 void VoxelSpawner::RefreshTexture() {
   if (!splatMap || uploadedSplatVersion_ == grid.splatVersion) return;
   uploadedSplatVersion_ = grid.splatVersion;
-  splatPixels_.resize(grid.splatMap.pixels.size());
-  std::copy(grid.splatMap.pixels.begin(), grid.splatMap.pixels.end(), splatPixels_.begin());
-  splatMap->SetPixels(splatPixels_);
+  glm::ivec2 lo, hi;
+  grid.TakeSplatChanges(lo, hi);
+  if (lo.x <= hi.x && lo.y <= hi.y) {
+    const VoxelImage& paint = grid.splatMap;
+    splatMap->SetPixels(&paint.pixels[static_cast<size_t>(lo.y) * paint.width + lo.x], paint.width,
+                        {lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1});
+  }
   splatMap->Apply();
 }
 

@@ -72,7 +72,6 @@ class VoxelSpawner : public engine::Behaviour {
  private:
   std::vector<int> pointScratch_;
   std::vector<std::uint64_t> sortBits_;
-  std::vector<glm::vec4> splatPixels_;  // engine::Colour
   std::vector<engine::Ref<class VoxelObject>> chunks_;
   std::uint64_t uploadedSplatVersion_ = 0;
   bool initialised_ = false;

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <glm/gtc/packing.hpp>
+
 #include "engine/codec/Png.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/Texture.h"
@@ -78,6 +85,42 @@ TEST(Texture, HalfFloatKeepsValuesAboveOne) {
   Texture2D t(1, 1, TextureFormat::RGBAHalf);
   t.SetPixel(0, 0, Colour(3.5f, -0.25f, 0.1f, 1.0f));
   ExpectNear(t.GetPixel(0, 0), Colour(3.5f, -0.25f, 0.1f, 1.0f), 1e-3f);
+}
+
+// A patch written from a larger picture lands where it should and nowhere else, clipped at the
+// edges, in both formats, as the pixel-by-pixel writer would store it; half floats are the
+// nearest (ties may round either way) over a sweep of magnitudes and the edge cases.
+TEST(Texture, PatchWritesMatchPixelWrites) {
+  std::vector<Colour> values;
+  for (float e = -28.0f; e < 17.0f; e += 0.0625f) {
+    const float v = std::exp2(e);
+    values.emplace_back(v, -v, v * 1.0001f, 0.5f - v);
+  }
+  for (float v : {0.0f, -0.0f, 1.0f, 65504.0f, 65520.0f, 6.1e-5f, 5.9e-8f, 3e-8f, 1e-3f, 0.1f, 0.5f, 2.0f / 3.0f})
+    values.emplace_back(v, -v, v * 0.5f, v * 3.0f);
+  for (TextureFormat format : {TextureFormat::RGBA8, TextureFormat::RGBAHalf}) {
+    constexpr int kW = 13, kH = 9;
+    std::vector<Colour> source(static_cast<size_t>(kW * kH));
+    for (size_t i = 0; i < source.size(); ++i) source[i] = values[i % values.size()];
+    Texture2D patch(kW, kH, format), reference(kW, kH, format);
+    patch.Fill(Colour(0.25f));
+    reference.Fill(Colour(0.25f));
+    // Rows of 6 from (5, 2) of the source onto (-2, 4)..(3, 10): clipped left and at the top.
+    const engine::PixelRect rect{-2, 4, 6, 7};
+    patch.SetPixels(&source[2 * kW + 5], kW, rect);
+    for (int y = 0; y < rect.height; ++y)
+      for (int x = 0; x < rect.width; ++x)
+        reference.SetPixel(rect.x + x, rect.y + y, source[static_cast<size_t>((2 + y) * kW + 5 + x)]);
+    EXPECT_EQ(patch.rawData(), reference.rawData()) << (format == TextureFormat::RGBA8 ? "RGBA8" : "half");
+  }
+  Texture2D all(static_cast<int>(values.size()), 1, TextureFormat::RGBAHalf);
+  all.SetPixels(values);
+  for (size_t i = 0; i < values.size(); ++i)
+    for (int k = 0; k < 4; ++k) {
+      std::uint16_t h;
+      std::memcpy(&h, &all.rawData()[8 * i + 2 * static_cast<size_t>(k)], sizeof h);
+      EXPECT_LE(std::abs(int{h} - int{glm::packHalf1x16(values[i][k])}), 1) << values[i][k];
+    }
 }
 
 TEST(Texture, PixelWritesReachTheDeviceOnlyOnApplyAndOnlyOnce) {

@@ -97,6 +97,33 @@ TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
   (void)b;
 }
 
+// The body's paint texture follows the grid's picture: whole after the set-up, then the patch
+// each hit changed, once a frame however many hits there were.
+TEST_F(VoxelScene, PaintTextureFollowsTheGridPatchByPatch) {
+  VoxelSpawner* s = Body("Paint", Block(30, 20), {0, 0});
+  Step();
+  auto expectSame = [&](const char* when) {
+    const VoxelImage& paint = s->grid.splatMap;
+    int wrong = 0;
+    for (int y = 0; y < paint.height; ++y)
+      for (int x = 0; x < paint.width; ++x) {
+        const glm::vec4 d = s->splatMap->GetPixel(x, y) - paint.GetPixel(x, y);
+        wrong += glm::dot(d, d) > 1e-5f;
+      }
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  expectSame("after the set-up");
+  VoxelObject* c = Chunks(s)[0];
+  const uint64_t uploads = s->splatMap->uploadCount();
+  c->ObjectImpact(glm::vec3(-8.0f, 2.0f, 0.0f), 3.0f, 1.0f, false);
+  c->ObjectImpact(glm::vec3(9.0f, -4.0f, 0.0f), 2.0f, 1.0f, false);
+  Step();
+  expectSame("after two hits");
+  Step(3);
+  expectSame("frames later");
+  EXPECT_LE(s->splatMap->uploadCount(), uploads + 1);
+}
+
 TEST_F(VoxelScene, ACutPieceBecomesItsOwnBodyAndKeepsTheVelocity) {
   std::vector<std::string> art;
   PutBlock(art, 1, 1, 10, 10);
