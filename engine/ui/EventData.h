@@ -30,6 +30,7 @@ enum class MoveDirection { Left, Up, Right, Down, None };
 
 struct AxisEventData : BaseEventData {
   MoveDirection moveDir = MoveDirection::None;
+  bool repeat = false;  // sent again while the direction is held
 };
 
 struct IPointerEnterHandler { virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };

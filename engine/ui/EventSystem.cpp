@@ -257,6 +257,7 @@ void EventSystem::ProcessNavigation() {
   if (!send) return;
   AxisEventData e;
   e.moveDir = static_cast<MoveDirection>(dir);
+  e.repeat = !fresh;
   Execute<IMoveHandler>(sel, [&](IMoveHandler& h) { h.OnMove(e); });
 }
 

@@ -49,18 +49,22 @@ void Slider::OnPointerDown(PointerEventData& e) {
 
 void Slider::OnMove(AxisEventData& e) {
   const bool horizontal = direction == Direction::LeftToRight;
+  const bool along = horizontal ? (e.moveDir == MoveDirection::Left || e.moveDir == MoveDirection::Right)
+                                : (e.moveDir == MoveDirection::Up || e.moveDir == MoveDirection::Down);
+  if (!IsInteractable() || !along) {
+    Selectable::OnMove(e);
+    return;
+  }
+  const bool raise = e.moveDir == MoveDirection::Right || e.moveDir == MoveDirection::Up;
   const float step = wholeNumbers ? 1.0f : (maxValue - minValue) * keyStep;
-  if (IsInteractable() && horizontal && (e.moveDir == MoveDirection::Left || e.moveDir == MoveDirection::Right)) {
-    SetValue(value_ + (e.moveDir == MoveDirection::Right ? step : -step));
+  // At the end it points past, a fresh press moves the focus on, so what sits beside the
+  // slider can be reached; a held one stops at the end rather than run past it.
+  const float before = value_;
+  SetValue(value_ + (raise ? step : -step));
+  if (value_ != before || e.repeat)
     e.used = true;
-    return;
-  }
-  if (IsInteractable() && !horizontal && (e.moveDir == MoveDirection::Up || e.moveDir == MoveDirection::Down)) {
-    SetValue(value_ + (e.moveDir == MoveDirection::Up ? step : -step));
-    e.used = true;
-    return;
-  }
-  Selectable::OnMove(e);
+  else
+    Selectable::OnMove(e);
 }
 
 void Slider::UpdateVisuals() {

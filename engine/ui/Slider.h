@@ -1,6 +1,7 @@
 #pragma once
 // A value between two bounds set by pressing or dragging along the slider, or by the
-// arrow keys while selected. The fill and handle rectangles follow the value.
+// arrow keys while selected; a fresh arrow press past either end moves the focus on instead.
+// The fill and handle rectangles follow the value.
 #include "engine/core/Event.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -1,11 +1,15 @@
 #pragma once
 // The arithmetic of who-is-who on screen, kept apart from the widgets so it can be checked on
-// its own: the relation an opinion shows, where a ship's edge arrow sits, the words the
-// alliance panel says.
+// its own: the relation an opinion shows, where a ship's edge arrow sits, how large its icon
+// is, the words the alliance panel says.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
+
+#include "game/ai/ShipData.h"
 
 namespace Quillon::AI {
 
@@ -50,6 +54,27 @@ inline EdgeArrow PlaceEdgeArrow(glm::vec2 screen, glm::vec2 centre, bool behindC
   out.offset = {x, y};
   out.angle = theta;
   return out;
+}
+
+// How far a ship reaches from its centre, in world units: its hull or its shield, whichever
+// is wider, at the ship's scale.
+inline float HullReach(const ShipData& data) {
+  float reach = 0.0f;
+  for (const std::vector<glm::vec2>* outline : {&data.polygonPoints, &data.shieldPoints})
+    for (glm::vec2 p : *outline) reach = std::max(reach, glm::length(p));
+  return reach * data.scale;
+}
+
+// A fighter's reach, at which the icon has its base size.
+inline constexpr float kIndicatorBaseReach = 4.5f;
+inline constexpr float kIndicatorMaxScale = 1.8f;
+
+// The icon's scale for a ship: larger ships get larger icons, by the square root of the
+// reach so a battleship's does not swamp its escorts, never below the base size (it is
+// the smallest that reads) and at most kIndicatorMaxScale.
+inline float IndicatorIconScale(const ShipData& data) {
+  const float s = std::sqrt(std::max(HullReach(data), 0.0f) / kIndicatorBaseReach);
+  return std::isfinite(s) ? std::clamp(s, 1.0f, kIndicatorMaxScale) : 1.0f;
 }
 
 // The alliance panel's word for an opinion, cut toward zero to a whole number first.

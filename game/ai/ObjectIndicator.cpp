@@ -175,6 +175,9 @@ void ObjectIndicator::SetIconDetails() {
   IndicatorShowSprite(icon->factionCorner.get(), factionSprite);
   IndicatorShowSprite(icon->shipType.get(), IndicatorSprite(data && data->shipClass ? data->shipClass->icon : std::string()));
   if (icon->outline) icon->outline->SetEnabled(!OwnObject());
+  // Set at each dressing: a pooled ship may come back as another class.
+  const float k = data ? Quillon::AI::IndicatorIconScale(*data) : 1.0f;
+  icon->transform().SetLocalScale(glm::vec3(k, k, 1.0f));
   ApplyColours();
   zoomedIndicator = !_camera || _camera->orthographicSize <= kDetailZoom;
   transitionIndicator = 0.0f;

@@ -104,7 +104,8 @@ void Shield::ImpactShield(glm::vec3 impactPoint, float force) {
 }
 
 void Shield::ApplyHit(glm::vec3 impactPoint, float force) {
-  shieldHP -= force;
+  // What a hit has beyond the points left is lost, not owed: the bars and the report read zero.
+  shieldHP = std::max(shieldHP - force, 0.0f);
   impact = std::max(impact, force);
   // The glow's reach is force / 2: without a positive force there is nothing to light, and the
   // weight below would divide by it.

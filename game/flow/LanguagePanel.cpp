@@ -7,7 +7,6 @@
 #include "game/ui/EscapeKeyTriggerEvent.h"
 #include "game/ui/UIPanelFocus.h"
 #include "game/ui/UIButtonLocalisation.h"
-#include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIHighlightUsedLanguage.h"
 
 namespace Quillon::UI {
@@ -56,14 +55,7 @@ SceneObject* BuildLanguagePanel(SceneObject& canvas) {
     b->AddComponent<Localisation::UIHighlightUsedLanguage>();
   }
 
-  SceneObject* close = Node("CloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
-  Panel(close, ColourController::DefaultColour(), 18.0f);
-  close->AddComponent<Button>();
-  LocalisedLabel(close, "common.close", 22.0f, 0.0f, 56.0f);
-  FocusRing(close, 18.0f);
-  auto* closeButton = close->AddComponent<UIButtonPanel>();
-  closeButton->panel = panel;
-  closeButton->action = UIButtonPanel::Action::Close;
+  PanelCloseButton(panel);
 
   // Keys and the pad stay in the list while it is open; the current language takes the focus.
   panel->AddComponent<UIPanelFocus>()->selectOnOpen = false;

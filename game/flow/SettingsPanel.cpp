@@ -225,14 +225,7 @@ SceneObject* GridPanel(SceneObject& canvas, Image* swatch, ColourPicker*& picker
   scaled->transform().SetLocalScale(glm::vec3(kGridPickerScale, kGridPickerScale, 1.0f));
   pickerOut = BuildColourPicker(scaled, swatch, SetGrid::kColourProperty);
 
-  SceneObject* close = Node("GridCloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
-  Panel(close, ColourController::DefaultColour(), 18.0f);
-  close->AddComponent<Button>();
-  LocalisedLabel(close, "common.close", 22.0f, 0.0f, 56.0f);
-  FocusRing(close, 18.0f);
-  auto* closeButton = close->AddComponent<UIButtonPanel>();
-  closeButton->panel = panel;
-  closeButton->action = UIButtonPanel::Action::Close;
+  SceneObject* close = PanelCloseButton(panel, "GridCloseButton");
 
   auto* focus = panel->AddComponent<UIPanelFocus>();
   focus->firstSelected = close->GetComponent<Button>();
@@ -323,14 +316,7 @@ SettingsScreen BuildSettingsScreen(SceneObject& canvas) {
   reduced->knob = knob->GetComponent<RectTransform>();
   reduced->knobTravel = 22.0f;
 
-  SceneObject* close = Node("CloseButton", panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
-  Panel(close, ColourController::DefaultColour(), 18.0f);
-  close->AddComponent<Button>();
-  LocalisedLabel(close, "common.close", 22.0f, 0.0f, 56.0f);
-  FocusRing(close, 18.0f);
-  auto* closeButton = close->AddComponent<UIButtonPanel>();
-  closeButton->panel = panel;
-  closeButton->action = UIButtonPanel::Action::Close;
+  PanelCloseButton(panel);
 
   auto* layout = panel->AddComponent<UISettingsLayout>();
   layout->box = panel->GetComponent<RectTransform>();

@@ -6,6 +6,7 @@
 
 namespace Quillon::UI {
 
+// A fighter's icon; larger ships scale theirs up (IndicatorIconScale).
 inline constexpr float kIndicatorIconSize = 52.0f;
 inline constexpr float kIndicatorArrowSize = 36.0f;
 

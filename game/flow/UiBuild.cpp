@@ -6,6 +6,7 @@
 #include "game/foundation/Layers.h"
 #include "game/settings/ColourController.h"
 #include "game/settings/LocalisationController.h"
+#include "game/ui/UIButtonPanel.h"
 #include "game/ui/UIIcons.h"
 #include "game/ui/UILocalisedText.h"
 #include "game/ui/UIMenuItem.h"
@@ -81,6 +82,18 @@ UIMenuItem* FocusRing(SceneObject* owner, float radius) {
   UIMenuItem* item = owner->AddComponent<UIMenuItem>();
   item->_iconBackground = ring;
   return item;
+}
+
+SceneObject* PanelCloseButton(SceneObject* panel, const char* name) {
+  SceneObject* close = Node(name, panel, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {200.0f, 56.0f});
+  Panel(close, Core::ColourController::DefaultColour(), 18.0f);
+  close->AddComponent<Button>();
+  LocalisedLabel(close, "common.close", 22.0f, 0.0f, 56.0f);
+  FocusRing(close, 18.0f);
+  auto* closeButton = close->AddComponent<UIButtonPanel>();
+  closeButton->panel = panel;
+  closeButton->action = UIButtonPanel::Action::Close;
+  return close;
 }
 
 void AddInterfaceBasics() {

@@ -1,5 +1,6 @@
 #pragma once
-// Small builders the game's screens share: a rect node, a panel, an icon, a label, a focus ring.
+// Small builders the game's screens share: a rect node, a panel, an icon, a label, a focus ring,
+// a modal panel's Close button.
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ engine::ui::Text* LocalisedLabel(engine::SceneObject* parent, const std::string&
                                  float height, engine::HorizontalAlign alignment = engine::HorizontalAlign::Centre);
 // A transparent outline that lights up while the entry has keyboard focus or the pointer.
 UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
+// The Close button centred along the bottom of a modal `panel`; pressing it closes the panel.
+engine::SceneObject* PanelCloseButton(engine::SceneObject* panel, const char* name = "CloseButton");
 
 // What every screen needs once: the interface's system on the engine (added when missing, as
 // it outlives scenes), and the scene's colours and event system.

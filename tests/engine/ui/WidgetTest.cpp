@@ -95,4 +95,40 @@ TEST_F(UiFixture, SliderFollowsPointerKeysAndSetWithoutNotify) {
   EXPECT_EQ(values.size(), 4u);
 }
 
+// At the end an arrow points past, a fresh press moves the focus to the neighbour that way;
+// a held arrow fills the slider and stops there.
+TEST_F(UiFixture, ASliderAtItsEndPassesAFreshPressOnAndAHeldOneStops) {
+  auto* o = Element("slider", nullptr, {100, 100}, {400, 40});
+  o->AddComponent<Image>();
+  auto* slider = o->AddComponent<Slider>();
+  Box("right", nullptr, {560, 100}, {40, 40})->sceneObject().AddComponent<Button>();
+  Box("left", nullptr, {20, 100}, {40, 40})->sceneObject().AddComponent<Button>();
+  auto focus = [this] { return events->currentSelectedGameObject() ? events->currentSelectedGameObject()->name() : ""; };
+  auto& in = events->input();
+  auto hold = [&](UiKey k, float seconds) {
+    in.keysDown[static_cast<size_t>(k)] = in.keysHeld[static_cast<size_t>(k)] = true;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) Frame();
+    in.keysHeld[static_cast<size_t>(k)] = false;
+    Frame();
+  };
+
+  slider->SetValue(0.5f);
+  slider->Select();
+  hold(UiKey::Right, 2.0f);  // ten repeats and more: five reach the end
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  EXPECT_EQ(focus(), "slider") << "a held arrow stops at the end";
+  Key(UiKey::Right);
+  EXPECT_EQ(focus(), "right");
+
+  slider->SetValue(0.0f);
+  slider->Select();
+  Key(UiKey::Right);
+  EXPECT_EQ(focus(), "slider") << "away from the end an arrow moves the value";
+  EXPECT_NEAR(slider->value(), 0.1f, 1e-5f);
+  Key(UiKey::Left);
+  Key(UiKey::Left);
+  EXPECT_EQ(focus(), "left");
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+}
+
 }  // namespace

@@ -310,6 +310,16 @@ TEST_F(KillerFixture, ItsHealthCanOnlyFallWhileTheShieldIsDown) {
   const float health = killer->currentHealth;
   killer->ImpactShip({-80.0f, 2.0f}, 50.0f);
   EXPECT_FLOAT_EQ(killer->currentHealth, health);
+
+  // A hit far beyond what the shield has left empties it to zero; the rest is lost, not
+  // passed to the hull.
+  killer->ImpactShip({-80.0f, 2.0f}, killer->shield->shieldHP + 1000.0f);
+  EXPECT_EQ(killer->shield->shieldHP, 0.0f);
+  EXPECT_FLOAT_EQ(killer->currentHealth, health);
+  engine->Step(0.02f);
+  EXPECT_EQ(killer->shieldBar, 0.0f);
+  killer->ImpactShip({-80.0f, 2.0f}, 5.0f);
+  EXPECT_FLOAT_EQ(killer->currentHealth, health - 5.0f) << "the next hit reaches the hull";
 }
 
 TEST_F(KillerFixture, BarsStayFiniteWithZeroMaxima) {

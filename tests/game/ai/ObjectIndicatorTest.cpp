@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsWorld2D.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/AllegianceManager.h"
+#include "game/ai/IndicatorMath.h"
 #include "game/ai/ObjectIndicator.h"
 #include "game/ai/Shield.h"
 #include "game/ai/Ship.h"
@@ -250,6 +252,62 @@ TEST_F(IndicatorFixture, BarsReadZeroForAZeroMaximumAndMarksGoWithTheShip) {
   engine::DestroyImmediate(&s->sceneObject());
   Frames(1);
   EXPECT_FALSE(icon) << "a destroyed ship takes its icon with it";
+}
+
+// The icon's side for a ship's size: the base size up to a fighter's reach (hull or shield,
+// whichever is wider, times the ship's scale), then by the square root, capped for the largest.
+TEST(IndicatorSize, GrowsWithTheShipWithinItsBounds) {
+  auto circle = [](float r) {
+    return std::vector<glm::vec2>{{r, 0.0f}, {0.0f, r}, {-r, 0.0f}, {0.0f, -r}};
+  };
+  struct Case {
+    const char* ship;
+    float hull, shield, scale, side;
+  };
+  const float base = Quillon::UI::kIndicatorIconSize;
+  const Case cases[] = {
+      {"a small fighter", 3.2f, 4.1f, 1.0f, base},
+      {"a fighter's reach", 3.6f, 4.5f, 1.0f, base},
+      {"a frigate, by its shield", 6.4f, 8.0f, 1.0f, base * std::sqrt(8.0f / 4.5f)},
+      {"a frigate, by its hull", 8.0f, 0.0f, 1.0f, base * std::sqrt(8.0f / 4.5f)},
+      {"a fighter at twice the scale", 3.6f, 4.5f, 2.0f, base * std::sqrt(2.0f)},
+      {"a battleship", 15.0f, 16.6f, 1.0f, base * kIndicatorMaxScale},
+      {"no outline", 0.0f, 0.0f, 1.0f, base},
+  };
+  for (const Case& c : cases) {
+    ShipData d;
+    d.polygonPoints = c.hull > 0.0f ? circle(c.hull) : std::vector<glm::vec2>{};
+    d.shieldPoints = c.shield > 0.0f ? circle(c.shield) : std::vector<glm::vec2>{};
+    d.scale = c.scale;
+    EXPECT_NEAR(base * IndicatorIconScale(d), c.side, 1e-3f) << c.ship;
+  }
+}
+
+// On screen: a large ship's icon is drawn larger, and a pooled ship back as a fighter gets the
+// fighter's size again.
+TEST_F(IndicatorFixture, ALargeShipsIconIsLargerUntilItComesBackAsAFighter) {
+  ShipData large = fighterData;
+  large.scale = 2.5f;  // a reach of 10
+  Faction giants{"Giants", 1, "faction_ember", {&large}};
+  Ship* small = Spawn(red, {-10.0f, 0.0f});
+  Ship* big = Spawn(giants, {10.0f, 0.0f});
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(big, nullptr);
+  Frames(2);
+  auto width = [](Ship* s) {
+    return s->indicator->indicatorIconT->GetComponent<engine::ui::RectTransform>()->screenRect().size().x;
+  };
+  ASSERT_TRUE(IndicatorOf(small)->iconShown());
+  ASSERT_TRUE(IndicatorOf(big)->iconShown());
+  EXPECT_NEAR(width(small), Quillon::UI::kIndicatorIconSize, 0.01f);
+  EXPECT_NEAR(width(big) / width(small), std::sqrt(10.0f / kIndicatorBaseReach), 1e-3f);
+
+  Poolable::TryPool(&big->sceneObject());
+  Frames(1);
+  Ship* again = Spawn(red, {10.0f, 0.0f});
+  ASSERT_EQ(again, big) << "the pool hands the same ship back";
+  Frames(2);
+  EXPECT_NEAR(width(again), width(small), 1e-3f);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(ShipFixture, ShieldTakesEveryHitWhileItHasPointsThenTheHullDiesAtExactlyZ
   ASSERT_NE(shield, nullptr);
   shield->shieldHP = 0.01f;
   s->ImpactShip({0, 0}, 50.0f);
-  EXPECT_FLOAT_EQ(shield->shieldHP, 0.01f - 50.0f) << "the whole hit is absorbed";
+  EXPECT_EQ(shield->shieldHP, 0.0f) << "the whole hit is absorbed, the shield stopping at zero";
   EXPECT_EQ(s->currentHealth, 20.0f);
   EXPECT_FALSE(s->hasBeenShotAt);
   s->ImpactShip({0, 0}, 5.0f);
@@ -217,12 +217,12 @@ TEST_F(ShipFixture, ShieldWaitsTenQuietSecondsReturnsAtAQuarterAndRecharges) {
   Ship* s = Spawn(&own);
   Shield* shield = s->shield.get();
   shield->ImpactShield(glm::vec3(s->transform().position()), 50.0f);
-  EXPECT_FLOAT_EQ(shield->shieldHP, -40.0f);
+  EXPECT_EQ(shield->shieldHP, 0.0f);
   for (int i = 0; i < 50; ++i) engine.Step(0.1f);  // 5 s, then hit again while down
   shield->ImpactShield(glm::vec3(0.0f), 1.0f);
-  EXPECT_FLOAT_EQ(shield->shieldHP, -40.0f) << "a hit while down takes nothing but restarts the wait";
+  EXPECT_EQ(shield->shieldHP, 0.0f) << "a hit while down takes nothing but restarts the wait";
   for (int i = 0; i < 95; ++i) engine.Step(0.1f);
-  EXPECT_LT(shield->shieldHP, 0.0f) << "9.5 quiet seconds are not enough";
+  EXPECT_EQ(shield->shieldHP, 0.0f) << "9.5 quiet seconds are not enough";
   EXPECT_FALSE(shield->_shieldEnabled);
   for (int i = 0; i < 6; ++i) engine.Step(0.1f);
   EXPECT_TRUE(shield->_shieldEnabled);

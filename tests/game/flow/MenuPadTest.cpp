@@ -200,4 +200,48 @@ TEST_F(MenuPad, EveryRowOfTheSettingsIsReachedAndNothingBehindIt) {
   EXPECT_EQ(Focus(), "SettingsButton");
 }
 
+// The mute buttons sit right of their sliders, which keep left and right for the volume: a
+// fresh press past the slider's end goes on to the mute button, a held one stops at the end.
+TEST_F(MenuPad, EachMuteButtonIsReachedFromItsSliderEnd) {
+  Pad(R"({"frame": 0, "type": "padadd"})");
+  Pad(Press(0, "DPadDown"));
+  Pad(Press(0, "A"), 30);
+  ASSERT_TRUE(Open("SettingsPanel"));
+  engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+  auto row = [es] {
+    const engine::SceneObject* o = es->currentSelectedGameObject();
+    const engine::Transform* p = o ? o->transform().parent() : nullptr;
+    return (p ? p->sceneObject().name() + "/" : std::string()) + (o ? o->name() : "nothing");
+  };
+  engine::SceneObject* panel = app->engine().Find("SettingsPanel");
+  auto value = [panel](const char* rowName) {
+    for (engine::Transform* r : panel->transform().children())
+      if (r->sceneObject().name() == rowName)
+        for (engine::Transform* c : r->children())
+          if (auto* s = c->sceneObject().GetComponent<engine::ui::Slider>()) return s->value();
+    return -1.0f;
+  };
+  ASSERT_EQ(row(), "Effects/Slider");
+  ASSERT_FLOAT_EQ(value("Effects"), 1.0f) << "effects start full";
+  Pad(Press(0, "DPadRight"), 2);
+  EXPECT_EQ(row(), "Effects/Mute");
+  Pad(Press(0, "A"), 4);
+  EXPECT_LT(value("Effects"), 1.0f) << "A on the mute button mutes";
+  Pad(Press(0, "DPadLeft"), 2);
+  EXPECT_EQ(row(), "Effects/Slider");
+
+  Pad(Press(0, "DPadDown"), 2);
+  ASSERT_EQ(row(), "Music/Slider");
+  ASSERT_FLOAT_EQ(value("Music"), 0.5f) << "music starts at half";
+  Pad(R"({"frame": 0, "type": "paddown", "padbutton": "DPadRight"}, {"frame": 150, "type": "padup", "padbutton": "DPadRight"})",
+      154);
+  EXPECT_FLOAT_EQ(value("Music"), 1.0f);
+  EXPECT_EQ(row(), "Music/Slider") << "held, the press fills the slider and stops";
+  Pad(Press(0, "DPadRight"), 2);
+  EXPECT_EQ(row(), "Music/Mute");
+  EXPECT_FLOAT_EQ(value("Music"), 1.0f);
+  Pad(Press(0, "DPadUp"), 2);
+  EXPECT_EQ(row(), "Effects/Mute");
+}
+
 }  // namespace

@@ -197,6 +197,25 @@ TEST_F(SettingsSession, EveryControlChangesWhatItShowsAndTheValuesOutliveARestar
   EXPECT_TRUE(app->engine().GetSystem<engine::RenderSystem>()->hdr());
 }
 
+// Each panel's Close closes that panel and only that one, back to the panel beneath.
+TEST_F(SettingsSession, EachCloseButtonClosesOnlyItsOwnPanel) {
+  Launch();
+  Click(Find("LanguageButton"));
+  ASSERT_TRUE(Open("LanguagePanel"));
+  Click(Child(Find("LanguagePanel"), "CloseButton"));
+  EXPECT_FALSE(Open("LanguagePanel"));
+  EXPECT_TRUE(Open("SettingsPanel"));
+
+  Click(Find("GridColourButton"));
+  ASSERT_TRUE(Open("GridColourPanel"));
+  Click(Find("GridCloseButton"));
+  EXPECT_FALSE(Open("GridColourPanel"));
+  EXPECT_TRUE(Open("SettingsPanel"));
+
+  Click(Child(Find("SettingsPanel"), "CloseButton"));
+  EXPECT_FALSE(Open("SettingsPanel"));
+}
+
 // What the second run must show, as the first run left it.
 constexpr glm::vec4 kPickedRed{1.0f, 0.0f, 0.0f, 1.0f};
 
