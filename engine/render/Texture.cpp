@@ -40,7 +40,11 @@ __attribute__((target("f16c"))) void TextureRowToHalfF16C(const Colour* in, int 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * i), h);
   }
 }
-const bool kTextureHasF16C = __builtin_cpu_supports("f16c");
+// Asked before main: the CPU's features may not be read in yet.
+const bool kTextureHasF16C = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("f16c") != 0;
+}();
 #endif
 
 void TextureRowToHalf(const Colour* in, int count, uint8_t* out) {
