@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -40,10 +41,15 @@ __attribute__((target("f16c"))) void TextureRowToHalfF16C(const Colour* in, int 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * i), h);
   }
 }
-// Asked before main: the CPU's features may not be read in yet.
+// F16C, with the AVX state the OS saves (its instructions use it).
 const bool kTextureHasF16C = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("f16c") != 0;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28, kF16C = 1u << 29;
+  if ((c & (kOsSaves | kAvx | kF16C)) != (kOsSaves | kAvx | kF16C)) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & 6u) == 6u;
 }();
 #endif
 
