@@ -64,6 +64,38 @@ void BM_FullRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRebuild)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
+// The rocky planet cut along its shipped shatter pattern and split: the cut, the parent's
+// rebuild and every piece built by its set-up into a chunk of its own, new each time as in the
+// game. Voxel work only (no outlines, physics or meshes).
+void BM_ShatterSplit(benchmark::State& state) {
+  BenchPlanet planet(256);
+  planet.grid.shatter = ToVoxelImage(planetgen::MakeShatter(planetgen::ShippedPlanets()[0]));
+  const VoxelGrid intactGrid = planet.grid;
+  const VoxelChunk intact = planet.chunk;
+  std::vector<std::unique_ptr<VoxelChunk>> pieces;
+  std::vector<std::uint64_t> sortBits;
+  size_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    planet.grid = intactGrid;
+    planet.chunk = intact;
+    pieces.clear();
+    int next = 2;
+    planet.chunk.spawnGroup = [&](std::vector<int>& group) {
+      pieces.push_back(std::make_unique<VoxelChunk>());
+      SortDistinctPoints(group, sortBits);
+      pieces.back()->SpawnObject(planet.grid, group, next++);
+    };
+    state.ResumeTiming();
+    planet.chunk.shatter = true;
+    planet.chunk.ApplyShatterCut();
+    planet.chunk.GenerateObject();
+    count = pieces.size();
+  }
+  state.counters["pieces"] = static_cast<double>(count);
+}
+BENCHMARK(BM_ShatterSplit)->Unit(benchmark::kMicrosecond);
+
 // Hits walk round the rim by the golden angle, so that each lands on fresh ground; every 64 hits
 // the intact planet comes back (untimed).
 void BM_ImpactRadius5AndRebuild(benchmark::State& state) {
@@ -159,6 +191,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--dump-field=", 13) == 0) return DumpField(argv[i] + 13) ? 0 : 1;
   benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a rocky planet of N pixels from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
   benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject, incremental or forced full");
+  benchmark::AddCustomContext("BM_ShatterSplit", "the same planet cut along its shatter pattern and split into new chunks: cut, parent rebuild, every piece's set-up");
   benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
   // Another format asked for on the command line gets the stock reporter (Initialize takes the
   // flag out of argv, so look first).
