@@ -1,15 +1,17 @@
 #include "engine/physics/CustomCollider2D.h"
 
+#include "engine/core/Capacity.h"
+
 namespace engine {
 
 void CustomCollider2D::SetCircles(std::span<const Circle> circles) {
-  circles_.assign(circles.begin(), circles.end());
+  AssignGrowing(circles_, circles.begin(), circles.end());
   polygons_.clear();
   ShapesChanged();
 }
 
 void CustomCollider2D::SetPolygons(std::span<const Polygon> polygons) {
-  polygons_.assign(polygons.begin(), polygons.end());
+  AssignGrowing(polygons_, polygons.begin(), polygons.end());
   circles_.clear();
   ShapesChanged();
 }

@@ -13,6 +13,7 @@
 #include "game/foundation/GridObstacle.h"
 #include "game/foundation/GridRescanner.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/Poolable.h"
 #include "game/foundation/Service.h"
 #include "game/foundation/SpawnedBlast.h"
 #include "game/voxel/ImpactLimits.h"
@@ -136,7 +137,9 @@ void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity,
   const float s = bodyScale.x;
   const float R = range / s;
   glm::vec2 p = ToGrid(position);
-  if (spawnImpact && impactEffect.build) engine::Instantiate(impactEffect, glm::vec3(position.x, position.y, 0.0f));
+  if (spawnImpact && impactEffect)
+    if (engine::SceneObject* fx = Poolable::TryGetPoolable(*impactEffect))
+      fx->transform().SetPosition(glm::vec3(position.x, position.y, 0.0f));
   if (texture) {
     p *= transform().localScale().x;
     // The inner radius comes in world units like the range; the grid's distances are in points.
