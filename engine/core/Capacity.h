@@ -13,6 +13,13 @@ void GrowCapacity(Vector& v, std::size_t n) {
   if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
 }
 
+// For buffers rewritten often (a carved chunk's mesh and collider): a first fill leaves a
+// quarter again spare, as the next few rewrites usually come out a little larger.
+template <class Vector>
+void GrowWithHeadroom(Vector& v, std::size_t n) {
+  if (n > v.capacity()) v.reserve(std::max(n + n / 4 + 16, v.capacity() + v.capacity() / 2));
+}
+
 // assign() that keeps the room it grew.
 template <class Vector, class It>
 void AssignGrowing(Vector& v, It first, It last) {

@@ -5,13 +5,15 @@
 namespace engine {
 
 void CustomCollider2D::SetCircles(std::span<const Circle> circles) {
-  AssignGrowing(circles_, circles.begin(), circles.end());
+  GrowWithHeadroom(circles_, circles.size());
+  circles_.assign(circles.begin(), circles.end());
   polygons_.clear();
   ShapesChanged();
 }
 
 void CustomCollider2D::SetPolygons(std::span<const Polygon> polygons) {
-  AssignGrowing(polygons_, polygons.begin(), polygons.end());
+  GrowWithHeadroom(polygons_, polygons.size());
+  polygons_.assign(polygons.begin(), polygons.end());
   circles_.clear();
   ShapesChanged();
 }

@@ -1,18 +1,33 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Capacity.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
+template <class Vector>
+void Mesh::Room(Vector& v, size_t n) const {
+  if (dynamic_)
+    GrowWithHeadroom(v, n);
+  else
+    GrowCapacity(v, n);
+}
+
+template <class Vector, class It>
+void Mesh::AssignRoom(Vector& v, It first, It last) const {
+  Room(v, static_cast<size_t>(std::distance(first, last)));
+  v.assign(first, last);
+}
+
 Mesh::~Mesh() {
   if (gpu_.Valid()) RenderDevice::Current()->DestroyMesh(gpu_.id);
 }
 
 void Mesh::SetVertices(const std::vector<glm::vec3>& positions) {
-  AssignGrowing(positions_, positions.begin(), positions.end());
+  AssignRoom(positions_, positions.begin(), positions.end());
   if (uvs_.size() != positions_.size()) uvs_.clear();
   if (colours_.size() != positions_.size()) colours_.clear();
   if (normals_.size() != positions_.size()) normals_.clear();
@@ -32,23 +47,23 @@ void Mesh::SetTriangles(const std::vector<int>& triangles) {
       Log::Error("Mesh '{}': triangle index {} out of range ({} vertices)", name, i, positions_.size());
       return;
     }
-  AssignGrowing(triangles_, triangles.begin(), triangles.end());
+  AssignRoom(triangles_, triangles.begin(), triangles.end());
   maxIndex_ = triangles_.empty() ? -1 : *std::max_element(triangles_.begin(), triangles_.end());
   Touch();
 }
 
 void Mesh::SetUVs(const std::vector<glm::vec2>& uvs) {
-  AssignGrowing(uvs_, uvs.begin(), uvs.end());
+  AssignRoom(uvs_, uvs.begin(), uvs.end());
   Touch();
 }
 
 void Mesh::SetColours(const std::vector<glm::vec4>& colours) {
-  AssignGrowing(colours_, colours.begin(), colours.end());
+  AssignRoom(colours_, colours.begin(), colours.end());
   Touch();
 }
 
 void Mesh::SetNormals(const std::vector<glm::vec3>& normals) {
-  AssignGrowing(normals_, normals.begin(), normals.end());
+  AssignRoom(normals_, normals.begin(), normals.end());
   Touch();
 }
 
@@ -64,7 +79,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
-  GrowCapacity(normals_, positions_.size());
+  Room(normals_, positions_.size());
   normals_.assign(positions_.size(), glm::vec3(0.0f));
   for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
     const int a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
@@ -98,7 +113,7 @@ MeshId Mesh::Gpu() {
   }
   if (uploadedVersion_ != version_) {
     const size_t n = positions_.size();
-    GrowCapacity(packed_, n);
+    Room(packed_, n);
     packed_.resize(n);
     const bool hasUv = uvs_.size() == n;
     const bool hasColour = colours_.size() == n;
@@ -107,7 +122,7 @@ MeshId Mesh::Gpu() {
       packed_[i].uv = hasUv ? uvs_[i] : glm::vec2(0.0f);
       packed_[i].colour = hasColour ? colours_[i] : glm::vec4(1.0f);
     }
-    GrowCapacity(indices_, triangles_.size());
+    Room(indices_, triangles_.size());
     indices_.resize(triangles_.size());
     std::copy(triangles_.begin(), triangles_.end(), indices_.begin());
     d->UploadMesh(gpu_.id, packed_.data(), n, indices_.data(), indices_.size(), dynamic_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Capacity.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
@@ -99,6 +100,7 @@ void VoxelObject::ApplyRebuild() {
 
 void VoxelObject::ApplyShape() {
   if (customCollider && circleColliders) {
+    engine::GrowWithHeadroom(circles_, core_.shapes.size());
     circles_.resize(core_.shapes.size());
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
     customCollider->SetCircles(circles_);
@@ -106,6 +108,7 @@ void VoxelObject::ApplyShape() {
     core_.SurfaceCells(surfaceCells_);
     outline_.Build(spawner->grid, surfaceCells_);
     const std::vector<glm::vec2>& points = outline_.points();
+    engine::GrowWithHeadroom(polygons_, outline_.polygonCount());
     polygons_.resize(outline_.polygonCount());
     for (size_t i = 0; i < polygons_.size(); ++i) {
       const ChunkOutline::Polygon& from = outline_.polygons()[i];
