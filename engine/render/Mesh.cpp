@@ -28,6 +28,8 @@ Mesh::~Mesh() {
 
 void Mesh::SetVertices(const std::vector<glm::vec3>& positions) {
   AssignRoom(positions_, positions.begin(), positions.end());
+  // The upload's buffers too: a mesh first drawn mid-game (a shield's first hit) would take them then.
+  Room(packed_, positions_.size());
   if (uvs_.size() != positions_.size()) uvs_.clear();
   if (colours_.size() != positions_.size()) colours_.clear();
   if (normals_.size() != positions_.size()) normals_.clear();
@@ -48,6 +50,7 @@ void Mesh::SetTriangles(const std::vector<int>& triangles) {
       return;
     }
   AssignRoom(triangles_, triangles.begin(), triangles.end());
+  Room(indices_, triangles_.size());
   maxIndex_ = triangles_.empty() ? -1 : *std::max_element(triangles_.begin(), triangles_.end());
   Touch();
 }
