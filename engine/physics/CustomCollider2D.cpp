@@ -1,14 +1,18 @@
 #include "engine/physics/CustomCollider2D.h"
 
+#include "engine/core/Capacity.h"
+
 namespace engine {
 
 void CustomCollider2D::SetCircles(std::span<const Circle> circles) {
+  GrowWithHeadroom(circles_, circles.size());
   circles_.assign(circles.begin(), circles.end());
   polygons_.clear();
   ShapesChanged();
 }
 
 void CustomCollider2D::SetPolygons(std::span<const Polygon> polygons) {
+  GrowWithHeadroom(polygons_, polygons.size());
   polygons_.assign(polygons.begin(), polygons.end());
   circles_.clear();
   ShapesChanged();

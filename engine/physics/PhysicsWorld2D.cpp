@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -519,6 +520,8 @@ bool PhysicsWorld2D::RebuildByIndex(ColliderRecord& c) {
   b2Body* body = c.body;
   bool edited = false;
   size_t used = 0;
+  GrowWithHeadroom(c.fixtures, shapeScratch_.size());
+  GrowWithHeadroom(c.fixtureKeys, keyScratch_.size());
   for (const ShapeDesc& d : shapeScratch_) {
     if (used < c.fixtures.size()) {
       b2Fixture* f = c.fixtures[used];
@@ -552,6 +555,11 @@ bool PhysicsWorld2D::MatchShapes(ColliderRecord& c) {
   for (uint32_t i = 0; i < shapeScratch_.size(); ++i) newKeys_.push_back({keyScratch_[i], i});
   std::sort(oldKeys_.begin(), oldKeys_.end(), less);
   std::sort(newKeys_.begin(), newKeys_.end(), less);
+  // A carved chunk's shape count creeps up: its fixture lists keep some spare room (as they
+  // do from their first build).
+  GrowWithHeadroom(c.fixtures, shapeScratch_.size());
+  GrowWithHeadroom(c.fixtureKeys, shapeScratch_.size());
+  GrowCapacity(oldUsed_, oldKeys_.size() + newKeys_.size());
   oldUsed_.assign(oldKeys_.size(), 0);
   newPlaced_.assign(newKeys_.size(), 0);
   for (size_t i = 0, j = 0; i < oldKeys_.size() && j < newKeys_.size();) {

@@ -88,6 +88,7 @@ void Preferences::Close() {
   path_ = kInMemory;
   values_.clear();
   dirty_.clear();
+  dirtyCount_ = 0;
   deleteAll_ = false;
 }
 
@@ -217,7 +218,18 @@ void Preferences::Set(std::string_view key, Value value) {
     values_.emplace(std::string(key), std::move(value));
   else
     it->second = std::move(value);
-  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+  MarkDirty(key);
+}
+
+void Preferences::MarkDirty(std::string_view key) {
+  auto it = dirty_.find(key);
+  if (it == dirty_.end()) it = dirty_.emplace(std::string(key), false).first;
+  if (!it->second) it->second = true, ++dirtyCount_;
+}
+
+void Preferences::ClearDirty() {
+  for (auto& entry : dirty_) entry.second = false;
+  dirtyCount_ = 0;
 }
 
 void Preferences::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
@@ -230,12 +242,13 @@ void Preferences::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+  MarkDirty(key);
 }
 
 void Preferences::DeleteAll() {
   values_.clear();
   dirty_.clear();
+  dirtyCount_ = 0;
   deleteAll_ = true;
 }
 
@@ -243,7 +256,7 @@ codec::Status Preferences::Save() {
   if (!HasUnsavedChanges()) return {};
   if (db_ == nullptr) {
     // A store in memory has nowhere to write; what it holds is already current.
-    dirty_.clear();
+    ClearDirty();
     deleteAll_ = false;
     return {};
   }
@@ -259,7 +272,8 @@ codec::Status Preferences::Save() {
   Statement upsert(db_, "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?1, ?2, ?3)");
   Statement remove(db_, "DELETE FROM preferences WHERE key = ?1");
   if (!upsert.Ok() || !remove.Ok()) return failed(sqlite3_errmsg(db_));
-  for (const std::string& key : dirty_) {
+  for (const auto& [key, pending] : dirty_) {
+    if (!pending) continue;
     const Value* value = Find(key);
     sqlite3_stmt* stmt = value != nullptr ? upsert.Get() : remove.Get();
     sqlite3_reset(stmt);
@@ -280,7 +294,7 @@ codec::Status Preferences::Save() {
     if (sqlite3_step(stmt) != SQLITE_DONE) return failed(sqlite3_errmsg(db_));
   }
   if (Exec(db_, "COMMIT", error) != SQLITE_OK) return failed(error);
-  dirty_.clear();
+  ClearDirty();
   deleteAll_ = false;
   return {};
 }

@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 
 #include "engine/codec/Result.h"
@@ -62,7 +61,7 @@ class Preferences {
   // Writes pending changes in one transaction. On failure they stay pending and the store is
   // unchanged on disk.
   codec::Status Save();
-  bool HasUnsavedChanges() const { return deleteAll_ || !dirty_.empty(); }
+  bool HasUnsavedChanges() const { return deleteAll_ || dirtyCount_ > 0; }
 
   // The file in use, or kInMemory.
   const std::string& Path() const { return path_; }
@@ -83,17 +82,21 @@ class Preferences {
   };
   template <class V>
   using KeyMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
-  using KeySet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
 
   // An SQLite result code; error gets the reason when it is not SQLITE_OK.
   int TryOpen(const std::string& path, std::string& error);
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
+  void MarkDirty(std::string_view key);
+  void ClearDirty();
 
   sqlite3* db_ = nullptr;
   std::string path_ = kInMemory;
   KeyMap<Value> values_;
-  KeySet dirty_;
+  // Every key changed since the store opened, true while unsaved: a save only unmarks them, so
+  // a count written every few seconds does not take a new node each time.
+  KeyMap<bool> dirty_;
+  std::size_t dirtyCount_ = 0;
   bool deleteAll_ = false;
 };
 

@@ -13,7 +13,17 @@ std::shared_ptr<Material> LineRenderer::DefaultMaterial() const {
   return m;
 }
 
-void LineRenderer::SetPositionCount(int n) { positions_.resize(static_cast<size_t>(std::max(n, 0)), glm::vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int n) {
+  Reserve(n);
+  positions_.resize(static_cast<size_t>(std::max(n, 0)), glm::vec3(0.0f));
+}
+
+void LineRenderer::Reserve(int n) {
+  const size_t points = static_cast<size_t>(std::max(n, 0));
+  positions_.reserve(points);
+  // A loop draws its first point again at the end.
+  world_.reserve(points + 1);
+}
 
 void LineRenderer::SetPosition(int index, const glm::vec3& p) {
   if (index >= 0 && static_cast<size_t>(index) < positions_.size()) positions_[static_cast<size_t>(index)] = p;

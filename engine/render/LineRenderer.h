@@ -18,6 +18,8 @@ class LineRenderer : public Renderer {
 
   int positionCount() const { return static_cast<int>(positions_.size()); }
   void SetPositionCount(int n);
+  // Room for n points from the start, so a line that is first drawn mid-game does not take it then.
+  void Reserve(int n);
   void SetPosition(int index, const glm::vec3& p);
   glm::vec3 GetPosition(int index) const;
   void SetPositions(const std::vector<glm::vec3>& points);

@@ -1,17 +1,35 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+template <class Vector>
+void Mesh::Room(Vector& v, size_t n) const {
+  if (dynamic_)
+    GrowWithHeadroom(v, n);
+  else
+    GrowCapacity(v, n);
+}
+
+template <class Vector, class It>
+void Mesh::AssignRoom(Vector& v, It first, It last) const {
+  Room(v, static_cast<size_t>(std::distance(first, last)));
+  v.assign(first, last);
+}
 
 Mesh::~Mesh() {
   if (gpu_.Valid()) RenderDevice::Current()->DestroyMesh(gpu_.id);
 }
 
 void Mesh::SetVertices(const std::vector<glm::vec3>& positions) {
-  positions_.assign(positions.begin(), positions.end());
+  AssignRoom(positions_, positions.begin(), positions.end());
+  // The upload's buffers too: a mesh first drawn mid-game (a shield's first hit) would take them then.
+  Room(packed_, positions_.size());
   if (uvs_.size() != positions_.size()) uvs_.clear();
   if (colours_.size() != positions_.size()) colours_.clear();
   if (normals_.size() != positions_.size()) normals_.clear();
@@ -31,23 +49,24 @@ void Mesh::SetTriangles(const std::vector<int>& triangles) {
       Log::Error("Mesh '{}': triangle index {} out of range ({} vertices)", name, i, positions_.size());
       return;
     }
-  triangles_.assign(triangles.begin(), triangles.end());
+  AssignRoom(triangles_, triangles.begin(), triangles.end());
+  Room(indices_, triangles_.size());
   maxIndex_ = triangles_.empty() ? -1 : *std::max_element(triangles_.begin(), triangles_.end());
   Touch();
 }
 
 void Mesh::SetUVs(const std::vector<glm::vec2>& uvs) {
-  uvs_.assign(uvs.begin(), uvs.end());
+  AssignRoom(uvs_, uvs.begin(), uvs.end());
   Touch();
 }
 
 void Mesh::SetColours(const std::vector<glm::vec4>& colours) {
-  colours_.assign(colours.begin(), colours.end());
+  AssignRoom(colours_, colours.begin(), colours.end());
   Touch();
 }
 
 void Mesh::SetNormals(const std::vector<glm::vec3>& normals) {
-  normals_.assign(normals.begin(), normals.end());
+  AssignRoom(normals_, normals.begin(), normals.end());
   Touch();
 }
 
@@ -63,6 +82,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+  Room(normals_, positions_.size());
   normals_.assign(positions_.size(), glm::vec3(0.0f));
   for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
     const int a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
@@ -96,6 +116,7 @@ MeshId Mesh::Gpu() {
   }
   if (uploadedVersion_ != version_) {
     const size_t n = positions_.size();
+    Room(packed_, n);
     packed_.resize(n);
     const bool hasUv = uvs_.size() == n;
     const bool hasColour = colours_.size() == n;
@@ -104,6 +125,7 @@ MeshId Mesh::Gpu() {
       packed_[i].uv = hasUv ? uvs_[i] : glm::vec2(0.0f);
       packed_[i].colour = hasColour ? colours_[i] : glm::vec4(1.0f);
     }
+    Room(indices_, triangles_.size());
     indices_.resize(triangles_.size());
     std::copy(triangles_.begin(), triangles_.end(), indices_.begin());
     d->UploadMesh(gpu_.id, packed_.data(), n, indices_.data(), indices_.size(), dynamic_);

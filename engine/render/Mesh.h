@@ -63,6 +63,11 @@ class Mesh {
 
  private:
   void Touch() { ++version_; }
+  // Room for n in a channel: a dynamic mesh keeps some spare for its next rewrite.
+  template <class Vector>
+  void Room(Vector& v, size_t n) const;
+  template <class Vector, class It>
+  void AssignRoom(Vector& v, It first, It last) const;
   std::vector<glm::vec3> positions_;
   std::vector<int> triangles_;
   std::vector<glm::vec2> uvs_;

@@ -51,6 +51,10 @@ float ParticleSystem::Random01() {
   return static_cast<float>(rng_ >> 8) / 16777216.0f;
 }
 
+// Room for every particle from the start: a muzzle flash first played in a fight would
+// otherwise take it then.
+void ParticleSystem::Awake() { particles_.reserve(static_cast<size_t>(std::max(main.maxParticles, 0))); }
+
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
   if (main.playOnAwake) Play();

@@ -131,6 +131,7 @@ class ParticleSystem : public Renderer {
   void Collect(const Camera& camera, DrawList& out) override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void Update() override;
   std::shared_ptr<Material> DefaultMaterial() const override;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Capacity.h"
+
 namespace engine::ui {
 
 float EncodeShape(ShapeMode mode, float radiusPixels, float thicknessPixels) {
@@ -61,14 +63,15 @@ void DrawList::OptimiseBatches() {
   // Ordering is quadratic in the quads; an idle interface populates the same list every frame.
   if (haveLast_ && quadBitmaps_ == lastInputBitmaps_ && vertices_.size() == lastInput_.size() &&
       std::memcmp(vertices_.data(), lastInput_.data(), vertices_.size() * sizeof(UiVertex)) == 0) {
-    vertices_.assign(lastVertices_.begin(), lastVertices_.end());
-    quadBitmaps_.assign(lastBitmaps_.begin(), lastBitmaps_.end());
-    batches_.assign(lastBatches_.begin(), lastBatches_.end());
+    AssignGrowing(vertices_, lastVertices_.begin(), lastVertices_.end());
+    AssignGrowing(quadBitmaps_, lastBitmaps_.begin(), lastBitmaps_.end());
+    AssignGrowing(batches_, lastBatches_.begin(), lastBatches_.end());
     sameAsLast_ = true;
     return;
   }
-  lastInput_.assign(vertices_.begin(), vertices_.end());
-  lastInputBitmaps_.assign(quadBitmaps_.begin(), quadBitmaps_.end());
+  AssignGrowing(lastInput_, vertices_.begin(), vertices_.end());
+  AssignGrowing(lastInputBitmaps_, quadBitmaps_.begin(), quadBitmaps_.end());
+  GrowCapacity(order_, n);
   order_.resize(n);
   for (size_t q = 0; q < n; ++q) {
     Rect b{glm::vec2(vertices_[q * 4].position), glm::vec2(vertices_[q * 4].position)};
@@ -100,6 +103,8 @@ void DrawList::OptimiseBatches() {
   });
   sortedVertices_.clear();
   sortedBitmaps_.clear();
+  GrowCapacity(sortedVertices_, vertices_.size());
+  GrowCapacity(sortedBitmaps_, n);
   for (const QuadOrder& o : order_) {
     for (size_t k = 0; k < 4; ++k) sortedVertices_.push_back(vertices_[o.index * 4 + k]);
     sortedBitmaps_.push_back(quadBitmaps_[o.index]);
@@ -115,9 +120,9 @@ void DrawList::OptimiseBatches() {
       batches_.back().bitmap = bitmap;
     batches_.back().indexCount += 6;
   }
-  lastVertices_.assign(vertices_.begin(), vertices_.end());
-  lastBitmaps_.assign(quadBitmaps_.begin(), quadBitmaps_.end());
-  lastBatches_.assign(batches_.begin(), batches_.end());
+  AssignGrowing(lastVertices_, vertices_.begin(), vertices_.end());
+  AssignGrowing(lastBitmaps_, quadBitmaps_.begin(), quadBitmaps_.end());
+  AssignGrowing(lastBatches_, batches_.begin(), batches_.end());
   haveLast_ = true;
 }
 

@@ -23,6 +23,7 @@
 #include "game/ai/ShipData.h"
 #include "game/ai/Turret.h"
 #include "game/audio/AudioController.h"
+#include "game/audio/AudioSoundBank.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Poolable.h"
 #include "game/weapons/Allegiance.h"
@@ -193,10 +194,22 @@ bool Ship::InitialiseShip(AIManager* manager, const Faction* _faction) {
   if (Shield* s = shield.get()) s->InitialiseShield(*data);
   lastSensorPing = engine::Time::time() + kFirstSensorPing;
   if (engine::ParticleSystem* fx = shootEffect.get()) fx->main.startColour = data->shieldColour;
+  WarmUpGear();
   if (playWarpInSoundEffect && !warpIn.empty()) Audio::AudioController::RequestSound3D(warpIn, transform().position());
   currentState = data->StartAiState;
   StartRoutine(EnterScene());
   return true;
+}
+
+// A ship class's first shot or death would otherwise read its sounds from disk mid-fight.
+void Ship::WarmUpGear() {
+  for (const Weapons::WeaponTemplate* gun : {data->fireObject, data->turrets.fireObject}) {
+    if (!gun || !gun->data) continue;
+    Audio::AudioSoundBank::Preload(gun->data->instantiatedAudio);
+    Audio::AudioSoundBank::Preload(gun->data->impactedAudio);
+  }
+  Audio::AudioSoundBank::Preload(destroySound);
+  Audio::AudioSoundBank::Preload(empSound);
 }
 
 void Ship::ConfigureTurrets() {

@@ -168,6 +168,7 @@ class Ship : public AIStartPath {
 
   void ConfigureTrails();
   void ConfigureTurrets();
+  void WarmUpGear();
   engine::Routine EnterScene();
   engine::Routine DisableShip();
   engine::Routine TeleportationCooldown();

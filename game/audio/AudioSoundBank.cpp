@@ -107,6 +107,10 @@ void AudioSoundBank::GetVariants(std::string_view name, std::vector<std::shared_
   if (Entry* e = Load(name)) out.insert(out.end(), e->clips.begin(), e->clips.end());
 }
 
+void AudioSoundBank::Preload(std::string_view name) {
+  if (!name.empty()) Load(name);
+}
+
 bool AudioSoundBank::Has(std::string_view name) {
   Bank& b = State();
   ReadList(b);

@@ -21,6 +21,8 @@ class AudioSoundBank {
   // Every variant of a name, in list order; empty when unknown.
   static void GetVariants(std::string_view name, std::vector<std::shared_ptr<engine::AudioClip>>& out);
   static bool Has(std::string_view name);
+  // Reads a name's clips now instead of at its first play; empty names are ignored.
+  static void Preload(std::string_view name);
 
   // Where the sound files are (the generated sounds folder by default) and the list that names
   // them. Changing either empties the cache.

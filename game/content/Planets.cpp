@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/foundation/ParticleRemoval.h"
+#include "game/foundation/Poolable.h"
 #include "game/playarea/PlayAreaContent.h"
 #include "game/voxel/VoxelImage.h"
 #include "game/ai/LocalisedGridObstacle.h"
@@ -75,6 +76,8 @@ bool LoadOptional(const std::string& path, VoxelImage& out, const std::string& w
 
 const engine::Template& ImpactEffectTemplate() {
   static const engine::Template t{"ImpactEffect", [](engine::SceneObject& root) {
+                                    // Chunks are struck many times a second in a heavy fight.
+                                    root.AddComponent<Poolable>()->initialPoolCapacity = 8;
                                     // Hot debris, a dust puff, and one big short flash.
                                     AddBurst(root, "Debris", 24, 9.0f, 0.5f, 0.8f, {1.0f, 0.6f, 0.2f, 1.0f},
                                              {0.5f, 0.2f, 0.1f, 0.0f}, 0.3f);
@@ -109,7 +112,7 @@ const engine::Template& VoxelChunkTemplate() {
                                     auto* chunk = root.AddComponent<VoxelObject>();
                                     // Used only once the chunk is large enough to matter to the grid.
                                     root.AddComponent<Quillon::AI::LocalisedGridObstacle>();
-                                    chunk->impactEffect = ImpactEffectTemplate();
+                                    chunk->impactEffect = &ImpactEffectTemplate();
                                     chunk->impactSound = {"rock_impact", "rock_crunch"};
                                     chunk->shatterWait = 0.0f;
                                     chunk->planetKillerBlast = PlayAreaContent::PlanetKillerBlastTemplate();

@@ -167,12 +167,14 @@ class VoxelChunk {
     int row, x0, x1, listPos, config;
     int source;  // the record it replaces
   };
-  std::vector<std::int8_t> windowCase;
-  std::vector<std::uint8_t> windowSeen;
-  std::vector<int> windowStack;
-  std::vector<int> touchedElements;
-  std::vector<Planned> planned;
-  std::vector<int> holes;
+  // Shared by every chunk (one rebuilds at a time): a chunk's first hit would otherwise size
+  // buffers of its own, and a carved planet has hundreds of chunks.
+  static inline thread_local std::vector<std::int8_t> windowCase;
+  static inline thread_local std::vector<std::uint8_t> windowSeen;
+  static inline thread_local std::vector<int> windowStack;
+  static inline thread_local std::vector<int> touchedElements;
+  static inline thread_local std::vector<Planned> planned;
+  static inline thread_local std::vector<int> holes;
   std::vector<int> vertexRemap;
   std::vector<VoxelCircle> spareShapes;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Capacity.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
@@ -13,6 +14,7 @@
 #include "game/foundation/GridObstacle.h"
 #include "game/foundation/GridRescanner.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/Poolable.h"
 #include "game/foundation/Service.h"
 #include "game/foundation/SpawnedBlast.h"
 #include "game/voxel/ImpactLimits.h"
@@ -100,6 +102,7 @@ void VoxelObject::ApplyRebuild() {
 
 void VoxelObject::ApplyShape() {
   if (customCollider && circleColliders) {
+    engine::GrowWithHeadroom(circles_, core_.shapes.size());
     circles_.resize(core_.shapes.size());
     for (size_t i = 0; i < circles_.size(); ++i) circles_[i] = {core_.shapes[i].centre, core_.shapes[i].radius};
     customCollider->SetCircles(circles_);
@@ -107,6 +110,7 @@ void VoxelObject::ApplyShape() {
     core_.SurfaceCells(surfaceCells_);
     outline_.Build(spawner->grid, surfaceCells_);
     const std::vector<glm::vec2>& points = outline_.points();
+    engine::GrowWithHeadroom(polygons_, outline_.polygonCount());
     polygons_.resize(outline_.polygonCount());
     for (size_t i = 0; i < polygons_.size(); ++i) {
       const ChunkOutline::Polygon& from = outline_.polygons()[i];
@@ -138,7 +142,9 @@ void VoxelObject::ObjectImpact(glm::vec3 position, float range, float intensity,
   const float s = bodyScale.x;
   const float R = range / s;
   glm::vec2 p = ToGrid(position);
-  if (spawnImpact && impactEffect.build) engine::Instantiate(impactEffect, glm::vec3(position.x, position.y, 0.0f));
+  if (spawnImpact && impactEffect)
+    if (engine::SceneObject* fx = Poolable::TryGetPoolable(*impactEffect))
+      fx->transform().SetPosition(glm::vec3(position.x, position.y, 0.0f));
   if (texture) {
     p *= transform().localScale().x;
     // The inner radius comes in world units like the range; the grid's distances are in points.

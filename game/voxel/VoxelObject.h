@@ -26,7 +26,8 @@ class VoxelSpawner;
 
 class VoxelObject : public engine::Behaviour {
  public:
-  engine::Template impactEffect;
+  // Pooled: a copy per chunk would give every chunk a pool of its own.
+  const engine::Template* impactEffect = nullptr;
   // Made when the chunk shatters; the blast itself belongs to the play area's bodies.
   engine::Template planetKillerBlast;
   std::vector<std::string> impactSound;  // clip names

@@ -16,7 +16,10 @@ void BeamWeapon::Awake() {
   if (!lineRenderer) lineRenderer = GetComponent<engine::LineRenderer>();
   // Read once from the template: a miss sets the end width to 0, and a pooled beam that read
   // it again at its next firing would never show a width.
-  if (lineRenderer) defaultWidth = lineRenderer->endWidth;
+  if (lineRenderer) {
+    defaultWidth = lineRenderer->endWidth;
+    lineRenderer->Reserve(kMaxLinePoints);
+  }
 }
 
 void BeamWeapon::Fire() {

@@ -126,6 +126,31 @@ TEST(Preferences, UnsavedChangesAreNotWritten) {
   EXPECT_FALSE(prefs.HasKey("lost"));
 }
 
+// Saved keys stay known to the store between saves: a key changed or deleted after a save
+// must be written by the next one, and one left alone must not be rewritten with stale data.
+TEST(Preferences, KeysChangedAfterASaveAreWrittenByTheNext) {
+  TempFolder dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    Preferences prefs(path);
+    prefs.SetInt("count", 1);
+    prefs.SetString("gone", "soon");
+    prefs.SetString("still", "here");
+    ASSERT_TRUE(prefs.Save());
+    prefs.SetInt("count", 2);
+    prefs.DeleteKey("gone");
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    prefs.SetInt("count", 3);
+    ASSERT_TRUE(prefs.Save());
+  }
+  Preferences prefs(path);
+  EXPECT_EQ(prefs.GetInt("count"), 3);
+  EXPECT_FALSE(prefs.HasKey("gone"));
+  EXPECT_EQ(prefs.GetString("still"), "here");
+}
+
 TEST(Preferences, DamagedStoreIsLoggedAndReplaced) {
   TempFolder dir;
   std::mt19937 rng(5);

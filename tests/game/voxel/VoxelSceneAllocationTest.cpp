@@ -1,6 +1,7 @@
 // Counts heap allocations in whole engine frames around a planet: once warm, a frame that
 // carves a chunk, starts the components made since the last one and tears down objects that
-// were destroyed must not allocate (the heavy scenario does all three every few frames).
+// were destroyed must not allocate (the heavy scenario does all three every few frames), and
+// neither may a hit that shows its crater effect.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "game/content/Planets.h"
+#include "game/foundation/ObjectPoolManager.h"
 #include "game/voxel/VoxelObject.h"
 #include "game/voxel/VoxelSpawner.h"
 #include "support/AllocationCounter.h"
@@ -45,14 +47,8 @@ engine::SceneObject* MakeStarters(int round) {
   return root;
 }
 
-}  // namespace
-
-TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
-  ASSERT_TRUE(vc::test::AllocationHookIsLive());
-  sceneAllocStarts.reserve(256);  // the record itself must not allocate in the counted frames
-  auto engine = std::make_unique<engine::Engine>();
-  engine->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
-  engine::Random::InitState(3);
+// A block of a single chunk, made and settled by one frame.
+VoxelObject* MakeBlockChunk(engine::Engine& engine) {
   std::vector<std::string> art;
   PutBlock(art, 1, 1, 40, 30);
   engine::SceneObject* body = engine::SceneObject::Create("Body");
@@ -62,10 +58,50 @@ TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
   spawner->planetMap = ScratchBody::MapFromArt(art);
   spawner->voxelObjectPrefab = Planets::VoxelChunkTemplate();
   body->SetActive(true);
-  engine->Step(0.02f);
-  ASSERT_EQ(spawner->chunks().size(), 1u);
-  VoxelObject* chunk = spawner->chunks()[0].get();
+  engine.Step(0.02f);
+  return spawner->chunks().size() == 1 ? spawner->chunks()[0].get() : nullptr;
+}
+
+}  // namespace
+
+// Crater effects come from their pool and go back to it once shown: with a few of them alive
+// at a time, warm hits take no new ones, neither for the effect nor for its removal.
+TEST(VoxelSceneAllocation, WarmHitsShowPooledCraterEffectsWithoutAllocating) {
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
+  auto engine = std::make_unique<engine::Engine>();
+  engine->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+  engine::Random::InitState(5);
+  auto* pools = engine::SceneObject::Create("ObjectPoolManager")->AddComponent<Quillon::Utilities::ObjectPoolManager>();
+  VoxelObject* chunk = MakeBlockChunk(*engine);
   ASSERT_NE(chunk, nullptr);
+  ASSERT_NE(chunk->impactEffect, nullptr);
+  const engine::Template& effect = *chunk->impactEffect;
+  const glm::vec3 at = chunk->transform().position() + glm::vec3(0.0f, 14.0f, 0.0f);
+  // A hit every 0.6 s against effects that last 2 s: four out at once at most.
+  long counted = 0;
+  for (int round = 0; round < 16; ++round) {
+    vc::test::AllocationCounter allocations;
+    chunk->ObjectImpact(at, 2.0f, 1.0f, true);
+    for (int f = 0; f < 30; ++f) engine->Step(0.02f);
+    if (round >= 8) counted += allocations.Count();
+  }
+  EXPECT_EQ(counted, 0);
+  ASSERT_EQ(pools->pools().count(&effect), 1u);
+  const auto& pool = *pools->pools().at(&effect);
+  EXPECT_EQ(pool.all().size(), 8u) << "the pool kept its first clones and made no more";
+  EXPECT_GE(pool.available().size(), 4u) << "shown effects went back";
+  engine.reset();
+}
+
+TEST(VoxelSceneAllocation, WarmFramesThatCarveStartAndDestroyDoNotAllocate) {
+  ASSERT_TRUE(vc::test::AllocationHookIsLive());
+  sceneAllocStarts.reserve(256);  // the record itself must not allocate in the counted frames
+  auto engine = std::make_unique<engine::Engine>();
+  engine->AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+  engine::Random::InitState(3);
+  VoxelObject* chunk = MakeBlockChunk(*engine);
+  ASSERT_NE(chunk, nullptr);
+  VoxelSpawner* spawner = chunk->spawner.get();
 
   // Each round, outside the count: the last round's objects are destroyed, new ones made and
   // the chunk hit (without the impact effect, which is an object of its own), always in the
