@@ -1,6 +1,8 @@
 #include "game/voxel/ChunkOutline.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "game/voxel/VoxelCell.h"
@@ -8,11 +10,16 @@
 
 namespace {
 
-float OutlineSegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-  const glm::vec2 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
+// The squared distance from p to the segment from a to b, as glm::length would square it: its
+// root is the distance bit for bit, and the root is only needed when it may be a new worst.
+float OutlineSegmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 ab, float len2) {
   const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
+  const glm::vec2 v = p - (a + ab * t);
+  return glm::dot(v, v);
+}
+
+float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
 // Room for a surface that grows by a crater or two before the next rebuild, so a warm chunk's
@@ -22,6 +29,54 @@ void OutlineHeadroom(std::vector<T>& v, size_t used) {
   // Grown only when the room left is under half of what it gives, so a surface that keeps
   // growing a little does not reallocate on every rebuild.
   if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
+}
+
+size_t OutlineTableSize(size_t segments) { return std::bit_ceil(2 * segments + 16); }
+
+// The crossings of each marching-squares case: for each edge the surface leaves the solid by,
+// the edge it comes back by. Around the cell counter-clockwise, the surface leaves where an
+// edge runs from a solid corner to an empty one and comes back at the next edge that runs the
+// other way; so the solid lies to the left of every segment, and saddles join their solid
+// corners, as the triangles do.
+struct OutlineCrossings {
+  std::uint8_t count = 0;
+  std::uint8_t leave[2]{}, back[2]{};
+};
+
+const std::array<OutlineCrossings, 16>& OutlineCrossingTable() {
+  static const std::array<OutlineCrossings, 16> table = [] {
+    std::array<OutlineCrossings, 16> out{};
+    for (int config = 0; config < 16; ++config) {
+      auto solid = [config](int corner) { return (config >> corner & 1) != 0; };
+      for (int e = 0; e < 4; ++e) {
+        if (!(solid(VoxelLookup::EdgeIndexes[e][0]) && !solid(VoxelLookup::EdgeIndexes[e][1]))) continue;
+        int back = -1;
+        for (int step = 1; step < 4 && back < 0; ++step) {
+          const int f = (e + step) % 4;
+          if (!solid(VoxelLookup::EdgeIndexes[f][0]) && solid(VoxelLookup::EdgeIndexes[f][1])) back = f;
+        }
+        if (back < 0) continue;
+        OutlineCrossings& c = out[static_cast<size_t>(config)];
+        c.leave[c.count] = static_cast<std::uint8_t>(e);
+        c.back[c.count] = static_cast<std::uint8_t>(back);
+        ++c.count;
+      }
+    }
+    return out;
+  }();
+  return table;
+}
+
+// The crossing on edge e, through the shared vertex rules with the point known at compile time.
+glm::vec2 OutlineCrossing(int e, glm::ivec2 c, const float* square, glm::vec2 offset, float iso) {
+  glm::vec3 v;
+  switch (e) {
+    case 0: v = VoxelCell::Vertex(c, square, 1, offset, iso); break;
+    case 1: v = VoxelCell::Vertex(c, square, 3, offset, iso); break;
+    case 2: v = VoxelCell::Vertex(c, square, 5, offset, iso); break;
+    default: v = VoxelCell::Vertex(c, square, 7, offset, iso); break;
+  }
+  return glm::vec2(v.x, v.y);
 }
 
 }  // namespace
@@ -39,57 +94,36 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   chains_ = 0;
   const int stride = grid.sizeY + 1;
   const float iso = grid.isoSurface;
+  const float* density = grid.density.data();
+  const std::array<OutlineCrossings, 16>& crossings = OutlineCrossingTable();
   for (const int p : points) {
     const glm::ivec2 c = grid.GetCoords(p);
     if (c.x >= grid.sizeX || c.y >= grid.sizeY) continue;
-    float square[4];
-    int config = 0;
-    for (int k = 0; k < 4; ++k) {
-      square[k] = grid.GetDensity(c.x + VoxelLookup::CornerTableInt[k].x, c.y + VoxelLookup::CornerTableInt[k].y);
-      config |= static_cast<int>(square[k] > iso) << k;
-    }
     // The case the mesh was built with, where the grid still holds it.
-    if (grid.squareConfiguration[static_cast<size_t>(p)] >= 0) config = grid.squareConfiguration[static_cast<size_t>(p)];
+    int config = grid.squareConfiguration[static_cast<size_t>(p)];
     if (config == 0 || config == 15) continue;
+    // The cell's corners all lie inside the grid, in CornerTableInt order.
+    const size_t at = static_cast<size_t>(p);
+    const float square[4] = {density[at], density[at + static_cast<size_t>(stride)],
+                             density[at + static_cast<size_t>(stride) + 1], density[at + 1]};
+    if (config < 0) {
+      config = 0;
+      for (int k = 0; k < 4; ++k) config |= static_cast<int>(square[k] > iso) << k;
+      if (config == 0 || config == 15) continue;
+    }
+    const OutlineCrossings& cross = crossings[static_cast<size_t>(config & 15)];
     const std::uint32_t up = static_cast<std::uint32_t>(p);
     const std::uint32_t edgeKey[4] = {2 * up, 2 * (up + static_cast<std::uint32_t>(stride)) + 1, 2 * (up + 1), 2 * up + 1};
-    auto solid = [config](int corner) { return (config >> corner & 1) != 0; };
-    // Around the cell counter-clockwise, the surface leaves the solid where an edge runs from
-    // a solid corner to an empty one and comes back at the next edge that runs the other way;
-    // so the solid lies to the left of every segment, and saddles join their solid corners,
-    // as the triangles do.
-    for (int e = 0; e < 4; ++e) {
-      if (!(solid(VoxelLookup::EdgeIndexes[e][0]) && !solid(VoxelLookup::EdgeIndexes[e][1]))) continue;
-      int back = -1;
-      for (int step = 1; step < 4 && back < 0; ++step) {
-        const int f = (e + step) % 4;
-        if (!solid(VoxelLookup::EdgeIndexes[f][0]) && solid(VoxelLookup::EdgeIndexes[f][1])) back = f;
-      }
-      if (back < 0) continue;
-      const glm::vec3 a = VoxelCell::Vertex(c, square, 2 * e + 1, grid.offset, iso);
-      const glm::vec3 b = VoxelCell::Vertex(c, square, 2 * back + 1, grid.offset, iso);
-      t.segments.push_back({edgeKey[e], edgeKey[back], glm::vec2(a.x, a.y), glm::vec2(b.x, b.y)});
+    for (int k = 0; k < cross.count; ++k) {
+      const int e = cross.leave[k], back = cross.back[k];
+      t.segments.push_back({edgeKey[e], edgeKey[back], OutlineCrossing(e, c, square, grid.offset, iso),
+                            OutlineCrossing(back, c, square, grid.offset, iso)});
     }
   }
 
-  // Chain the segments: each one goes on with the segment that leaves through the edge it
-  // entered by (in the neighbouring cell).
   const size_t n = t.segments.size();
   segmentCount_ = n;
-  t.starts.clear();
-  for (size_t i = 0; i < n; ++i) t.starts.push_back({t.segments[i].from, static_cast<int>(i)});
-  std::sort(t.starts.begin(), t.starts.end(), [](const Start& a, const Start& b) { return a.edge < b.edge; });
-  t.next.assign(n, -1);
-  t.hasPrevious.assign(n, 0);
-  t.visited.assign(n, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const std::uint32_t to = t.segments[i].to;
-    auto it = std::lower_bound(t.starts.begin(), t.starts.end(), to, [](const Start& s, std::uint32_t e) { return s.edge < e; });
-    if (it != t.starts.end() && it->edge == to && it->segment != static_cast<int>(i)) {
-      t.next[i] = it->segment;
-      t.hasPrevious[static_cast<size_t>(it->segment)] = 1;
-    }
-  }
+  Chain(n);
   // Open chains first (the surface runs on into cells of another chunk), then the loops.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < n; ++i) {
@@ -113,10 +147,60 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) OutlineHeadroom(*v, n + 1);
   for (auto* v : {&t.chain, &t.kept, &t.normals}) OutlineHeadroom(*v, n + 1);
   OutlineHeadroom(t.segments, n);
-  OutlineHeadroom(t.starts, n);
+  if (t.starts.capacity() < OutlineTableSize(n + n / 8 + 32)) t.starts.reserve(OutlineTableSize(n + n / 4 + 64));
   OutlineHeadroom(polygons_, polygons_.size());
   OutlineHeadroom(points_, points_.size());
   OutlineHeadroom(t.spans, n);
+}
+
+// Each segment goes on with the segment that leaves through the edge it entered by (in the
+// neighbouring cell). A hash table of entry edges finds it; two segments entering by one edge
+// (a cell listed twice, or neighbours whose stored cases disagree) make the sorted look-up
+// decide instead, which picks among them as the outline always has.
+void ChunkOutline::Chain(size_t n) {
+  Scratch& t = Shared();
+  constexpr std::uint32_t empty = ~std::uint32_t{0};
+  const size_t size = OutlineTableSize(n);
+  const size_t mask = size - 1;
+  const int shift = 64 - std::countr_zero(size);
+  auto slotOf = [shift](std::uint32_t edge) {
+    return static_cast<size_t>((std::uint64_t{edge} * 0x9E3779B97F4A7C15ull) >> shift);
+  };
+  t.starts.assign(size, {empty, -1});
+  bool unique = true;
+  for (size_t i = 0; i < n && unique; ++i) {
+    const std::uint32_t edge = t.segments[i].from;
+    size_t slot = slotOf(edge);
+    while (t.starts[slot].segment >= 0 && t.starts[slot].edge != edge) slot = (slot + 1) & mask;
+    if (t.starts[slot].segment >= 0) unique = false;
+    t.starts[slot] = {edge, static_cast<int>(i)};
+  }
+  t.next.assign(n, -1);
+  t.hasPrevious.assign(n, 0);
+  t.visited.assign(n, 0);
+  auto link = [&t](size_t i, int to) {
+    if (to >= 0 && to != static_cast<int>(i)) {
+      t.next[i] = to;
+      t.hasPrevious[static_cast<size_t>(to)] = 1;
+    }
+  };
+  if (unique) {
+    for (size_t i = 0; i < n; ++i) {
+      const std::uint32_t to = t.segments[i].to;
+      size_t slot = slotOf(to);
+      while (t.starts[slot].segment >= 0 && t.starts[slot].edge != to) slot = (slot + 1) & mask;
+      link(i, t.starts[slot].segment);
+    }
+    return;
+  }
+  t.starts.clear();
+  for (size_t i = 0; i < n; ++i) t.starts.push_back({t.segments[i].from, static_cast<int>(i)});
+  std::sort(t.starts.begin(), t.starts.end(), [](const Start& a, const Start& b) { return a.edge < b.edge; });
+  for (size_t i = 0; i < n; ++i) {
+    const std::uint32_t to = t.segments[i].to;
+    auto it = std::lower_bound(t.starts.begin(), t.starts.end(), to, [](const Start& s, std::uint32_t e) { return s.edge < e; });
+    if (it != t.starts.end() && it->edge == to) link(i, it->segment);
+  }
 }
 
 void ChunkOutline::Simplify(bool closed) {
@@ -124,6 +208,7 @@ void ChunkOutline::Simplify(bool closed) {
   // Douglas-Peucker; a loop runs from its first point round to it again.
   if (closed) t.chain.push_back(t.chain.front());
   const int last = static_cast<int>(t.chain.size()) - 1;
+  const glm::vec2* chain = t.chain.data();
   t.keep.assign(t.chain.size(), 0);
   t.keep[0] = t.keep[static_cast<size_t>(last)] = 1;
   t.spans.clear();
@@ -131,13 +216,19 @@ void ChunkOutline::Simplify(bool closed) {
   while (!t.spans.empty()) {
     const glm::ivec2 span = t.spans.back();
     t.spans.pop_back();
-    float worst = 0.0f;
+    const glm::vec2 a = chain[span.x];
+    const glm::vec2 ab = chain[span.y] - a;
+    const float len2 = glm::dot(ab, ab);
+    // The first farthest point; ties are judged on the distance itself, as the root rounds.
+    float worst = 0.0f, worst2 = 0.0f;
     int at = -1;
     for (int k = span.x + 1; k < span.y; ++k) {
-      const float d = OutlineSegmentDistance(t.chain[static_cast<size_t>(k)], t.chain[static_cast<size_t>(span.x)],
-                                             t.chain[static_cast<size_t>(span.y)]);
+      const float d2 = OutlineSegmentDistance2(chain[k], a, ab, len2);
+      if (!(d2 > worst2)) continue;
+      const float d = std::sqrt(d2);
       if (d > worst) {
         worst = d;
+        worst2 = d2;
         at = k;
       }
     }
@@ -162,34 +253,6 @@ glm::vec2 ChunkOutline::Inward(size_t segment, size_t other) const {
   return len > 0.2f ? mean / len : t.normals[segment];
 }
 
-// Whether segments first..last make one polygon: its surface points, then the inner ends,
-// strictly convex and no deeper than `deepest` anywhere. Leaves the vertices in candidate_.
-bool ChunkOutline::Fits(size_t first, size_t last, size_t m, bool closed) {
-  Scratch& t = Shared();
-  const size_t count = closed ? m : m - 1;
-  const size_t before = first > 0 ? first - 1 : (closed ? count - 1 : first);
-  const size_t after = last + 1 < count ? last + 1 : (closed ? 0 : last);
-  int n = 0;
-  for (size_t i = first; i <= last + 1; ++i) candidate_[n++] = t.kept[i % m];
-  const glm::vec2 innerEnd = t.kept[(last + 1) % m] + Inward(last, after) * thickness;
-  const glm::vec2 innerStart = t.kept[first] + Inward(first, before) * thickness;
-  candidate_[n++] = innerEnd;
-  candidate_[n++] = innerStart;
-  if (last == first) return true;
-  for (int i = 0; i < n; ++i) {
-    const glm::vec2 a = candidate_[i], b = candidate_[(i + 1) % n], c = candidate_[(i + 2) % n];
-    if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) <= 1e-3f) return false;
-  }
-  const glm::vec2 chord = innerStart - innerEnd;
-  const float len = glm::length(chord);
-  if (!(len > 0.0f)) return false;
-  for (int i = 0; i < n - 2; ++i) {
-    const glm::vec2 d = candidate_[i] - innerEnd;
-    if (std::fabs(d.x * chord.y - d.y * chord.x) / len > deepest) return false;
-  }
-  return true;
-}
-
 void ChunkOutline::EmitPolygons(bool closed) {
   Scratch& t = Shared();
   // Points closer than the shortest segment merge into the earlier one.
@@ -205,14 +268,49 @@ void ChunkOutline::EmitPolygons(bool closed) {
     const glm::vec2 d = t.kept[(i + 1) % m] - t.kept[i];
     t.normals.push_back(glm::vec2(-d.y, d.x) / glm::length(d));  // the solid lies to the left
   }
-  // Runs of segments turning the same way as the surface around the solid, greedily.
+  const glm::vec2* kept = t.kept.data();
+  // The inner end of a polygon whose last segment is `last`.
+  auto innerEndOf = [&](size_t last) {
+    const size_t after = last + 1 < count ? last + 1 : (closed ? 0 : last);
+    return kept[(last + 1) % m] + Inward(last, after) * thickness;
+  };
+  // Runs of segments turning the same way as the surface around the solid, greedily: each
+  // polygon is its surface points, then the inner end, then the inner start, strictly convex
+  // and no deeper than `deepest` anywhere. A longer run only adds its last surface corner to
+  // the corners already found convex; the corners at the inner points are checked afresh.
   for (size_t first = 0; first < count;) {
+    const size_t before = first > 0 ? first - 1 : (closed ? count - 1 : first);
+    const glm::vec2 innerStart = kept[first] + Inward(first, before) * thickness;
+    const glm::vec2 s0 = kept[first];
     size_t last = first;
-    while (last + 1 < count && last + 1 - first < static_cast<size_t>(maxRun) && Fits(first, last + 1, m, closed)) ++last;
-    Fits(first, last, m, closed);
+    glm::vec2 innerEnd = innerEndOf(first);
+    if (first + 1 < count && !(OutlineTurn(innerStart, s0, kept[(first + 1) % m]) <= 1e-3f)) {
+      while (last + 1 < count && last + 1 - first < static_cast<size_t>(maxRun)) {
+        const size_t run = last + 1;
+        const glm::vec2 prev = kept[run % m], end = kept[(run + 1) % m];
+        if (OutlineTurn(kept[(run - 1) % m], prev, end) <= 1e-3f) break;
+        const glm::vec2 inner = innerEndOf(run);
+        if (OutlineTurn(prev, end, inner) <= 1e-3f || OutlineTurn(end, inner, innerStart) <= 1e-3f ||
+            OutlineTurn(inner, innerStart, s0) <= 1e-3f)
+          break;
+        const glm::vec2 chord = innerStart - inner;
+        const float len = glm::length(chord);
+        if (!(len > 0.0f)) break;
+        bool shallow = true;
+        for (size_t i = first; i <= run + 1 && shallow; ++i) {
+          const glm::vec2 d = kept[i % m] - inner;
+          shallow = !(std::fabs(d.x * chord.y - d.y * chord.x) / len > deepest);
+        }
+        if (!shallow) break;
+        last = run;
+        innerEnd = inner;
+      }
+    }
     const int n = static_cast<int>(last - first) + 4;
     polygons_.push_back({static_cast<std::uint32_t>(points_.size()), static_cast<std::uint8_t>(n)});
-    points_.insert(points_.end(), candidate_, candidate_ + n);
+    for (size_t i = first; i <= last + 1; ++i) points_.push_back(kept[i % m]);
+    points_.push_back(innerEnd);
+    points_.push_back(innerStart);
     first = last + 1;
   }
 }
