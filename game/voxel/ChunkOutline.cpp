@@ -10,12 +10,20 @@
 
 namespace {
 
-// The squared distance from p to the segment from a to b, as glm::length would square it: its
-// root is the distance bit for bit, and the root is only needed when it may be a new worst.
-float OutlineSegmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 ab, float len2) {
-  const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  const glm::vec2 v = p - (a + ab * t);
-  return glm::dot(v, v);
+// The squared distances of points[lo..hi) from the segment from a to b, as glm::length would
+// square them: their roots are the distances bit for bit, and a root is only needed where it
+// may be a new worst. Lane by lane the same arithmetic, so it vectorises without changing a bit.
+void OutlineSegmentDistances2(const glm::vec2* points, int lo, int hi, glm::vec2 a, glm::vec2 b, float* out) {
+  const float abx = b.x - a.x, aby = b.y - a.y;
+  const float len2 = abx * abx + aby * aby;
+  const bool degenerate = !(len2 > 0.0f);
+  for (int k = lo; k < hi; ++k) {
+    const float px = points[k].x, py = points[k].y;
+    const float u = (((px - a.x) * abx) + ((py - a.y) * aby)) / len2;
+    const float t = degenerate ? 0.0f : (u < 0.0f ? 0.0f : (1.0f < u ? 1.0f : u));
+    const float vx = px - (a.x + abx * t), vy = py - (a.y + aby * t);
+    out[k] = vx * vx + vy * vy;
+  }
 }
 
 float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -30,6 +38,8 @@ void OutlineHeadroom(std::vector<T>& v, size_t used) {
   // growing a little does not reallocate on every rebuild.
   if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
 }
+
+constexpr size_t outlinePrefetch = 8;
 
 size_t OutlineTableSize(size_t segments) { return std::bit_ceil(2 * segments + 16); }
 
@@ -68,7 +78,7 @@ const std::array<OutlineCrossings, 16>& OutlineCrossingTable() {
 }
 
 // The crossing on edge e, through the shared vertex rules with the point known at compile time.
-glm::vec2 OutlineCrossing(int e, glm::ivec2 c, const float* square, glm::vec2 offset, float iso) {
+[[gnu::flatten]] glm::vec2 OutlineCrossing(int e, glm::ivec2 c, const float* square, glm::vec2 offset, float iso) {
   glm::vec3 v;
   switch (e) {
     case 0: v = VoxelCell::Vertex(c, square, 1, offset, iso); break;
@@ -96,11 +106,22 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   const float iso = grid.isoSurface;
   const float* density = grid.density.data();
   const std::array<OutlineCrossings, 16>& crossings = OutlineCrossingTable();
-  for (const int p : points) {
+  const std::int8_t* cases = grid.squareConfiguration.data();
+  const size_t cells = points.size();
+  for (size_t i = 0; i < cells; ++i) {
+    // A piece's cells lie scattered over a grid bigger than the cache: ask for the ones a few
+    // cells on while this one is worked out.
+    if (i + outlinePrefetch < cells) {
+      const int ahead = points[i + outlinePrefetch];
+      __builtin_prefetch(cases + ahead);
+      __builtin_prefetch(density + ahead);
+      __builtin_prefetch(density + ahead + stride);
+    }
+    const int p = points[i];
     const glm::ivec2 c = grid.GetCoords(p);
     if (c.x >= grid.sizeX || c.y >= grid.sizeY) continue;
     // The case the mesh was built with, where the grid still holds it.
-    int config = grid.squareConfiguration[static_cast<size_t>(p)];
+    int config = cases[p];
     if (config == 0 || config == 15) continue;
     // The cell's corners all lie inside the grid, in CornerTableInt order.
     const size_t at = static_cast<size_t>(p);
@@ -146,6 +167,7 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   OutlineHeadroom(t.next, n);
   for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) OutlineHeadroom(*v, n + 1);
   for (auto* v : {&t.chain, &t.kept, &t.normals}) OutlineHeadroom(*v, n + 1);
+  OutlineHeadroom(t.distances, n + 1);
   OutlineHeadroom(t.segments, n);
   if (t.starts.capacity() < OutlineTableSize(n + n / 8 + 32)) t.starts.reserve(OutlineTableSize(n + n / 4 + 64));
   OutlineHeadroom(polygons_, polygons_.size());
@@ -210,25 +232,24 @@ void ChunkOutline::Simplify(bool closed) {
   const int last = static_cast<int>(t.chain.size()) - 1;
   const glm::vec2* chain = t.chain.data();
   t.keep.assign(t.chain.size(), 0);
+  t.distances.resize(t.chain.size());
   t.keep[0] = t.keep[static_cast<size_t>(last)] = 1;
   t.spans.clear();
   t.spans.push_back({0, last});
   while (!t.spans.empty()) {
     const glm::ivec2 span = t.spans.back();
     t.spans.pop_back();
-    const glm::vec2 a = chain[span.x];
-    const glm::vec2 ab = chain[span.y] - a;
-    const float len2 = glm::dot(ab, ab);
+    float* d2 = t.distances.data();
+    OutlineSegmentDistances2(chain, span.x + 1, span.y, chain[span.x], chain[span.y], d2);
     // The first farthest point; ties are judged on the distance itself, as the root rounds.
     float worst = 0.0f, worst2 = 0.0f;
     int at = -1;
     for (int k = span.x + 1; k < span.y; ++k) {
-      const float d2 = OutlineSegmentDistance2(chain[k], a, ab, len2);
-      if (!(d2 > worst2)) continue;
-      const float d = std::sqrt(d2);
+      if (!(d2[k] > worst2)) continue;
+      const float d = std::sqrt(d2[k]);
       if (d > worst) {
         worst = d;
-        worst2 = d2;
+        worst2 = d2[k];
         at = k;
       }
     }
