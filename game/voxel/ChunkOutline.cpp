@@ -4,26 +4,67 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "game/voxel/VoxelCell.h"
 #include "game/voxel/VoxelLookup.h"
 
 namespace {
 
-// The squared distances of points[lo..hi) from the segment from a to b, as glm::length would
-// square them: their roots are the distances bit for bit, and a root is only needed where it
-// may be a new worst. Lane by lane the same arithmetic, so it vectorises without changing a bit.
-void OutlineSegmentDistances2(const glm::vec2* points, int lo, int hi, glm::vec2 a, glm::vec2 b, float* out) {
+// Four points at a time, each lane doing exactly the scalar arithmetic (IEEE single precision
+// lane by lane), so the result is the same to the bit.
+using OutlineLanes = float __attribute__((vector_size(16)));
+using OutlineMask = std::int32_t __attribute__((vector_size(16)));
+constexpr int outlineLanes = 4;
+
+OutlineLanes OutlineLoad(const float* p) {
+  OutlineLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+OutlineMask OutlineBits(OutlineLanes v) {
+  OutlineMask m;
+  std::memcpy(&m, &v, sizeof m);
+  return m;
+}
+
+OutlineLanes OutlineFloats(OutlineMask m) {
+  OutlineLanes v;
+  std::memcpy(&v, &m, sizeof v);
+  return v;
+}
+
+// The squared distances of points lo..hi-1 (coordinates in xs and ys, readable a few lanes
+// past hi) from the segment from a to b, as glm::length would square them, so that their roots
+// are the distances bit for bit; returns the greatest (0 when there is none).
+float OutlineSegmentDistances2(const float* xs, const float* ys, int lo, int hi, glm::vec2 a, glm::vec2 b, float* out) {
   const float abx = b.x - a.x, aby = b.y - a.y;
   const float len2 = abx * abx + aby * aby;
-  const bool degenerate = !(len2 > 0.0f);
-  for (int k = lo; k < hi; ++k) {
-    const float px = points[k].x, py = points[k].y;
-    const float u = (((px - a.x) * abx) + ((py - a.y) * aby)) / len2;
-    const float t = degenerate ? 0.0f : (u < 0.0f ? 0.0f : (1.0f < u ? 1.0f : u));
-    const float vx = px - (a.x + abx * t), vy = py - (a.y + aby * t);
-    out[k] = vx * vx + vy * vy;
+  // Where the chord has no length the point's own distance from a is wanted.
+  const OutlineMask useT = OutlineMask{} + (len2 > 0.0f ? -1 : 0);
+  const OutlineLanes ax = OutlineLanes{} + a.x, ay = OutlineLanes{} + a.y;
+  const OutlineLanes vx = OutlineLanes{} + abx, vy = OutlineLanes{} + aby, vlen2 = OutlineLanes{} + len2;
+  const OutlineLanes zero = OutlineLanes{}, one = OutlineLanes{} + 1.0f;
+  const OutlineMask lane = {0, 1, 2, 3}, end = OutlineMask{} + hi;
+  OutlineLanes most = zero;
+  for (int k = lo; k < hi; k += outlineLanes) {
+    const OutlineLanes px = OutlineLoad(xs + k), py = OutlineLoad(ys + k);
+    const OutlineLanes u = (((px - ax) * vx) + ((py - ay) * vy)) / vlen2;
+    // std::clamp(u, 0, 1): below 0 gives 0, above 1 gives 1, anything else (NaN too) stays.
+    const OutlineMask above = one < u, below = u < zero;
+    const OutlineLanes t = OutlineFloats(((above & OutlineBits(one)) | (~above & OutlineBits(u))) & ~below & useT);
+    const OutlineLanes dx = px - (ax + vx * t), dy = py - (ay + vy * t);
+    const OutlineLanes d2 = dx * dx + dy * dy;
+    std::memcpy(out + k, &d2, sizeof d2);
+    // Lanes past the span's end hold whatever the padding gives; a NaN is never the greatest.
+    const OutlineMask greater = (d2 > most) & ((OutlineMask{} + k) + lane < end);
+    most = OutlineFloats((greater & OutlineBits(d2)) | (~greater & OutlineBits(most)));
   }
+  // No NaN and no negative zero among them, so the order they are compared in does not matter.
+  float best = 0.0f;
+  for (int i = 0; i < outlineLanes; ++i) best = most[i] > best ? most[i] : best;
+  return best;
 }
 
 float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -167,7 +208,7 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   OutlineHeadroom(t.next, n);
   for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) OutlineHeadroom(*v, n + 1);
   for (auto* v : {&t.chain, &t.kept, &t.normals}) OutlineHeadroom(*v, n + 1);
-  OutlineHeadroom(t.distances, n + 1);
+  for (auto* v : {&t.xs, &t.ys, &t.distances}) OutlineHeadroom(*v, n + 1 + outlineLanes);
   OutlineHeadroom(t.segments, n);
   if (t.starts.capacity() < OutlineTableSize(n + n / 8 + 32)) t.starts.reserve(OutlineTableSize(n + n / 4 + 64));
   OutlineHeadroom(polygons_, polygons_.size());
@@ -230,9 +271,15 @@ void ChunkOutline::Simplify(bool closed) {
   // Douglas-Peucker; a loop runs from its first point round to it again.
   if (closed) t.chain.push_back(t.chain.front());
   const int last = static_cast<int>(t.chain.size()) - 1;
-  const glm::vec2* chain = t.chain.data();
+  const size_t padded = t.chain.size() + outlineLanes;
+  t.xs.resize(padded);
+  t.ys.resize(padded);
+  t.distances.resize(padded);
+  for (size_t k = 0; k < t.chain.size(); ++k) {
+    t.xs[k] = t.chain[k].x;
+    t.ys[k] = t.chain[k].y;
+  }
   t.keep.assign(t.chain.size(), 0);
-  t.distances.resize(t.chain.size());
   t.keep[0] = t.keep[static_cast<size_t>(last)] = 1;
   t.spans.clear();
   t.spans.push_back({0, last});
@@ -240,20 +287,19 @@ void ChunkOutline::Simplify(bool closed) {
     const glm::ivec2 span = t.spans.back();
     t.spans.pop_back();
     float* d2 = t.distances.data();
-    OutlineSegmentDistances2(chain, span.x + 1, span.y, chain[span.x], chain[span.y], d2);
-    // The first farthest point; ties are judged on the distance itself, as the root rounds.
-    float worst = 0.0f, worst2 = 0.0f;
-    int at = -1;
-    for (int k = span.x + 1; k < span.y; ++k) {
-      if (!(d2[k] > worst2)) continue;
-      const float d = std::sqrt(d2[k]);
-      if (d > worst) {
-        worst = d;
-        worst2 = d2[k];
-        at = k;
-      }
-    }
-    if (at < 0 || worst <= tolerance) continue;
+    const float most2 = OutlineSegmentDistances2(t.xs.data(), t.ys.data(), span.x + 1, span.y,
+                                                 t.chain[static_cast<size_t>(span.x)], t.chain[static_cast<size_t>(span.y)], d2);
+    if (!(most2 > 0.0f)) continue;
+    const float worst = std::sqrt(most2);
+    if (worst <= tolerance) continue;
+    // The first point as far as the farthest, judged on the distance as the root rounds it:
+    // the root never falls as its square grows, so that is the first square from the least
+    // one with the same root.
+    float least2 = most2;
+    for (float below = std::nextafter(least2, 0.0f); below > 0.0f && std::sqrt(below) == worst; below = std::nextafter(below, 0.0f))
+      least2 = below;
+    int at = span.x + 1;
+    while (!(d2[at] >= least2)) ++at;
     t.keep[static_cast<size_t>(at)] = 1;
     t.spans.push_back({span.x, at});
     t.spans.push_back({at, span.y});

@@ -61,7 +61,7 @@ class ChunkOutline {
     std::vector<std::uint8_t> hasPrevious, visited;
     std::vector<glm::vec2> chain, kept, normals;
     std::vector<std::uint8_t> keep;
-    std::vector<float> distances;
+    std::vector<float> xs, ys, distances;
     std::vector<glm::ivec2> spans;
   };
   static Scratch& Shared();
