@@ -67,6 +67,9 @@ float OutlineSegmentDistances2(const float* xs, const float* ys, int lo, int hi,
   return best;
 }
 
+// The next float towards zero from a positive one.
+float OutlineFloatBelow(float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) - 1u); }
+
 float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
   return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
@@ -79,8 +82,6 @@ void OutlineHeadroom(std::vector<T>& v, size_t used) {
   // growing a little does not reallocate on every rebuild.
   if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
 }
-
-constexpr size_t outlinePrefetch = 8;
 
 size_t OutlineTableSize(size_t segments) { return std::bit_ceil(2 * segments + 16); }
 
@@ -118,6 +119,16 @@ const std::array<OutlineCrossings, 16>& OutlineCrossingTable() {
   return table;
 }
 
+// The corner densities of the cell at point p, in CornerTableInt order; a cell the outline
+// takes has all four corners inside the grid.
+void OutlineSquare(const float* density, int p, int stride, float* square) {
+  const size_t at = static_cast<size_t>(p), up = static_cast<size_t>(stride);
+  square[0] = density[at];
+  square[1] = density[at + up];
+  square[2] = density[at + up + 1];
+  square[3] = density[at + 1];
+}
+
 // The crossing on edge e, through the shared vertex rules with the point known at compile time.
 [[gnu::flatten]] glm::vec2 OutlineCrossing(int e, glm::ivec2 c, const float* square, glm::vec2 offset, float iso) {
   glm::vec3 v;
@@ -148,26 +159,14 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
   const float* density = grid.density.data();
   const std::array<OutlineCrossings, 16>& crossings = OutlineCrossingTable();
   const std::int8_t* cases = grid.squareConfiguration.data();
-  const size_t cells = points.size();
-  for (size_t i = 0; i < cells; ++i) {
-    // A piece's cells lie scattered over a grid bigger than the cache: ask for the ones a few
-    // cells on while this one is worked out.
-    if (i + outlinePrefetch < cells) {
-      const int ahead = points[i + outlinePrefetch];
-      __builtin_prefetch(cases + ahead);
-      __builtin_prefetch(density + ahead);
-      __builtin_prefetch(density + ahead + stride);
-    }
-    const int p = points[i];
+  for (const int p : points) {
     const glm::ivec2 c = grid.GetCoords(p);
     if (c.x >= grid.sizeX || c.y >= grid.sizeY) continue;
     // The case the mesh was built with, where the grid still holds it.
     int config = cases[p];
     if (config == 0 || config == 15) continue;
-    // The cell's corners all lie inside the grid, in CornerTableInt order.
-    const size_t at = static_cast<size_t>(p);
-    const float square[4] = {density[at], density[at + static_cast<size_t>(stride)],
-                             density[at + static_cast<size_t>(stride) + 1], density[at + 1]};
+    float square[4];
+    OutlineSquare(density, p, stride, square);
     if (config < 0) {
       config = 0;
       for (int k = 0; k < 4; ++k) config |= static_cast<int>(square[k] > iso) << k;
@@ -178,8 +177,8 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
     const std::uint32_t edgeKey[4] = {2 * up, 2 * (up + static_cast<std::uint32_t>(stride)) + 1, 2 * (up + 1), 2 * up + 1};
     for (int k = 0; k < cross.count; ++k) {
       const int e = cross.leave[k], back = cross.back[k];
-      t.segments.push_back({edgeKey[e], edgeKey[back], OutlineCrossing(e, c, square, grid.offset, iso),
-                            OutlineCrossing(back, c, square, grid.offset, iso)});
+      t.segments.push_back({edgeKey[e], edgeKey[back], OutlineCrossing(e, c, square, grid.offset, iso), p,
+                            static_cast<std::uint8_t>(back)});
     }
   }
 
@@ -200,7 +199,12 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
         s = t.next[static_cast<size_t>(s)];
       }
       const bool closed = s == static_cast<int>(i);
-      if (!closed) t.chain.push_back(t.segments[static_cast<size_t>(last)].b);
+      if (!closed) {
+        const Segment& end = t.segments[static_cast<size_t>(last)];
+        float square[4];
+        OutlineSquare(density, end.cell, stride, square);
+        t.chain.push_back(OutlineCrossing(end.back, grid.GetCoords(end.cell), square, grid.offset, iso));
+      }
       ++chains_;
       Simplify(closed);
       EmitPolygons(closed);
@@ -296,7 +300,7 @@ void ChunkOutline::Simplify(bool closed) {
     // the root never falls as its square grows, so that is the first square from the least
     // one with the same root.
     float least2 = most2;
-    for (float below = std::nextafter(least2, 0.0f); below > 0.0f && std::sqrt(below) == worst; below = std::nextafter(below, 0.0f))
+    for (float below = OutlineFloatBelow(least2); below > 0.0f && std::sqrt(below) == worst; below = OutlineFloatBelow(below))
       least2 = below;
     int at = span.x + 1;
     while (!(d2[at] >= least2)) ++at;

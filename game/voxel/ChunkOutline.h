@@ -41,7 +41,9 @@ class ChunkOutline {
  private:
   struct Segment {
     std::uint32_t from, to;  // the grid edges the surface crosses, entering and leaving
-    glm::vec2 a, b;
+    glm::vec2 a;             // where it enters; where it leaves is the next one's entry
+    int cell;                // for where it leaves, wanted only at the end of an open chain
+    std::uint8_t back;       // the cell edge it leaves by
   };
   struct Start {
     std::uint32_t edge;
