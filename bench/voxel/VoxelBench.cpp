@@ -4,6 +4,7 @@
 // 256-pixel field is written for the peer script with --dump-field=PATH.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "game/voxel/ChunkOutline.h"
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
 #include "tools/planetgen/PlanetGen.h"
@@ -95,6 +97,98 @@ void BM_ShatterSplit(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ShatterSplit)->Unit(benchmark::kMicrosecond);
+
+// Every shipped planet whole, and the pieces its shatter pattern cuts it into, each as the
+// surface cells its collider is built from.
+struct OutlineInputs {
+  struct Body {
+    VoxelGrid grid;
+    std::vector<std::vector<int>> pieces;  // surface cells of each piece
+    std::vector<int> whole;
+  };
+  std::vector<std::unique_ptr<Body>> bodies;
+
+  OutlineInputs() {
+    for (const planetgen::PlanetRecipe& recipe : planetgen::ShippedPlanets()) {
+      auto body = std::make_unique<Body>();
+      const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
+      body->grid.Initialise({map.width, map.height});
+      body->grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
+      body->grid.shatter = ToVoxelImage(planetgen::MakeShatter(recipe));
+      std::vector<int> points;
+      body->grid.FillFromMap(map, points);
+      std::vector<std::unique_ptr<VoxelChunk>> chunks;
+      int next = 2;
+      VoxelChunk planet;
+      planet.spawnGroup = [&](std::vector<int>& group) {
+        chunks.push_back(std::make_unique<VoxelChunk>());
+        std::sort(group.begin(), group.end());
+        chunks.back()->SpawnObject(body->grid, group, next++);
+      };
+      planet.SpawnObject(body->grid, points, 1);
+      planet.GenerateObject();
+      planet.SurfaceCells(body->whole);
+      planet.shatter = true;
+      planet.ApplyShatterCut();
+      planet.GenerateObject();
+      for (const auto& c : chunks) {
+        if (c->destroyRequested) continue;
+        body->pieces.emplace_back();
+        c->SurfaceCells(body->pieces.back());
+      }
+      bodies.push_back(std::move(body));
+    }
+  }
+  static const OutlineInputs& Get() {
+    static const OutlineInputs inputs;
+    return inputs;
+  }
+};
+
+// The collider outlines of a shatter frame: every piece of every shipped planet, each into its
+// own outline, warm as a game's second shatter would find them.
+void BM_OutlineShatterPieces(benchmark::State& state) {
+  const OutlineInputs& in = OutlineInputs::Get();
+  std::vector<ChunkOutline> outlines;
+  for (const auto& b : in.bodies) outlines.resize(outlines.size() + b->pieces.size());
+  size_t segments = 0, polygons = 0;
+  for (auto _ : state) {
+    size_t k = 0;
+    segments = polygons = 0;
+    for (const auto& b : in.bodies)
+      for (const std::vector<int>& cells : b->pieces) {
+        outlines[k].Build(b->grid, cells);
+        segments += outlines[k].surfaceSegments();
+        polygons += outlines[k].polygonCount();
+        ++k;
+      }
+    benchmark::DoNotOptimize(outlines.data());
+  }
+  state.counters["pieces"] = static_cast<double>(outlines.size());
+  state.counters["segments"] = static_cast<double>(segments);
+  state.counters["polygons"] = static_cast<double>(polygons);
+}
+BENCHMARK(BM_OutlineShatterPieces)->Unit(benchmark::kMicrosecond);
+
+// The outline of every shipped planet whole, as a rebuild during carving makes it.
+void BM_OutlineWholePlanets(benchmark::State& state) {
+  const OutlineInputs& in = OutlineInputs::Get();
+  std::vector<ChunkOutline> outlines(in.bodies.size());
+  size_t segments = 0, polygons = 0;
+  for (auto _ : state) {
+    segments = polygons = 0;
+    for (size_t k = 0; k < in.bodies.size(); ++k) {
+      outlines[k].Build(in.bodies[k]->grid, in.bodies[k]->whole);
+      segments += outlines[k].surfaceSegments();
+      polygons += outlines[k].polygonCount();
+    }
+    benchmark::DoNotOptimize(outlines.data());
+  }
+  state.counters["planets"] = static_cast<double>(outlines.size());
+  state.counters["segments"] = static_cast<double>(segments);
+  state.counters["polygons"] = static_cast<double>(polygons);
+}
+BENCHMARK(BM_OutlineWholePlanets)->Unit(benchmark::kMicrosecond);
 
 // Hits walk round the rim by the golden angle, so that each lands on fresh ground; every 64 hits
 // the intact planet comes back (untimed).
@@ -192,6 +286,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("BM_FullRebuild", "GenerateObject of a rocky planet of N pixels from a fully stale grid: configuration, detach, voxel pass, commit (CPU side)");
   benchmark::AddCustomContext("BM_ImpactRadius5AndRebuild", "one impact of radius 5 on the rim of the same planet, then GenerateObject, incremental or forced full");
   benchmark::AddCustomContext("BM_ShatterSplit", "the same planet cut along its shatter pattern and split into new chunks: cut, parent rebuild, every piece's set-up");
+
+  benchmark::AddCustomContext("BM_Outline*", "ChunkOutline::Build of every shipped planet's shatter pieces, and of the planets whole, from their surface cells");
   benchmark::AddCustomContext("peers", "bench/voxel/compare_peers.py times contourpy, scikit-image and OpenCV on the same field");
   // Another format asked for on the command line gets the stock reporter (Initialize takes the
   // flag out of argv, so look first).

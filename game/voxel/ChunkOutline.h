@@ -41,33 +41,35 @@ class ChunkOutline {
  private:
   struct Segment {
     std::uint32_t from, to;  // the grid edges the surface crosses, entering and leaving
-    glm::vec2 a, b;
+    glm::vec2 a;             // where it enters; where it leaves is the next one's entry
+    int cell;                // for where it leaves, wanted only at the end of an open chain
+    std::uint8_t back;       // the cell edge it leaves by
   };
   struct Start {
     std::uint32_t edge;
     int segment;
   };
+  void Chain(size_t n);
   void Simplify(bool closed);
   void EmitPolygons(bool closed);
   glm::vec2 Inward(size_t segment, size_t other) const;
-  bool Fits(size_t first, size_t last, size_t m, bool closed);
 
   // The lists of a build in progress, shared by every outline: a shatter builds hundreds of
   // new ones in one frame, which then grow nothing of their own but their results.
   struct Scratch {
     std::vector<Segment> segments;
-    std::vector<Start> starts;
+    std::vector<Start> starts;  // segments by entry edge: a hash table, or sorted when it cannot be one
     std::vector<int> next;
     std::vector<std::uint8_t> hasPrevious, visited;
     std::vector<glm::vec2> chain, kept, normals;
     std::vector<std::uint8_t> keep;
+    std::vector<float> xs, ys, distances;
     std::vector<glm::ivec2> spans;
   };
   static Scratch& Shared();
 
   std::vector<Polygon> polygons_;
   std::vector<glm::vec2> points_;
-  glm::vec2 candidate_[8];
   size_t chains_ = 0;
   size_t segmentCount_ = 0;
 };
