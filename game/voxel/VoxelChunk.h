@@ -140,6 +140,8 @@ class VoxelChunk {
   bool SweepConfiguration();
   void ConfigureInListOrder();
   void FloodGroups(const std::vector<int>& seeds);
+  bool OneGroupStayed() const;
+  void EraseIslands(int wx0, int wy0, int rows);
   int FindRun(int r);
   void PopulateFromCellBits();
   bool Claimable(int index, bool full) const;
@@ -168,7 +170,16 @@ class VoxelChunk {
     int source;  // the record it replaces
   };
   std::vector<std::int8_t> windowCase;
-  std::vector<std::uint8_t> windowSeen;
+  std::vector<std::uint8_t> windowSeen;  // the group of each window cell, 0 for none
+  static constexpr std::uint8_t redoLabel = 255;  // a cell that stays, emitted again
+  // The seed cells' groups inside the window, in window-cell bounds.
+  struct WindowGroup {
+    int cells;
+    glm::ivec2 lo, hi;
+    bool rim;         // reaches the window's rim
+    int firstListed;  // the first list position of its cells
+  };
+  std::vector<WindowGroup> windowGroups;
   std::vector<int> windowStack;
   std::vector<int> touchedElements;
   std::vector<Planned> planned;
