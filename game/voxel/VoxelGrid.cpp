@@ -17,6 +17,8 @@ void VoxelGrid::Initialise(glm::ivec2 dims, float iso) {
   updateConfig.assign(n, 0);
   splatMap.Resize(dimensions.x, dimensions.y);
   ++splatVersion;
+  splatWrittenLo = glm::ivec2(0);
+  splatWrittenHi = dimensions - 1;
   Touch();
 }
 
@@ -41,6 +43,8 @@ void VoxelGrid::UpdateSplatPixel(int index, int x, int y) {
   if (x < 0 || y < 0 || x >= splatMap.width || y >= splatMap.height) return;
   splatMap.SetPixel(x, y, shading[index]);
   ++splatVersion;
+  splatWrittenLo = glm::min(splatWrittenLo, glm::ivec2(x, y));
+  splatWrittenHi = glm::max(splatWrittenHi, glm::ivec2(x, y));
 }
 
 float VoxelGrid::GetShatterEdge(glm::ivec2 coords) const { return shatter.GetPixelClamped(coords.x, coords.y).r; }

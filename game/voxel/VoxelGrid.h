@@ -73,4 +73,7 @@ class VoxelGrid {
   void Touch() { LogWrite(-1, {0, 0}, {sizeX, sizeY}); }
   // Grows on every splat write; the renderer uploads when it differs from what it last sent.
   std::uint64_t splatVersion = 0;
+  // The splat pixels written since the uploader last took them (inclusive; none when hi < lo),
+  // so that a hit sends its own few pixels rather than the whole map.
+  glm::ivec2 splatWrittenLo{1 << 30}, splatWrittenHi{-1};
 };

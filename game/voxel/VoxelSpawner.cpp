@@ -53,9 +53,14 @@ void VoxelSpawner::InitialiseDensity() {
 void VoxelSpawner::RefreshTexture() {
   if (!splatMap || uploadedSplatVersion_ == grid.splatVersion) return;
   uploadedSplatVersion_ = grid.splatVersion;
-  splatPixels_.resize(grid.splatMap.pixels.size());
-  std::copy(grid.splatMap.pixels.begin(), grid.splatMap.pixels.end(), splatPixels_.begin());
-  splatMap->SetPixels(splatPixels_);
+  // The texture keeps what it was sent: only the pixels written since are converted again.
+  const VoxelImage& from = grid.splatMap;
+  const glm::ivec2 lo = glm::max(grid.splatWrittenLo, glm::ivec2(0));
+  const glm::ivec2 hi = glm::min(grid.splatWrittenHi, glm::ivec2(from.width, from.height) - 1);
+  for (int y = lo.y; y <= hi.y; ++y)
+    for (int x = lo.x; x <= hi.x; ++x) splatMap->SetPixel(x, y, from.GetPixel(x, y));
+  grid.splatWrittenLo = glm::ivec2(from.width, from.height);
+  grid.splatWrittenHi = glm::ivec2(-1);
   splatMap->Apply();
 }
 

@@ -71,7 +71,6 @@ class VoxelSpawner : public engine::Behaviour {
 
  private:
   std::vector<int> pointScratch_;
-  std::vector<glm::vec4> splatPixels_;  // engine::Colour
   std::vector<engine::Ref<class VoxelObject>> chunks_;
   std::uint64_t uploadedSplatVersion_ = 0;
   bool initialised_ = false;

@@ -96,6 +96,29 @@ TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
   (void)b;
 }
 
+// The splat texture goes up with only the pixels written since its last upload; after hits in
+// different frames (and two in one) it must still hold the whole splat map, as a full upload would.
+TEST_F(VoxelScene, SplatTextureFollowsTheGridAcrossHits) {
+  VoxelSpawner* s = Body("Rock", Block(30, 24), {0, 0});
+  Step();
+  const glm::vec3 hits[][2] = {{{-6.0f, -4.0f, 0.0f}, {-6.0f, -4.0f, 0.0f}},
+                               {{8.0f, 5.0f, 0.0f}, {-9.0f, 7.0f, 0.0f}},
+                               {{0.0f, 0.0f, 0.0f}, {12.0f, -8.0f, 0.0f}}};
+  const engine::Colour before = s->splatMap->GetPixel(s->sizeX / 2 - 6, s->sizeY / 2 - 4);
+  for (const auto& frame : hits) {
+    for (const glm::vec3& at : frame)
+      for (VoxelObject* c : Chunks(s)) c->ObjectImpact(at, 2.5f, 1.0f, false);
+    Step();
+    auto full = engine::Texture2D::Create(s->splatMap->width(), s->splatMap->height(), engine::TextureFormat::RGBAHalf);
+    full->SetPixels(std::vector<engine::Colour>(s->grid.splatMap.pixels.begin(), s->grid.splatMap.pixels.end()));
+    int differ = 0;
+    for (int y = 0; y < full->height(); ++y)
+      for (int x = 0; x < full->width(); ++x) differ += s->splatMap->GetPixel(x, y) != full->GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+  }
+  EXPECT_NE(s->splatMap->GetPixel(s->sizeX / 2 - 6, s->sizeY / 2 - 4), before) << "the first hit should have heated the rock";
+}
+
 TEST_F(VoxelScene, ACutPieceBecomesItsOwnBodyAndKeepsTheVelocity) {
   std::vector<std::string> art;
   PutBlock(art, 1, 1, 10, 10);
