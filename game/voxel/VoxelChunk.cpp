@@ -672,6 +672,7 @@ void VoxelChunk::CreateMesh() {
   Headroom(vertexUses, meshVertices.size());
   Headroom(vertexRemap, meshVertices.size());
   meshIndexed = true;
+  meshFromFullPasses = true;
   usesKnown = false;
   committedPoints = objectPoints.size();
   CommitSchedule();
@@ -879,6 +880,9 @@ bool VoxelChunk::TryIncrementalRebuild() {
   // The full rebuild destroys a chunk that came out of its last rebuild too small.
   if (objectPoints.size() < static_cast<size_t>(minimumPoints)) return false;
   const int me = objectIndex;
+  // A write too large to look through is left to the full passes unless it misses the chunk's
+  // bounds; then only a rebuild that gives what they give may stand in for them.
+  bool largeWriteMissed = false;
   // Others' writes count where they reach this chunk's cells (whose corners they may be).
   for (std::uint64_t s = syncStamp + 1; s <= g.editStamp; ++s) {
     const VoxelGrid::Write& w = g.writes[s % VoxelGrid::writeLogSize];
@@ -886,7 +890,12 @@ bool VoxelChunk::TryIncrementalRebuild() {
     if (w.writer == me) continue;
     const glm::ivec2 lo = glm::max(w.lo - 1, glm::ivec2(0)), hi = glm::min(w.hi + 1, glm::ivec2(g.sizeX - 1, g.sizeY - 1));
     if (hi.x < lo.x || hi.y < lo.y) continue;
-    if (static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size()) return false;
+    const bool large = static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size();
+    if (large && (hi.x < pointsMin.x || hi.y < pointsMin.y || lo.x > pointsMax.x || lo.y > pointsMax.y)) {
+      largeWriteMissed = true;
+      continue;
+    }
+    if (large) return false;
     bool reaches = false;
     for (int x = lo.x; x <= hi.x && !reaches; ++x) {
       const int* column = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
@@ -904,6 +913,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
   const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
   if (cx1 < cx0 || cy1 < cy0) {
+    if (largeWriteMissed) return KeepMeshAsFullPasses();
     // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands,
     // committed again as the full rebuild would (the collider is set again, which the physics
     // sees).
@@ -912,6 +922,12 @@ bool VoxelChunk::TryIncrementalRebuild() {
     FinishRebuild();
     return true;
   }
+  // No cell of the chunk next to anything that changed: typically a hit on a piece of the same
+  // body, which every piece of it is dealt.
+  if (meshFromFullPasses && !OwnsCellsIn(std::max(cx0 - 1, 0), std::max(cy0 - 1, 0), std::min(cx1 + 1, g.sizeX - 1),
+                                         std::min(cy1 + 1, g.sizeY - 1)))
+    return KeepMeshAsFullPasses();
+  if (largeWriteMissed) return false;
   const int stride = g.sizeY + 1;
   const float iso = g.isoSurface;
   const float* density = g.density.data();
@@ -1081,6 +1097,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   if (keptCircles == 0 && !partials) return false;
 
   // Committed from here on: the grid first, as the full passes leave it.
+  meshFromFullPasses = false;
   for (int x = cx0; x <= cx1; ++x) {
     for (int y = cy0; y <= cy1; ++y) {
       const int config = windowCase[at(x, y)];
@@ -1097,6 +1114,30 @@ bool VoxelChunk::TryIncrementalRebuild() {
   ReplaceMeshElements(touchedElements);
   DropListedHoles();
   committedPoints = objectPoints.size();
+  if (shatterWait > 1.0f) shatter = false;
+  chunkPointGroup.clear();
+  CommitSchedule();
+  FinishRebuild();
+  return true;
+}
+
+// Whether any cell in the box (inclusive) is the chunk's, or unowned and open to a strip of it.
+bool VoxelChunk::OwnsCellsIn(int x0, int y0, int x1, int y1) const {
+  const VoxelGrid& g = *grid;
+  for (int x = x0; x <= x1; ++x) {
+    const int* owner = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
+    const std::uint8_t* update = g.updateConfig.data() + g.GetIndex(x, 0);
+    for (int y = y0; y <= y1; ++y)
+      if (owner[y] == objectIndex || (owner[y] == -1 && update[y] != 0)) return true;
+  }
+  return false;
+}
+
+// Nothing the full passes read has changed and the committed mesh is what they made of it, in
+// their vertex order: they would make it again, so it is committed as they commit it (the
+// collider set again, the detach timer started).
+bool VoxelChunk::KeepMeshAsFullPasses() {
+  if (!meshFromFullPasses) return false;
   if (shatterWait > 1.0f) shatter = false;
   chunkPointGroup.clear();
   CommitSchedule();

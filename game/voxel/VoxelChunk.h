@@ -133,6 +133,8 @@ class VoxelChunk {
   void CommitSchedule(bool meshChanged = true);
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
+  bool OwnsCellsIn(int x0, int y0, int x1, int y1) const;
+  bool KeepMeshAsFullPasses();
   void ReplaceMeshElements(const std::vector<int>& touched);
   void DropListedHoles();
   void ClaimCell(int index);
@@ -159,6 +161,7 @@ class VoxelChunk {
   std::vector<int> vertexUses;            // triangle corners per committed vertex
   bool usesKnown = false;
   bool meshIndexed = false;  // the records and the vertex map describe the committed mesh
+  bool meshFromFullPasses = false;  // and it is in the full passes' own order, not renumbered
   bool connected = false;    // the committed points form one four-way group
   size_t committedPoints = 0;
   std::uint64_t syncStamp = 0;  // the grid's edit stamp at the last rebuild
