@@ -757,9 +757,10 @@ void VoxelChunk::ObjectImpactAllPoints(glm::vec2 p, float R, float intensity) {
       hi = glm::max(hi, c);
       g.squareConfiguration[i] = -1;
       g.density[i] -= (1.0f - d / R) * g.CrackValue(c.x, c.y);
+      // Points out of reach gain no heat, so their splat pixels need not go up again.
+      g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
+      g.UpdateSplatPixel(i, c.x, c.y);
     }
-    g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
-    g.UpdateSplatPixel(i, c.x, c.y);
   }
   MarkTouched(lo.x, lo.y, hi.x, hi.y);
   updateVoxels = true;
