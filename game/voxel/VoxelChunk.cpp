@@ -379,10 +379,23 @@ void VoxelChunk::CheckDetach() {
     for (const Run& r : runs) std::fill(owner + r.begin, owner + r.end, -1);
   } else {
     FloodGroups(swept ? objectPoints : chunkPoints);
+    if (!connected && swept) connected = OneGroupStayed();
   }
   swept = false;
   chunkPointGroup.clear();
   if (shatterWait > 1.0f) shatter = false;
+}
+
+// After a detach pass that found more than one group: the seed cells still unowned and marked
+// for the voxel pass are those of the groups that stay. Each that stays holds at least half of
+// them, so fewer than two halves is one group, and the chunk is whole for the next rebuild.
+bool VoxelChunk::OneGroupStayed() const {
+  const int* owner = grid->chunkPointsIndex.data();
+  const std::uint8_t* update = grid->updateConfig.data();
+  int staying = 0;
+  for (const Run& r : runs)
+    for (int i = r.begin; i < r.end; ++i) staying += owner[i] == -1 && update[i] != 0 ? 1 : 0;
+  return staying > 0 && staying < 2 * (seedCells / 2);
 }
 
 void VoxelChunk::FloodGroups(const std::vector<int>& seeds) {
@@ -661,6 +674,7 @@ void VoxelChunk::CreateMesh() {
   Headroom(vertexUses, meshVertices.size());
   Headroom(vertexRemap, meshVertices.size());
   meshIndexed = true;
+  meshFromFullPasses = true;
   usesKnown = false;
   committedPoints = objectPoints.size();
   CommitSchedule();
@@ -745,9 +759,10 @@ void VoxelChunk::ObjectImpactAllPoints(glm::vec2 p, float R, float intensity) {
       hi = glm::max(hi, c);
       g.squareConfiguration[i] = -1;
       g.density[i] -= (1.0f - d / R) * g.CrackValue(c.x, c.y);
+      // Points out of reach gain no heat, so their splat pixels need not go up again.
+      g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
+      g.UpdateSplatPixel(i, c.x, c.y);
     }
-    g.shading[i].g += (1.0f - std::clamp(Ratio(d, R), 0.0f, 1.0f)) / 10.0f;
-    g.UpdateSplatPixel(i, c.x, c.y);
   }
   MarkTouched(lo.x, lo.y, hi.x, hi.y);
   updateVoxels = true;
@@ -868,6 +883,9 @@ bool VoxelChunk::TryIncrementalRebuild() {
   // The full rebuild destroys a chunk that came out of its last rebuild too small.
   if (objectPoints.size() < static_cast<size_t>(minimumPoints)) return false;
   const int me = objectIndex;
+  // A write too large to look through is left to the full passes unless it misses the chunk's
+  // bounds; then only a rebuild that gives what they give may stand in for them.
+  bool largeWriteMissed = false;
   // Others' writes count where they reach this chunk's cells (whose corners they may be).
   for (std::uint64_t s = syncStamp + 1; s <= g.editStamp; ++s) {
     const VoxelGrid::Write& w = g.writes[s % VoxelGrid::writeLogSize];
@@ -875,7 +893,12 @@ bool VoxelChunk::TryIncrementalRebuild() {
     if (w.writer == me) continue;
     const glm::ivec2 lo = glm::max(w.lo - 1, glm::ivec2(0)), hi = glm::min(w.hi + 1, glm::ivec2(g.sizeX - 1, g.sizeY - 1));
     if (hi.x < lo.x || hi.y < lo.y) continue;
-    if (static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size()) return false;
+    const bool large = static_cast<size_t>(hi.x - lo.x + 1) * static_cast<size_t>(hi.y - lo.y + 1) * 4 > objectPoints.size();
+    if (large && (hi.x < pointsMin.x || hi.y < pointsMin.y || lo.x > pointsMax.x || lo.y > pointsMax.y)) {
+      largeWriteMissed = true;
+      continue;
+    }
+    if (large) return false;
     bool reaches = false;
     for (int x = lo.x; x <= hi.x && !reaches; ++x) {
       const int* column = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
@@ -893,6 +916,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   const int cx0 = std::max(dirtyMin.x - 1, 0), cy0 = std::max(dirtyMin.y - 1, 0);
   const int cx1 = std::min(dirtyMax.x, g.sizeX - 1), cy1 = std::min(dirtyMax.y, g.sizeY - 1);
   if (cx1 < cx0 || cy1 < cy0) {
+    if (largeWriteMissed) return KeepMeshAsFullPasses();
     // Nothing changed (the follow-up rebuild of the detach timer): the committed mesh stands,
     // committed again as the full rebuild would (the collider is set again, which the physics
     // sees).
@@ -901,6 +925,12 @@ bool VoxelChunk::TryIncrementalRebuild() {
     FinishRebuild();
     return true;
   }
+  // No cell of the chunk next to anything that changed: typically a hit on a piece of the same
+  // body, which every piece of it is dealt.
+  if (meshFromFullPasses && !OwnsCellsIn(std::max(cx0 - 1, 0), std::max(cy0 - 1, 0), std::min(cx1 + 1, g.sizeX - 1),
+                                         std::min(cy1 + 1, g.sizeY - 1)))
+    return KeepMeshAsFullPasses();
+  if (largeWriteMissed) return false;
   const int stride = g.sizeY + 1;
   const float iso = g.isoSurface;
   const float* density = g.density.data();
@@ -923,6 +953,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
     const size_t most = area + 2 * static_cast<size_t>(rows) + 8;
     for (auto* v : {&windowStack, &touchedElements, &holes}) v->reserve(most);
     planned.reserve(most);
+    windowGroups.reserve(255);
     windowCase.resize(area);
     seeds = 0, released = 0;
     size_t first = 0;
@@ -951,31 +982,71 @@ bool VoxelChunk::TryIncrementalRebuild() {
     }
     if (seeds == 0 || objectPoints.size() - static_cast<size_t>(released) < static_cast<size_t>(minimumPoints))
       return false;
-    // One group inside the window?
+    // The seed cells in groups, each cell labelled with its group's number from 1. The one
+    // group on the window's rim runs on into the rest of the chunk; any other is an island the
+    // cut freed. Two groups on the rim may still meet outside the window: a wider one is tried.
     windowSeen.assign(area, 0);
-    windowStack.clear();
-    windowStack.push_back(static_cast<int>(first));
-    windowSeen[first] = 1;
-    int reached = 0;
-    while (!windowStack.empty()) {
-      const int k = windowStack.back();
-      windowStack.pop_back();
-      ++reached;
-      const int x = k / rows, y = k % rows;
-      auto visit = [&](int nx, int ny, int nk) {
-        if (nx < 0 || ny < 0 || nx >= cols || ny >= rows || windowSeen[static_cast<size_t>(nk)] ||
-            windowCase[static_cast<size_t>(nk)] < 1)
-          return;
-        windowSeen[static_cast<size_t>(nk)] = 1;
-        windowStack.push_back(nk);
-      };
-      visit(x + 1, y, k + rows);
-      visit(x - 1, y, k - rows);
-      visit(x, y + 1, k + 1);
-      visit(x, y - 1, k - 1);
+    windowGroups.clear();
+    int rimGroups = 0;
+    for (size_t s = first; s < area && rimGroups < 2; ++s) {
+      if (windowSeen[s] != 0 || windowCase[s] < 1) continue;
+      if (windowGroups.size() == redoLabel - 1u) return false;
+      windowGroups.push_back({0, glm::ivec2(cols, rows), glm::ivec2(-1), false, static_cast<int>(objectPoints.size())});
+      const auto label = static_cast<std::uint8_t>(windowGroups.size());
+      WindowGroup& group = windowGroups.back();
+      windowStack.clear();
+      windowStack.push_back(static_cast<int>(s));
+      windowSeen[s] = label;
+      while (!windowStack.empty()) {
+        const int k = windowStack.back();
+        windowStack.pop_back();
+        ++group.cells;
+        const int x = k / rows, y = k % rows;
+        group.lo = glm::min(group.lo, glm::ivec2(x, y));
+        group.hi = glm::max(group.hi, glm::ivec2(x, y));
+        auto visit = [&](int nx, int ny, int nk) {
+          if (nx < 0 || ny < 0 || nx >= cols || ny >= rows || windowSeen[static_cast<size_t>(nk)] ||
+              windowCase[static_cast<size_t>(nk)] < 1)
+            return;
+          windowSeen[static_cast<size_t>(nk)] = label;
+          windowStack.push_back(nk);
+        };
+        visit(x + 1, y, k + rows);
+        visit(x - 1, y, k - rows);
+        visit(x, y + 1, k + 1);
+        visit(x, y - 1, k - 1);
+      }
+      group.rim = group.lo.x == 0 || group.lo.y == 0 || group.hi.x == cols - 1 || group.hi.y == rows - 1;
+      rimGroups += group.rim ? 1 : 0;
     }
-    if (reached == seeds) break;
+    if (rimGroups == 1) break;
     if (margin == 32) return false;
+  }
+  // Islands go the way the detach pass would take them: erased when small. A larger one leaves
+  // as a new chunk, which is the full passes' work.
+  auto islandAt = [&](size_t k) {
+    return windowSeen[k] != 0 && windowSeen[k] != redoLabel && !windowGroups[windowSeen[k] - 1u].rim;
+  };
+  int islandCells = 0;
+  for (const WindowGroup& group : windowGroups) {
+    if (group.rim) continue;
+    // The detach pass keeps every group of at least half the seed cells.
+    if (group.cells > detachMinimumCells ||
+        static_cast<size_t>(group.cells) >= (objectPoints.size() - static_cast<size_t>(released)) / 2)
+      return false;
+    islandCells += group.cells;
+  }
+  if (islandCells > 0) {
+    if (objectPoints.size() - static_cast<size_t>(released + islandCells) < static_cast<size_t>(minimumPoints))
+      return false;
+    // An erased point is a corner of the cell diagonally below it, which may stay (its other
+    // neighbours are not seeds): a partial one is emitted again from the new corner. Islands
+    // are off the rim, so that cell is in the window.
+    for (size_t k = 0; k < windowSeen.size(); ++k) {
+      const size_t below = k - static_cast<size_t>(rows) - 1;
+      if (islandAt(k) && windowSeen[below] != 0 && !islandAt(below) && windowCase[below] < 15)
+        windowSeen[below] = redoLabel;
+    }
   }
 
   // What the records of the touched rows become.
@@ -986,7 +1057,12 @@ bool VoxelChunk::TryIncrementalRebuild() {
   bool partials = false;
   for (size_t e = 0; e < meshElements.size(); ++e) {
     const MeshElement& m = meshElements[e];
-    if (m.row < cy0 || m.row > cy1 || m.x1 < wx0 || m.x0 > wx1) continue;
+    if (m.row < wy0 || m.row > wy1 || m.x1 < wx0 || m.x0 > wx1) continue;
+    // Outside the cut's rows only an island's records change (they go whole, as a strip's cells
+    // are one group) and the partial cells that had an island's point for a corner.
+    if ((m.row < cy0 || m.row > cy1) &&
+        (islandCells == 0 || m.x0 < wx0 || (!islandAt(at(m.x0, m.row)) && windowSeen[at(m.x0, m.row)] != redoLabel)))
+      continue;
     touchedElements.push_back(static_cast<int>(e));
     if (m.circle >= 0) --keptCircles;
     // Cells of a strip outside the window are full and unchanged.
@@ -996,6 +1072,13 @@ bool VoxelChunk::TryIncrementalRebuild() {
       const int listPos = m.listPos + (x - m.x0);
       assert(objectPoints[static_cast<size_t>(listPos)] == g.GetIndex(x, m.row));
       if (config < 0) return false;  // the records disagree with the grid
+      if (config > 0 && x >= wx0 && x <= wx1 && islandAt(at(x, m.row))) {
+        WindowGroup& island = windowGroups[windowSeen[at(x, m.row)] - 1u];
+        island.firstListed = std::min(island.firstListed, listPos);
+        holes.push_back(listPos);
+        ++x;
+        continue;
+      }
       if (config == 0) {
         holes.push_back(listPos);
         ++x;
@@ -1017,6 +1100,7 @@ bool VoxelChunk::TryIncrementalRebuild() {
   if (keptCircles == 0 && !partials) return false;
 
   // Committed from here on: the grid first, as the full passes leave it.
+  meshFromFullPasses = false;
   for (int x = cx0; x <= cx1; ++x) {
     for (int y = cy0; y <= cy1; ++y) {
       const int config = windowCase[at(x, y)];
@@ -1029,9 +1113,34 @@ bool VoxelChunk::TryIncrementalRebuild() {
       }
     }
   }
+  if (islandCells > 0) EraseIslands(wx0, wy0, rows);
   ReplaceMeshElements(touchedElements);
   DropListedHoles();
   committedPoints = objectPoints.size();
+  if (shatterWait > 1.0f) shatter = false;
+  chunkPointGroup.clear();
+  CommitSchedule();
+  FinishRebuild();
+  return true;
+}
+
+// Whether any cell in the box (inclusive) is the chunk's, or unowned and open to a strip of it.
+bool VoxelChunk::OwnsCellsIn(int x0, int y0, int x1, int y1) const {
+  const VoxelGrid& g = *grid;
+  for (int x = x0; x <= x1; ++x) {
+    const int* owner = g.chunkPointsIndex.data() + g.GetIndex(x, 0);
+    const std::uint8_t* update = g.updateConfig.data() + g.GetIndex(x, 0);
+    for (int y = y0; y <= y1; ++y)
+      if (owner[y] == objectIndex || (owner[y] == -1 && update[y] != 0)) return true;
+  }
+  return false;
+}
+
+// Nothing the full passes read has changed and the committed mesh is what they made of it, in
+// their vertex order: they would make it again, so it is committed as they commit it (the
+// collider set again, the detach timer started).
+bool VoxelChunk::KeepMeshAsFullPasses() {
+  if (!meshFromFullPasses) return false;
   if (shatterWait > 1.0f) shatter = false;
   chunkPointGroup.clear();
   CommitSchedule();
@@ -1114,6 +1223,24 @@ void VoxelChunk::ReplaceMeshElements(const std::vector<int>& touched) {
   vertexUses.resize(end);
   if (moved)
     for (int& t : meshTriangles) t = vertexRemap[static_cast<size_t>(t)];
+}
+
+// As the detach pass erases a small group: its points lose their density and owner, and each
+// island is logged as written in the order the list reaches it (the order the pass floods in).
+void VoxelChunk::EraseIslands(int wx0, int wy0, int rows) {
+  VoxelGrid& g = *grid;
+  for (size_t k = 0; k < windowSeen.size(); ++k) {
+    if (windowSeen[k] == 0 || windowSeen[k] == redoLabel || windowGroups[windowSeen[k] - 1u].rim) continue;
+    const int i = g.GetIndex(wx0 + static_cast<int>(k) / rows, wy0 + static_cast<int>(k) % rows);
+    g.density[i] = 0.0f;
+    g.updateConfig[i] = 0;
+    g.chunkPointsIndex[i] = -1;
+  }
+  std::sort(windowGroups.begin(), windowGroups.end(),
+            [](const WindowGroup& a, const WindowGroup& b) { return a.firstListed < b.firstListed; });
+  const glm::ivec2 origin(wx0, wy0);
+  for (const WindowGroup& island : windowGroups)
+    if (!island.rim) g.LogWrite(objectIndex, origin + island.lo, origin + island.hi);
 }
 
 // Released cells leave the list; the records' list positions close up behind them.

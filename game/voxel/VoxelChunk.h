@@ -133,6 +133,8 @@ class VoxelChunk {
   void CommitSchedule(bool meshChanged = true);
   void MarkTouched(int x0, int y0, int x1, int y1);
   bool TryIncrementalRebuild();
+  bool OwnsCellsIn(int x0, int y0, int x1, int y1) const;
+  bool KeepMeshAsFullPasses();
   void ReplaceMeshElements(const std::vector<int>& touched);
   void DropListedHoles();
   void ClaimCell(int index);
@@ -140,6 +142,8 @@ class VoxelChunk {
   bool SweepConfiguration();
   void ConfigureInListOrder();
   void FloodGroups(const std::vector<int>& seeds);
+  bool OneGroupStayed() const;
+  void EraseIslands(int wx0, int wy0, int rows);
   int FindRun(int r);
   void PopulateFromCellBits();
   bool Claimable(int index, bool full) const;
@@ -157,6 +161,7 @@ class VoxelChunk {
   std::vector<int> vertexUses;            // triangle corners per committed vertex
   bool usesKnown = false;
   bool meshIndexed = false;  // the records and the vertex map describe the committed mesh
+  bool meshFromFullPasses = false;  // and it is in the full passes' own order, not renumbered
   bool connected = false;    // the committed points form one four-way group
   size_t committedPoints = 0;
   std::uint64_t syncStamp = 0;  // the grid's edit stamp at the last rebuild
@@ -170,7 +175,16 @@ class VoxelChunk {
   // Shared by every chunk (one rebuilds at a time): a chunk's first hit would otherwise size
   // buffers of its own, and a carved planet has hundreds of chunks.
   static inline thread_local std::vector<std::int8_t> windowCase;
-  static inline thread_local std::vector<std::uint8_t> windowSeen;
+  static inline thread_local std::vector<std::uint8_t> windowSeen;  // the group of each window cell, 0 for none
+  static constexpr std::uint8_t redoLabel = 255;  // a cell that stays, emitted again
+  // The seed cells' groups inside the window, in window-cell bounds.
+  struct WindowGroup {
+    int cells;
+    glm::ivec2 lo, hi;
+    bool rim;         // reaches the window's rim
+    int firstListed;  // the first list position of its cells
+  };
+  static inline thread_local std::vector<WindowGroup> windowGroups;
   static inline thread_local std::vector<int> windowStack;
   static inline thread_local std::vector<int> touchedElements;
   static inline thread_local std::vector<Planned> planned;

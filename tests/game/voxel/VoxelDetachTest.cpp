@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "VoxelTestBody.h"
@@ -335,5 +336,58 @@ TEST(VoxelDetach, PiecesOfAShatterKeepTheirMeshOnTheFirstDetachCheck) {
       EXPECT_EQ(pieces[i]->meshTriangles, yardstick[i]->meshTriangles);
     }
     bodies[0].ExpectInvariant();
+  }
+}
+
+// A hit is dealt to every piece of a body, most of which own nothing near it. Such a piece's
+// rebuild must give what the full passes give to the vertex order (its mesh, collider and list
+// stand as they are), as long as its mesh is in their order; once an incremental rebuild of its
+// own has renumbered it, the full passes run again.
+TEST(VoxelDetach, PiecesAHitMissesKeepWhatTheFullPassesMade) {
+  VoxelImage map;
+  map.Resize(70, 44);
+  for (int x = 1; x < 69; ++x)
+    for (int y = 1; y < 43; ++y) map.SetPixel(x, y, glm::vec4(0.7f, 0.2f, 0.1f, 1.0f));
+  ScratchBody body, full;
+  full.incrementalRebuilds = false;
+  for (ScratchBody* b : {&body, &full}) {
+    b->grid.Initialise({map.width, map.height});
+    std::vector<int> points, left, right;
+    b->grid.FillFromMap(map, points);
+    for (int p : points) (b->grid.GetCoords(p).x < 35 ? left : right).push_back(p);
+    b->Spawn(left, false);
+    b->Spawn(right, false);
+  }
+  struct Frame {
+    glm::vec2 at;               // dealt to both chunks
+    std::vector<bool> incremental;  // how each chunk's rebuild should go
+  };
+  const Frame frames[] = {
+      {{12.0f, 20.0f}, {true, true}},   // the left chunk's (renumbering it); the right one keeps its mesh
+      {{55.0f, 14.0f}, {false, true}},  // the right chunk's; the left one is rebuilt whole
+      {{10.0f, 30.0f}, {true, false}},  // the left chunk's; the right one is rebuilt whole
+      {{14.0f, 10.0f}, {true, true}},   // the left chunk's; the right one now keeps its mesh
+  };
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    for (ScratchBody* b : {&body, &full})
+      for (auto& c : b->chunks) c->ObjectImpact(frames[f].at, 3.0f, 2.0f);
+    body.RebuildRequested();
+    full.RebuildRequested();
+    ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex);
+    ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
+    for (size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(testing::Message() << "chunk " << k);
+      const VoxelChunk &c = *body.chunks[k], &r = *full.chunks[k];
+      EXPECT_EQ(c.rebuiltIncrementally, frames[f].incremental[k]);
+      ExpectSameChunk(c, r);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(c.shapeVersion, r.shapeVersion) << "the collider is set again as the full passes set it";
+      const bool missed = (k == 1) != (frames[f].at.x > 35.0f);
+      if (missed && c.rebuiltIncrementally) {
+        EXPECT_EQ(c.meshVertices, r.meshVertices);
+        EXPECT_EQ(c.meshTriangles, r.meshTriangles);
+      }
+    }
   }
 }

@@ -167,3 +167,79 @@ TEST(VoxelIncremental, RimHitsMatchFullRebuildsOnShippedBodies) {
   EXPECT_GT(incremental, 100u);
   EXPECT_GT(pieces, 0u) << "the heavier hits should have broken something off";
 }
+
+// Cuts next to a large block that free a small island of cells: the full passes erase an island
+// of 15 cells or fewer and send a larger one off as a chunk. The incremental rebuild must give the
+// same grid and chunks, the same mesh up to the numbering of its vertices, and must take the
+// cases it claims; after a full rebuild that split something off, the next hit elsewhere is
+// incremental again. Map coordinates; density 1 on the listed points, 0 on the rest of the body.
+TEST(VoxelIncremental, CutsThatFreeIslandsMatchFullRebuilds) {
+  struct Hit {
+    glm::vec2 at;
+    float radius, intensity;
+  };
+  struct Case {
+    const char* name;
+    std::vector<glm::ivec4> solids;  // x0, y0, x1, y1, inclusive
+    int reach;                       // the chunk's connectivityReach
+    std::vector<Hit> hits;           // one rebuild after each
+    std::vector<bool> incremental;   // how each rebuild should go
+    size_t chunksAfter;
+    glm::ivec2 island;  // a point of the island, left empty (or to the new chunk) by the first hit
+  };
+  const glm::ivec4 block{2, 2, 45, 45};
+  const Hit awayFromTheCut{{10.0f, 20.0f}, 2.5f, 3.0f};
+  const std::vector<Case> cases = {
+      {"a cut through a neck frees 2 x 2 points", {block, {46, 24, 48, 24}, {49, 24, 50, 25}}, 32,
+       {{{46.5f, 24.0f}, 2.5f, 3.0f}, awayFromTheCut}, {true, true}, 1, {50, 25}},
+      {"a freed island of more than 15 cells leaves as a chunk", {block, {46, 24, 48, 24}, {49, 24, 51, 26}}, 32,
+       {{{46.5f, 24.0f}, 2.5f, 3.0f}, awayFromTheCut}, {false, true}, 2, {50, 25}},
+      {"an island erased by the full passes leaves the chunk whole", {block, {46, 24, 48, 24}, {49, 24, 50, 25}}, 1,
+       {{{46.5f, 24.0f}, 2.5f, 3.0f}, awayFromTheCut}, {false, true}, 1, {50, 25}},
+      // The island's lowest cell touches the block's corner cell corner to corner: that cell
+      // stays and reads an erased point as its corner.
+      {"an island corner to corner with a cell that stays",
+       {block, {47, 47, 49, 47}, {49, 41, 49, 46}, {46, 41, 48, 41}}, 32,
+       {{{49.0f, 43.5f}, 2.5f, 3.0f}, awayFromTheCut}, {true, true}, 1, {49, 47}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoxelImage map;
+    map.Resize(60, 56);
+    for (int x = 1; x < map.width - 1; ++x)
+      for (int y = 1; y < map.height - 1; ++y) {
+        bool solid = false;
+        for (const glm::ivec4& s : c.solids) solid = solid || (x >= s.x && x <= s.z && y >= s.y && y <= s.w);
+        map.SetPixel(x, y, glm::vec4(solid ? 0.8f : 0.4f, 0.2f, 0.1f, 1.0f));
+      }
+    ScratchBody body, full;
+    full.incrementalRebuilds = false;
+    for (ScratchBody* b : {&body, &full}) {
+      b->Build(map).connectivityReach = c.reach;
+      b->chunks.front()->GenerateObject();
+      ASSERT_EQ(b->Alive().size(), 1u);
+    }
+    for (size_t h = 0; h < c.hits.size(); ++h) {
+      SCOPED_TRACE(testing::Message() << "hit " << h);
+      for (ScratchBody* b : {&body, &full}) {
+        b->chunks.front()->ObjectImpact(c.hits[h].at, c.hits[h].radius, c.hits[h].intensity);
+        b->RebuildRequested();
+      }
+      EXPECT_EQ(body.chunks.front()->rebuiltIncrementally, c.incremental[h]);
+      EXPECT_NE(body.grid.chunkPointsIndex[body.grid.GetIndex(c.island.x, c.island.y)], 1);
+      ASSERT_EQ(body.grid.chunkPointsIndex, full.grid.chunkPointsIndex);
+      ASSERT_EQ(body.grid.squareConfiguration, full.grid.squareConfiguration);
+      ASSERT_EQ(body.grid.updateConfig, full.grid.updateConfig);
+      ASSERT_EQ(body.grid.density, full.grid.density);
+      ASSERT_EQ(body.grid.editStamp, full.grid.editStamp);
+      const auto alive = body.Alive(), aliveFull = full.Alive();
+      ASSERT_EQ(alive.size(), aliveFull.size());
+      for (size_t k = 0; k < alive.size(); ++k) {
+        ExpectSameChunk(*alive[k], *aliveFull[k]);
+        if (HasFatalFailure()) return;
+      }
+      body.ExpectInvariant();
+    }
+    EXPECT_EQ(body.Alive().size(), c.chunksAfter);
+  }
+}

@@ -97,31 +97,27 @@ TEST_F(VoxelScene, FirstChunkIsBuiltIntoItsComponents) {
   (void)b;
 }
 
-// The body's paint texture follows the grid's picture: whole after the set-up, then the patch
-// each hit changed, once a frame however many hits there were.
-TEST_F(VoxelScene, PaintTextureFollowsTheGridPatchByPatch) {
-  VoxelSpawner* s = Body("Paint", Block(30, 20), {0, 0});
+// The splat texture goes up with only the pixels written since its last upload; after hits in
+// different frames (and two in one) it must still hold the whole splat map, as a full upload would.
+TEST_F(VoxelScene, SplatTextureFollowsTheGridAcrossHits) {
+  VoxelSpawner* s = Body("Rock", Block(30, 24), {0, 0});
   Step();
-  auto expectSame = [&](const char* when) {
-    const VoxelImage& paint = s->grid.splatMap;
-    int wrong = 0;
-    for (int y = 0; y < paint.height; ++y)
-      for (int x = 0; x < paint.width; ++x) {
-        const glm::vec4 d = s->splatMap->GetPixel(x, y) - paint.GetPixel(x, y);
-        wrong += glm::dot(d, d) > 1e-5f;
-      }
-    EXPECT_EQ(wrong, 0) << when;
-  };
-  expectSame("after the set-up");
-  VoxelObject* c = Chunks(s)[0];
-  const uint64_t uploads = s->splatMap->uploadCount();
-  c->ObjectImpact(glm::vec3(-8.0f, 2.0f, 0.0f), 3.0f, 1.0f, false);
-  c->ObjectImpact(glm::vec3(9.0f, -4.0f, 0.0f), 2.0f, 1.0f, false);
-  Step();
-  expectSame("after two hits");
-  Step(3);
-  expectSame("frames later");
-  EXPECT_LE(s->splatMap->uploadCount(), uploads + 1);
+  const glm::vec3 hits[][2] = {{{-6.0f, -4.0f, 0.0f}, {-6.0f, -4.0f, 0.0f}},
+                               {{8.0f, 5.0f, 0.0f}, {-9.0f, 7.0f, 0.0f}},
+                               {{0.0f, 0.0f, 0.0f}, {12.0f, -8.0f, 0.0f}}};
+  const engine::Colour before = s->splatMap->GetPixel(s->sizeX / 2 - 6, s->sizeY / 2 - 4);
+  for (const auto& frame : hits) {
+    for (const glm::vec3& at : frame)
+      for (VoxelObject* c : Chunks(s)) c->ObjectImpact(at, 2.5f, 1.0f, false);
+    Step();
+    auto full = engine::Texture2D::Create(s->splatMap->width(), s->splatMap->height(), engine::TextureFormat::RGBAHalf);
+    full->SetPixels(std::vector<engine::Colour>(s->grid.splatMap.pixels.begin(), s->grid.splatMap.pixels.end()));
+    int differ = 0;
+    for (int y = 0; y < full->height(); ++y)
+      for (int x = 0; x < full->width(); ++x) differ += s->splatMap->GetPixel(x, y) != full->GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+  }
+  EXPECT_NE(s->splatMap->GetPixel(s->sizeX / 2 - 6, s->sizeY / 2 - 4), before) << "the first hit should have heated the rock";
 }
 
 TEST_F(VoxelScene, ACutPieceBecomesItsOwnBodyAndKeepsTheVelocity) {
