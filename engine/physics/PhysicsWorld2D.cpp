@@ -246,6 +246,7 @@ void PhysicsWorld2D::SetSimulation(BodyId id, bool on) {
   if (rb->body->IsEnabled() || rb->pendingIndex >= 0) return;
   if (!batchBodyEnabling) {
     rb->body->SetEnabled(true);
+    rb->proxiesMadeAt = steps_;
     return;
   }
   rb->pendingIndex = static_cast<int>(pending_.size());
@@ -266,6 +267,7 @@ void PhysicsWorld2D::EnablePending() {
     BodyRecord& rb = BodyAt(i);
     rb.pendingIndex = -1;
     rb.body->SetEnabled(true);
+    rb.proxiesMadeAt = steps_;
   }
   pending_.clear();
 }
@@ -625,7 +627,13 @@ void PhysicsWorld2D::RefreshFixtureFlags(ColliderRecord& c) {
 
 void PhysicsWorld2D::Refilter(ColliderRecord& c) {
   if (c.fixtures.empty()) return;
-  for (b2Fixture* f : c.fixtures) f->Refilter();
+  // A body switched on since the last step has every proxy queued for pairing already and no
+  // contacts yet: touching the proxies again would only have the step query each one twice
+  // (a shattered planet's pieces change layer right after they are made).
+  const bool queued = c.rigidbody >= 0 && BodyAt(static_cast<uint32_t>(c.rigidbody)).proxiesMadeAt == steps_ &&
+                      c.body->IsEnabled();
+  if (!queued)
+    for (b2Fixture* f : c.fixtures) f->Refilter();
   // Refilter only queues the proxies; this makes the next step pair them before it collides,
   // so a pair allowed again touches in that same step.
   c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
@@ -664,6 +672,7 @@ BodyId PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   r.syncedVersion = rb.transform().version();
   r.registryIndex = static_cast<int>(bodies_.size());
   r.pendingIndex = -1;
+  r.proxiesMadeAt = ~0ull;
   r.hasMovePosition = r.hasMoveRotation = false;
   r.restoreVelocity = false;
   r.centreOfMass = rb.pinnedCentreOfMass();
@@ -928,6 +937,7 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
   inStep_ = true;
   world_->Step(dt, velocityIterations, positionIterations);
   inStep_ = false;
+  ++steps_;
 
   // Set when a pose written back moves children other than the body's own colliders.
   bool wroteOthers = Transform::changeCount() != seenTransformChanges_;

@@ -137,6 +137,7 @@ class PhysicsWorld2D final : public EngineSystem {
     uint64_t syncedVersion = 0;
     int registryIndex = -1;
     int pendingIndex = -1;  // in the list of bodies waiting for their proxies
+    uint64_t proxiesMadeAt = ~0ull;  // count of steps when the body was last switched on
     bool hasMovePosition = false, hasMoveRotation = false;
     glm::vec2 movePosition{0.0f};
     float moveRotation = 0.0f;
@@ -259,6 +260,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<uint32_t> colliders_;  // attached ones
   std::vector<uint32_t> joints_;
   std::vector<uint32_t> pending_;  // switched on, proxies not made yet
+  uint64_t steps_ = 0;
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
