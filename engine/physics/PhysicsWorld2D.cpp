@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -115,6 +116,14 @@ void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& doomed) {
 bool Moving(const b2Body* b) { return b->IsAwake() && b->GetType() != b2_staticBody; }
 
 float LocalAngle(const Transform& t) { return PlaneAngle(t.localRotation()); }
+
+// Bit for bit, so that a zero's sign counts: Box2D would store the pose given.
+bool SamePose(const b2Body* b, const b2Vec2& p, float angle) {
+  const b2Vec2& q = b->GetPosition();
+  return std::bit_cast<uint32_t>(p.x) == std::bit_cast<uint32_t>(q.x) &&
+         std::bit_cast<uint32_t>(p.y) == std::bit_cast<uint32_t>(q.y) &&
+         std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(b->GetAngle());
+}
 
 }  // namespace
 
@@ -630,13 +639,13 @@ void PhysicsWorld2D::Refilter(ColliderRecord& c) {
   // A body switched on since the last step has every proxy queued for pairing already and no
   // contacts yet: touching the proxies again would only have the step query each one twice
   // (a shattered planet's pieces change layer right after they are made).
-  const bool queued = c.rigidbody >= 0 && BodyAt(static_cast<uint32_t>(c.rigidbody)).proxiesMadeAt == steps_ &&
-                      c.body->IsEnabled();
+  const BodyRecord* rb = c.rigidbody >= 0 ? &BodyAt(static_cast<uint32_t>(c.rigidbody)) : nullptr;
+  const bool queued = rb && rb->proxiesMadeAt == steps_ && c.body->IsEnabled();
   if (!queued)
     for (b2Fixture* f : c.fixtures) f->Refilter();
   // Refilter only queues the proxies; this makes the next step pair them before it collides,
   // so a pair allowed again touches in that same step.
-  c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
+  if (!rb || !Unstepped(*rb)) c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
 }
 
 void PhysicsWorld2D::RefilterAll() {
@@ -673,6 +682,7 @@ BodyId PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   r.registryIndex = static_cast<int>(bodies_.size());
   r.pendingIndex = -1;
   r.proxiesMadeAt = ~0ull;
+  r.createdAt = steps_;
   r.hasMovePosition = r.hasMoveRotation = false;
   r.restoreVelocity = false;
   r.centreOfMass = rb.pinnedCentreOfMass();
@@ -729,6 +739,12 @@ void PhysicsWorld2D::DestroyBody(BodyId id) {
     Detach(c);
     if (c.owner->isActiveAndEnabled() && !c.owner->sceneObject().destroyed()) Attach(c);
   }
+}
+
+bool PhysicsWorld2D::Unstepped(const BodyRecord& rb) const {
+  // Only a dynamic body has had its sweep set from its mass, the way SetTransform sets it.
+  return rb.createdAt == steps_ && rb.proxiesMadeAt == steps_ && rb.body->IsEnabled() &&
+         rb.body->GetType() == b2_dynamicBody;
 }
 
 void PhysicsWorld2D::UpdateMass(BodyId id) {
@@ -800,8 +816,9 @@ void PhysicsWorld2D::SyncBody(BodyRecord& rb) {
   b2Vec2 p;
   float a;
   ObjectPose(t, p, a);
-  // A teleport: the sweep restarts at the new pose, so nothing tunnels back.
-  rb.body->SetTransform(p, a);
+  // A teleport: the sweep restarts at the new pose, so nothing tunnels back. A new body's
+  // transform changes after it is made (scale, layer) without it moving.
+  if (!Unstepped(rb) || !SamePose(rb.body, p, a)) rb.body->SetTransform(p, a);
   if (rb.body->GetType() != b2_staticBody) rb.body->SetAwake(true);
 }
 

@@ -138,6 +138,7 @@ class PhysicsWorld2D final : public EngineSystem {
     int registryIndex = -1;
     int pendingIndex = -1;  // in the list of bodies waiting for their proxies
     uint64_t proxiesMadeAt = ~0ull;  // count of steps when the body was last switched on
+    uint64_t createdAt = ~0ull;      // count of steps when the body was made
     bool hasMovePosition = false, hasMoveRotation = false;
     glm::vec2 movePosition{0.0f};
     float moveRotation = 0.0f;
@@ -210,6 +211,9 @@ class PhysicsWorld2D final : public EngineSystem {
   void EnablePending();
 
   // Bodies.
+  // Made and switched on since the last step: its proxies wait for the step's pairing, and
+  // moving it to where it already is changes nothing (its sweep is as its mass set it).
+  bool Unstepped(const BodyRecord& rb) const;
   void UpdateMass(BodyRecord& rb);
   void SyncBody(BodyRecord& rb);
   void SyncCollider(ColliderRecord& c);
