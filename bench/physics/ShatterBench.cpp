@@ -7,6 +7,7 @@
 // begins in that step.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -129,11 +130,13 @@ void BM_StepAfterShatter(benchmark::State& state) {
       squares.push_back(Square(glm::vec2((static_cast<float>(x) - kColumns * 0.5f) * kSide,
                                          (static_cast<float>(y) - kRows * 0.5f) * (kSide + kRowGap))));
   std::vector<engine::SceneObject*> made;
+  double makingMs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     for (engine::SceneObject* o : made) engine::DestroyImmediate(o);
     made.clear();
     world.PhysicsStep(0.02f);
+    const auto t0 = std::chrono::steady_clock::now();
     for (int p = 0; p < kPlanets; ++p)
       for (const auto& square : squares) {
         auto* o = engine::SceneObject::Create("piece");
@@ -149,9 +152,12 @@ void BM_StepAfterShatter(benchmark::State& state) {
     // pieces, as the game's do.
     benchmark::DoNotOptimize(world.box2d().GetProxyCount());
     for (engine::SceneObject* o : made) o->SetLayer(kPieceLayer);
+    makingMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.ResumeTiming();
     world.PhysicsStep(0.02f);
   }
+  // The shatter frame's share: the pieces' bodies, shapes and proxies.
+  state.counters["making_ms"] = makingMs / static_cast<double>(state.iterations());
   state.counters["pieces"] = static_cast<double>(made.size());
   state.counters["shapes"] = static_cast<double>(world.box2d().GetProxyCount());
   state.counters["contacts"] = static_cast<double>(world.box2d().GetContactCount());

@@ -57,8 +57,9 @@ uint64_t ShapeHash(const ShapeDesc& d) {
 }
 
 // Gives a fixture a new shape of its own kind, keeping its proxy and contacts (the solver's
-// cached impulses are simply stale for one step). False when the kinds differ.
-bool EditInPlace(b2Fixture* f, const ShapeDesc& d) {
+// cached impulses are simply stale for one step). False when the kinds differ. `polygon` is
+// a polygon's shape as already made from `d`.
+bool EditInPlace(b2Fixture* f, const ShapeDesc& d, const b2PolygonShape* polygon) {
   if (d.type == ShapeDesc::Type::Circle && f->GetType() == b2Shape::e_circle) {
     auto* s = static_cast<b2CircleShape*>(f->GetShape());
     s->m_p = ToB2(d.points[0]);
@@ -66,9 +67,7 @@ bool EditInPlace(b2Fixture* f, const ShapeDesc& d) {
     return true;
   }
   if (d.type == ShapeDesc::Type::Polygon && f->GetType() == b2Shape::e_polygon) {
-    b2Vec2 v[b2_maxPolygonVertices];
-    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
-    static_cast<b2PolygonShape*>(f->GetShape())->Set(v, d.count);
+    *static_cast<b2PolygonShape*>(f->GetShape()) = *polygon;
     return true;
   }
   if (d.type == ShapeDesc::Type::Edge && f->GetType() == b2Shape::e_edge) {
@@ -452,8 +451,11 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
   c.area = 0.0f;
   c.areaMoment = glm::vec2(0.0f);
   c.inertia = 0.0f;
+  polygonScratch_.clear();
+  polygonOf_.clear();
 
   // Into body space, dropping what Box2D would reject, and summing the mass properties.
+  // Polygons are made once here, for their mass and for their fixtures.
   size_t kept = 0;
   for (const ShapeDesc& in : shapeScratch_) {
     ShapeDesc d = in;
@@ -472,7 +474,7 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
         v[i] = ToB2(d.points[i]);
       }
       if (!ValidPolygon(v, d.count)) continue;
-      b2PolygonShape polygon;
+      b2PolygonShape& polygon = polygonScratch_.emplace_back();
       polygon.Set(v, d.count);
       b2MassData md;
       polygon.ComputeMass(&md, 1.0f);
@@ -484,6 +486,7 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
       d.points[1] = L * in.points[1] + T;
       if (b2DistanceSquared(ToB2(d.points[0]), ToB2(d.points[1])) <= b2_linearSlop * b2_linearSlop) continue;
     }
+    polygonOf_.push_back(d.type == ShapeDesc::Type::Polygon ? static_cast<uint32_t>(polygonScratch_.size() - 1) : ~0u);
     shapeScratch_[kept++] = d;
   }
   shapeScratch_.resize(kept);
@@ -500,7 +503,12 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
   }
 }
 
-b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d) {
+const b2PolygonShape* PhysicsWorld2D::PolygonOf(size_t shape) const {
+  const uint32_t i = polygonOf_[shape];
+  return i == ~0u ? nullptr : &polygonScratch_[i];
+}
+
+b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d, const b2PolygonShape* polygon) {
   b2FixtureDef def;
   def.density = 0.0f;  // mass properties are set by the Rigidbody2D in one pass
   def.friction = c.owner->sharedMaterial().friction;
@@ -508,17 +516,13 @@ b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d) 
   def.isSensor = c.owner->isTrigger();
   def.userData.pointer = reinterpret_cast<uintptr_t>(c.owner);
   b2CircleShape circle;
-  b2PolygonShape polygon;
   b2EdgeShape edge;
   if (d.type == ShapeDesc::Type::Circle) {
     circle.m_p = ToB2(d.points[0]);
     circle.m_radius = d.radius;
     def.shape = &circle;
   } else if (d.type == ShapeDesc::Type::Polygon) {
-    b2Vec2 v[b2_maxPolygonVertices];
-    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
-    polygon.Set(v, d.count);
-    def.shape = &polygon;
+    def.shape = polygon;
   } else {
     edge.SetTwoSided(ToB2(d.points[0]), ToB2(d.points[1]));
     def.shape = &edge;
@@ -531,18 +535,19 @@ bool PhysicsWorld2D::RebuildByIndex(ColliderRecord& c) {
   bool edited = false;
   size_t used = 0;
   for (const ShapeDesc& d : shapeScratch_) {
+    const b2PolygonShape* polygon = PolygonOf(used);
     if (used < c.fixtures.size()) {
       b2Fixture* f = c.fixtures[used];
       // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
       // contacts (the solver's cached impulses are simply stale for one step).
-      if (EditInPlace(f, d)) {
+      if (EditInPlace(f, d, polygon)) {
         edited = true;
       } else {
         body->DestroyFixture(f);
-        c.fixtures[used] = CreateFixture(c, d);
+        c.fixtures[used] = CreateFixture(c, d, polygon);
       }
     } else {
-      c.fixtures.push_back(CreateFixture(c, d));
+      c.fixtures.push_back(CreateFixture(c, d, polygon));
     }
     ++used;
   }
@@ -591,12 +596,12 @@ bool PhysicsWorld2D::MatchShapes(ColliderRecord& c) {
     size_t& k = spare[static_cast<int>(d.type)];
     while (k < oldUsed_.size() && (oldUsed_[k] || c.fixtures[k]->GetType() != want)) ++k;
     if (k < oldUsed_.size()) {
-      EditInPlace(c.fixtures[k], d);
+      EditInPlace(c.fixtures[k], d, PolygonOf(j));
       c.fixtureKeys[k] = keyScratch_[j];
       oldUsed_[k] = 1;
       edited = true;
     } else {
-      c.fixtures.push_back(CreateFixture(c, d));
+      c.fixtures.push_back(CreateFixture(c, d, PolygonOf(j)));
       c.fixtureKeys.push_back(keyScratch_[j]);
       oldUsed_.push_back(1);
     }

@@ -36,6 +36,7 @@ class b2Body;
 class b2Contact;
 class b2Fixture;
 class b2Joint;
+class b2PolygonShape;
 
 namespace engine {
 
@@ -200,7 +201,8 @@ class PhysicsWorld2D final : public EngineSystem {
   void BuildFixtures(ColliderRecord& c);
   bool RebuildByIndex(ColliderRecord& c);
   bool MatchShapes(ColliderRecord& c);
-  b2Fixture* CreateFixture(ColliderRecord& c, const ShapeDesc& d);
+  b2Fixture* CreateFixture(ColliderRecord& c, const ShapeDesc& d, const b2PolygonShape* polygon);
+  const b2PolygonShape* PolygonOf(size_t shape) const;  // of shapeScratch_, or null
   void RefreshFixtureFlags(ColliderRecord& c);
   void Refilter(ColliderRecord& c);
   int FindRigidbodyFor(const Collider2D& c) const;  // body record, or -1
@@ -279,6 +281,8 @@ class PhysicsWorld2D final : public EngineSystem {
   };
   std::vector<ShapeDesc> shapeScratch_;
   std::vector<uint64_t> keyScratch_;  // of shapeScratch_, in body space
+  std::vector<b2PolygonShape> polygonScratch_;  // shapeScratch_'s polygons, as made
+  std::vector<uint32_t> polygonOf_;             // of shapeScratch_: its polygon's index, or ~0
   std::vector<ShapeKey> oldKeys_, newKeys_;
   std::vector<uint8_t> oldUsed_, newPlaced_;
   std::vector<b2Fixture*> removeScratch_;
