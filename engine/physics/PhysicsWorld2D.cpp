@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -57,8 +58,9 @@ uint64_t ShapeHash(const ShapeDesc& d) {
 }
 
 // Gives a fixture a new shape of its own kind, keeping its proxy and contacts (the solver's
-// cached impulses are simply stale for one step). False when the kinds differ.
-bool EditInPlace(b2Fixture* f, const ShapeDesc& d) {
+// cached impulses are simply stale for one step). False when the kinds differ. `polygon` is
+// a polygon's shape as already made from `d`.
+bool EditInPlace(b2Fixture* f, const ShapeDesc& d, const b2PolygonShape* polygon) {
   if (d.type == ShapeDesc::Type::Circle && f->GetType() == b2Shape::e_circle) {
     auto* s = static_cast<b2CircleShape*>(f->GetShape());
     s->m_p = ToB2(d.points[0]);
@@ -66,9 +68,7 @@ bool EditInPlace(b2Fixture* f, const ShapeDesc& d) {
     return true;
   }
   if (d.type == ShapeDesc::Type::Polygon && f->GetType() == b2Shape::e_polygon) {
-    b2Vec2 v[b2_maxPolygonVertices];
-    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
-    static_cast<b2PolygonShape*>(f->GetShape())->Set(v, d.count);
+    *static_cast<b2PolygonShape*>(f->GetShape()) = *polygon;
     return true;
   }
   if (d.type == ShapeDesc::Type::Edge && f->GetType() == b2Shape::e_edge) {
@@ -116,6 +116,14 @@ void RemoveFixtures(b2Body* body, std::vector<b2Fixture*>& doomed) {
 bool Moving(const b2Body* b) { return b->IsAwake() && b->GetType() != b2_staticBody; }
 
 float LocalAngle(const Transform& t) { return PlaneAngle(t.localRotation()); }
+
+// Bit for bit, so that a zero's sign counts: Box2D would store the pose given.
+bool SamePose(const b2Body* b, const b2Vec2& p, float angle) {
+  const b2Vec2& q = b->GetPosition();
+  return std::bit_cast<uint32_t>(p.x) == std::bit_cast<uint32_t>(q.x) &&
+         std::bit_cast<uint32_t>(p.y) == std::bit_cast<uint32_t>(q.y) &&
+         std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(b->GetAngle());
+}
 
 }  // namespace
 
@@ -247,6 +255,7 @@ void PhysicsWorld2D::SetSimulation(BodyId id, bool on) {
   if (rb->body->IsEnabled() || rb->pendingIndex >= 0) return;
   if (!batchBodyEnabling) {
     rb->body->SetEnabled(true);
+    rb->proxiesMadeAt = steps_;
     return;
   }
   rb->pendingIndex = static_cast<int>(pending_.size());
@@ -267,6 +276,7 @@ void PhysicsWorld2D::EnablePending() {
     BodyRecord& rb = BodyAt(i);
     rb.pendingIndex = -1;
     rb.body->SetEnabled(true);
+    rb.proxiesMadeAt = steps_;
   }
   pending_.clear();
 }
@@ -442,8 +452,11 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
   c.area = 0.0f;
   c.areaMoment = glm::vec2(0.0f);
   c.inertia = 0.0f;
+  polygonScratch_.clear();
+  polygonOf_.clear();
 
   // Into body space, dropping what Box2D would reject, and summing the mass properties.
+  // Polygons are made once here, for their mass and for their fixtures.
   size_t kept = 0;
   for (const ShapeDesc& in : shapeScratch_) {
     ShapeDesc d = in;
@@ -462,7 +475,7 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
         v[i] = ToB2(d.points[i]);
       }
       if (!ValidPolygon(v, d.count)) continue;
-      b2PolygonShape polygon;
+      b2PolygonShape& polygon = polygonScratch_.emplace_back();
       polygon.Set(v, d.count);
       b2MassData md;
       polygon.ComputeMass(&md, 1.0f);
@@ -474,6 +487,7 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
       d.points[1] = L * in.points[1] + T;
       if (b2DistanceSquared(ToB2(d.points[0]), ToB2(d.points[1])) <= b2_linearSlop * b2_linearSlop) continue;
     }
+    polygonOf_.push_back(d.type == ShapeDesc::Type::Polygon ? static_cast<uint32_t>(polygonScratch_.size() - 1) : ~0u);
     shapeScratch_[kept++] = d;
   }
   shapeScratch_.resize(kept);
@@ -490,7 +504,12 @@ void PhysicsWorld2D::BuildFixtures(ColliderRecord& c) {
   }
 }
 
-b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d) {
+const b2PolygonShape* PhysicsWorld2D::PolygonOf(size_t shape) const {
+  const uint32_t i = polygonOf_[shape];
+  return i == ~0u ? nullptr : &polygonScratch_[i];
+}
+
+b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d, const b2PolygonShape* polygon) {
   b2FixtureDef def;
   def.density = 0.0f;  // mass properties are set by the Rigidbody2D in one pass
   def.friction = c.owner->sharedMaterial().friction;
@@ -498,17 +517,13 @@ b2Fixture* PhysicsWorld2D::CreateFixture(ColliderRecord& c, const ShapeDesc& d) 
   def.isSensor = c.owner->isTrigger();
   def.userData.pointer = reinterpret_cast<uintptr_t>(c.owner);
   b2CircleShape circle;
-  b2PolygonShape polygon;
   b2EdgeShape edge;
   if (d.type == ShapeDesc::Type::Circle) {
     circle.m_p = ToB2(d.points[0]);
     circle.m_radius = d.radius;
     def.shape = &circle;
   } else if (d.type == ShapeDesc::Type::Polygon) {
-    b2Vec2 v[b2_maxPolygonVertices];
-    for (int i = 0; i < d.count; ++i) v[i] = ToB2(d.points[i]);
-    polygon.Set(v, d.count);
-    def.shape = &polygon;
+    def.shape = polygon;
   } else {
     edge.SetTwoSided(ToB2(d.points[0]), ToB2(d.points[1]));
     def.shape = &edge;
@@ -523,18 +538,19 @@ bool PhysicsWorld2D::RebuildByIndex(ColliderRecord& c) {
   GrowWithHeadroom(c.fixtures, shapeScratch_.size());
   GrowWithHeadroom(c.fixtureKeys, keyScratch_.size());
   for (const ShapeDesc& d : shapeScratch_) {
+    const b2PolygonShape* polygon = PolygonOf(used);
     if (used < c.fixtures.size()) {
       b2Fixture* f = c.fixtures[used];
       // Same kind of shape: edit it in place, which keeps the fixture, its proxy and its
       // contacts (the solver's cached impulses are simply stale for one step).
-      if (EditInPlace(f, d)) {
+      if (EditInPlace(f, d, polygon)) {
         edited = true;
       } else {
         body->DestroyFixture(f);
-        c.fixtures[used] = CreateFixture(c, d);
+        c.fixtures[used] = CreateFixture(c, d, polygon);
       }
     } else {
-      c.fixtures.push_back(CreateFixture(c, d));
+      c.fixtures.push_back(CreateFixture(c, d, polygon));
     }
     ++used;
   }
@@ -588,12 +604,12 @@ bool PhysicsWorld2D::MatchShapes(ColliderRecord& c) {
     size_t& k = spare[static_cast<int>(d.type)];
     while (k < oldUsed_.size() && (oldUsed_[k] || c.fixtures[k]->GetType() != want)) ++k;
     if (k < oldUsed_.size()) {
-      EditInPlace(c.fixtures[k], d);
+      EditInPlace(c.fixtures[k], d, PolygonOf(j));
       c.fixtureKeys[k] = keyScratch_[j];
       oldUsed_[k] = 1;
       edited = true;
     } else {
-      c.fixtures.push_back(CreateFixture(c, d));
+      c.fixtures.push_back(CreateFixture(c, d, PolygonOf(j)));
       c.fixtureKeys.push_back(keyScratch_[j]);
       oldUsed_.push_back(1);
     }
@@ -633,10 +649,16 @@ void PhysicsWorld2D::RefreshFixtureFlags(ColliderRecord& c) {
 
 void PhysicsWorld2D::Refilter(ColliderRecord& c) {
   if (c.fixtures.empty()) return;
-  for (b2Fixture* f : c.fixtures) f->Refilter();
+  // A body switched on since the last step has every proxy queued for pairing already and no
+  // contacts yet: touching the proxies again would only have the step query each one twice
+  // (a shattered planet's pieces change layer right after they are made).
+  const BodyRecord* rb = c.rigidbody >= 0 ? &BodyAt(static_cast<uint32_t>(c.rigidbody)) : nullptr;
+  const bool queued = rb && rb->proxiesMadeAt == steps_ && c.body->IsEnabled();
+  if (!queued)
+    for (b2Fixture* f : c.fixtures) f->Refilter();
   // Refilter only queues the proxies; this makes the next step pair them before it collides,
   // so a pair allowed again touches in that same step.
-  c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
+  if (!rb || !Unstepped(*rb)) c.body->SetTransform(c.body->GetPosition(), c.body->GetAngle());
 }
 
 void PhysicsWorld2D::RefilterAll() {
@@ -672,6 +694,8 @@ BodyId PhysicsWorld2D::CreateBody(Rigidbody2D& rb) {
   r.syncedVersion = rb.transform().version();
   r.registryIndex = static_cast<int>(bodies_.size());
   r.pendingIndex = -1;
+  r.proxiesMadeAt = ~0ull;
+  r.createdAt = steps_;
   r.hasMovePosition = r.hasMoveRotation = false;
   r.restoreVelocity = false;
   r.centreOfMass = rb.pinnedCentreOfMass();
@@ -728,6 +752,12 @@ void PhysicsWorld2D::DestroyBody(BodyId id) {
     Detach(c);
     if (c.owner->isActiveAndEnabled() && !c.owner->sceneObject().destroyed()) Attach(c);
   }
+}
+
+bool PhysicsWorld2D::Unstepped(const BodyRecord& rb) const {
+  // Only a dynamic body has had its sweep set from its mass, the way SetTransform sets it.
+  return rb.createdAt == steps_ && rb.proxiesMadeAt == steps_ && rb.body->IsEnabled() &&
+         rb.body->GetType() == b2_dynamicBody;
 }
 
 void PhysicsWorld2D::UpdateMass(BodyId id) {
@@ -799,8 +829,9 @@ void PhysicsWorld2D::SyncBody(BodyRecord& rb) {
   b2Vec2 p;
   float a;
   ObjectPose(t, p, a);
-  // A teleport: the sweep restarts at the new pose, so nothing tunnels back.
-  rb.body->SetTransform(p, a);
+  // A teleport: the sweep restarts at the new pose, so nothing tunnels back. A new body's
+  // transform changes after it is made (scale, layer) without it moving.
+  if (!Unstepped(rb) || !SamePose(rb.body, p, a)) rb.body->SetTransform(p, a);
   if (rb.body->GetType() != b2_staticBody) rb.body->SetAwake(true);
 }
 
@@ -936,6 +967,7 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
   inStep_ = true;
   world_->Step(dt, velocityIterations, positionIterations);
   inStep_ = false;
+  ++steps_;
 
   // Set when a pose written back moves children other than the body's own colliders.
   bool wroteOthers = Transform::changeCount() != seenTransformChanges_;

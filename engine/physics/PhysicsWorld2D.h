@@ -36,6 +36,7 @@ class b2Body;
 class b2Contact;
 class b2Fixture;
 class b2Joint;
+class b2PolygonShape;
 
 namespace engine {
 
@@ -137,6 +138,8 @@ class PhysicsWorld2D final : public EngineSystem {
     uint64_t syncedVersion = 0;
     int registryIndex = -1;
     int pendingIndex = -1;  // in the list of bodies waiting for their proxies
+    uint64_t proxiesMadeAt = ~0ull;  // count of steps when the body was last switched on
+    uint64_t createdAt = ~0ull;      // count of steps when the body was made
     bool hasMovePosition = false, hasMoveRotation = false;
     glm::vec2 movePosition{0.0f};
     float moveRotation = 0.0f;
@@ -198,7 +201,8 @@ class PhysicsWorld2D final : public EngineSystem {
   void BuildFixtures(ColliderRecord& c);
   bool RebuildByIndex(ColliderRecord& c);
   bool MatchShapes(ColliderRecord& c);
-  b2Fixture* CreateFixture(ColliderRecord& c, const ShapeDesc& d);
+  b2Fixture* CreateFixture(ColliderRecord& c, const ShapeDesc& d, const b2PolygonShape* polygon);
+  const b2PolygonShape* PolygonOf(size_t shape) const;  // of shapeScratch_, or null
   void RefreshFixtureFlags(ColliderRecord& c);
   void Refilter(ColliderRecord& c);
   int FindRigidbodyFor(const Collider2D& c) const;  // body record, or -1
@@ -209,6 +213,9 @@ class PhysicsWorld2D final : public EngineSystem {
   void EnablePending();
 
   // Bodies.
+  // Made and switched on since the last step: its proxies wait for the step's pairing, and
+  // moving it to where it already is changes nothing (its sweep is as its mass set it).
+  bool Unstepped(const BodyRecord& rb) const;
   void UpdateMass(BodyRecord& rb);
   void SyncBody(BodyRecord& rb);
   void SyncCollider(ColliderRecord& c);
@@ -259,6 +266,7 @@ class PhysicsWorld2D final : public EngineSystem {
   std::vector<uint32_t> colliders_;  // attached ones
   std::vector<uint32_t> joints_;
   std::vector<uint32_t> pending_;  // switched on, proxies not made yet
+  uint64_t steps_ = 0;
   uint32_t nextSerial_ = 1;
   uint32_t queryStamp_ = 0;
   bool inStep_ = false;
@@ -273,6 +281,8 @@ class PhysicsWorld2D final : public EngineSystem {
   };
   std::vector<ShapeDesc> shapeScratch_;
   std::vector<uint64_t> keyScratch_;  // of shapeScratch_, in body space
+  std::vector<b2PolygonShape> polygonScratch_;  // shapeScratch_'s polygons, as made
+  std::vector<uint32_t> polygonOf_;             // of shapeScratch_: its polygon's index, or ~0
   std::vector<ShapeKey> oldKeys_, newKeys_;
   std::vector<uint8_t> oldUsed_, newPlaced_;
   std::vector<b2Fixture*> removeScratch_;

@@ -214,6 +214,50 @@ TEST_F(ContactTest, DisabledOrDestroyedCollidersAreSkipped) {
   EXPECT_TRUE(Take().empty());
 }
 
+// A body made in a frame gets its proxies from the first query of that frame; what becomes of
+// it later in the frame (a new layer, a move, a rescale that leaves it where it is) still
+// decides its first contacts, as it does when the step makes its proxies.
+TEST_F(ContactTest, WhatANewBodyBecomesAfterAQueryDecidesItsFirstContacts) {
+  struct Case {
+    const char* what;
+    glm::vec2 madeAt;
+    int madeOn;  // layer
+    glm::vec2 endsAt;
+    int endsOn;
+    bool touches;
+  };
+  const glm::vec2 onWall(2.45f, 0), away(-5, 0);
+  const Case cases[] = {
+      {"left alone", onWall, 0, onWall, 0, true},
+      {"moved to a layer the wall ignores", onWall, 0, onWall, 9, false},
+      {"moved out of a layer the wall ignores", onWall, 9, onWall, 0, true},
+      {"moved onto the wall", away, 0, onWall, 0, true},
+      {"moved off the wall", onWall, 0, away, 0, false},
+  };
+  Physics2D::IgnoreLayerCollision(0, 9);
+  Box("wall", {3, 0}, {1, 10});
+  for (const Case& c : cases) {
+    for (const bool query : {false, true}) {
+      auto* ball = Circle("ball", c.madeAt, 0.5f, c.madeOn);
+      Body(ball);
+      Record(ball);
+      if (query) {
+        std::array<engine::Collider2D*, 4> found{};
+        Physics2D::OverlapPoint({50, 50}, found);
+      }
+      ball->sceneObject().SetLayer(c.endsOn);
+      ball->transform().SetPosition(glm::vec3(c.endsAt, 0.0f));
+      ball->transform().SetLocalScale(glm::vec3(1.0f));
+      Step();
+      EXPECT_EQ(Take(), c.touches ? Log{"ball:enter:wall"} : Log{}) << c.what << (query ? ", after a query" : "");
+      EXPECT_NEAR(ball->transform().position().x, c.endsAt.x, 1.0f) << c.what;  // or pushed out of the wall
+      engine::DestroyImmediate(&ball->sceneObject());
+      Step();
+      Take();
+    }
+  }
+}
+
 // A hollow square of four thin quads, as a planet chunk's outline is built.
 std::vector<engine::CustomCollider2D::Polygon> HollowSquare(float half, float thickness) {
   const float h = half, t = half - thickness;

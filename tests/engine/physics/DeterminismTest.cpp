@@ -9,6 +9,24 @@
 namespace physics_test {
 namespace {
 
+// Every body's position and velocity bits.
+uint64_t MotionHash(const std::vector<engine::Rigidbody2D*>& bodies) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (auto* rb : bodies) {
+    mix(rb->position().x);
+    mix(rb->position().y);
+    mix(rb->velocity().x);
+    mix(rb->velocity().y);
+    mix(rb->angularVelocity());
+  }
+  return h;
+}
+
 // A scripted scene: a chunk of circles, boxes, balls and polygons thrown at each other, with
 // impulses at fixed steps. Returns a hash of every body's position and velocity bits.
 uint64_t RunScene(int steps) {
@@ -46,20 +64,41 @@ uint64_t RunScene(int steps) {
     if (s == 500) chunk->SetCircles(std::span(circles.data(), 150));
     engine.Step(0.02f);
   }
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  };
-  for (auto* rb : bodies) {
-    mix(rb->position().x);
-    mix(rb->position().y);
-    mix(rb->velocity().x);
-    mix(rb->velocity().y);
-    mix(rb->angularVelocity());
+  return MotionHash(bodies);
+}
+
+// The pieces of a shattered planet: squares outlined by thin quads, side by side so that they
+// touch along their shared sides, thrown apart. With `queryFirst` a query in the frame they are
+// made gives them their proxies before they take their layer and scale.
+uint64_t RunShatteredPieces(bool queryFirst, int steps) {
+  engine::Engine engine;
+  engine.AddSystem(std::make_unique<engine::PhysicsWorld2D>());
+  constexpr float h = 1.0f, t = 0.7f;  // half the side, and inside the quads
+  const std::vector<engine::CustomCollider2D::Polygon> outline = {{{{{-h, -h}, {h, -h}, {t, -t}, {-t, -t}}}, 4},
+                                                                  {{{{h, -h}, {h, h}, {t, t}, {t, -t}}}, 4},
+                                                                  {{{{h, h}, {-h, h}, {-t, t}, {t, t}}}, 4},
+                                                                  {{{{-h, h}, {-h, -h}, {-t, -t}, {-t, t}}}, 4}};
+  std::vector<engine::Rigidbody2D*> bodies;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const glm::vec2 at(static_cast<float>(x) * 2.0f * h, static_cast<float>(y) * 2.0f * h);
+      auto* o = engine::SceneObject::Create("piece");
+      o->transform().SetPosition(glm::vec3(at, 0.0f));
+      o->AddComponent<engine::CustomCollider2D>()->SetPolygons(outline);
+      auto* rb = o->AddComponent<engine::Rigidbody2D>();
+      rb->SetVelocity((at - glm::vec2(3.0f * h, 2.0f * h)) * 2.0f);
+      bodies.push_back(rb);
+    }
+  if (queryFirst) {
+    engine::Collider2D* found[4] = {};
+    engine::Physics2D::OverlapPoint({50, 50}, found);
   }
-  return h;
+  for (engine::Rigidbody2D* rb : bodies) {
+    rb->sceneObject().SetLayer(9);
+    rb->transform().SetLocalScale(glm::vec3(1.0f));
+  }
+  for (int s = 0; s < steps; ++s) engine.Step(0.02f);
+  return MotionHash(bodies);
 }
 
 TEST(Determinism, TheSameScriptedSceneGivesTheSameHash) {
@@ -67,6 +106,12 @@ TEST(Determinism, TheSameScriptedSceneGivesTheSameHash) {
   const uint64_t b = RunScene(1000);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, RunScene(999));  // the hash does see the motion
+}
+
+TEST(Determinism, PiecesGivenTheirProxiesByAQueryPlayOutAsThoseGivenThemByTheStep) {
+  const uint64_t byStep = RunShatteredPieces(false, 60);
+  EXPECT_EQ(RunShatteredPieces(true, 60), byStep);
+  EXPECT_NE(RunShatteredPieces(false, 59), byStep);  // the hash does see the motion
 }
 
 }  // namespace
