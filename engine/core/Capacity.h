@@ -13,11 +13,19 @@ void GrowCapacity(Vector& v, std::size_t n) {
   if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
 }
 
-// For buffers rewritten often (a carved chunk's mesh and collider): a first fill leaves a
-// quarter again spare, as the next few rewrites usually come out a little larger.
+// For buffers rewritten often (a carved chunk's mesh and collider): a first fill leaves half
+// again spare, and a small one a floor more, as a crater can double a small piece's surface.
 template <class Vector>
 void GrowWithHeadroom(Vector& v, std::size_t n) {
-  if (n > v.capacity()) v.reserve(std::max(n + n / 4 + 16, v.capacity() + v.capacity() / 2));
+  if (n > v.capacity()) v.reserve(std::max(n + n / 2 + 64, v.capacity() + v.capacity() / 2));
+}
+
+// For buffers refilled after every rebuild and swapped with their next fill (a chunk's mesh):
+// once fewer than an eighth spare are left, room for half again. Small chunks get a fixed floor
+// as well, since one crater can double a small piece's surface.
+template <class Vector>
+void KeepSpareRoom(Vector& v, std::size_t n) {
+  if (v.capacity() < n + n / 8 + 64) v.reserve(n + n / 2 + 256);
 }
 
 // assign() that keeps the room it grew.

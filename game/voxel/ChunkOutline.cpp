@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Capacity.h"
 #include "game/voxel/VoxelCell.h"
 #include "game/voxel/VoxelLookup.h"
 
@@ -78,9 +79,7 @@ float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 // outline does not allocate.
 template <class T>
 void OutlineHeadroom(std::vector<T>& v, size_t used) {
-  // Grown only when the room left is under half of what it gives, so a surface that keeps
-  // growing a little does not reallocate on every rebuild.
-  if (v.capacity() < used + used / 8 + 32) v.reserve(used + used / 4 + 64);
+  engine::KeepSpareRoom(v, used);
 }
 
 size_t OutlineTableSize(size_t segments) { return std::bit_ceil(2 * segments + 16); }

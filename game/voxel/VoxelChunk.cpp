@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Capacity.h"
 #include "game/voxel/VoxelCell.h"
 #include "game/voxel/VoxelLookup.h"
 
@@ -22,12 +23,10 @@ float Distance(glm::vec2 p, int x, int y) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-size_t WithHeadroom(size_t n) { return n + n / 4 + 64; }
-
 // Grows with some slack, so that meshes of a similar size do not reserve again.
 template <class V>
 void Headroom(V& v, size_t n) {
-  if (v.capacity() < n + n / 8 + 32) v.reserve(WithHeadroom(n));
+  engine::KeepSpareRoom(v, n);
 }
 template <class V>
 void Headroom(V& v) {

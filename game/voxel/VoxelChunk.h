@@ -93,8 +93,10 @@ class VoxelChunk {
   // leaves it empty and the seeds are the owned points that still carry the chunk's number.
   std::vector<int> chunkPoints;
   std::vector<int> chunkPointGroup;
-  std::vector<int> queue;      // the group being flooded, grown to the listed cells and kept
-  std::vector<int> fillStack;  // spans still to extend
+  // The group being flooded and the spans still to extend: shared by every chunk, as one floods
+  // at a time (the pieces it spawns meanwhile are built without a flood).
+  static inline thread_local std::vector<int> queue;
+  static inline thread_local std::vector<int> fillStack;
 
   // Scratch of the rebuild in progress.
   std::vector<int> triangles;
