@@ -32,12 +32,23 @@ TEST(SaveKill, EverySlotIsTheOldOrTheNewDrawingWithItsPreview) {
   const int kKills = asked ? std::max(1, std::atoi(asked)) : 250;
   int seenNew = 0;
   for (int kill = 0; kill < kKills; ++kill) {
+    // The kill's moment counts from when the child has its store open: on a loaded machine the
+    // open alone can outlast the whole window, and no kill would land inside a save.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(ready[0]);
       engine::Preferences::OpenShared(path);
+      const char byte = 1;
+      (void)!::write(ready[1], &byte, 1);
       for (int n = 0;; ++n) (void)SaveGame::SaveCustomPlanet(1, records[n % 2], previews[n % 2]);
     }
+    ::close(ready[1]);
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
     ::usleep(std::uniform_int_distribution<int>(500, 30000)(random));
     ::kill(child, SIGKILL);
     int status = 0;
