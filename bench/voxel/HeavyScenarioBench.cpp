@@ -139,6 +139,9 @@ void BM_HeavyScenario(benchmark::State& state) {
   }
   std::vector<double> carving, physics, lateUpdate;
   std::vector<long> allocations;
+  // Room for every frame up front: the counter is live while a frame's figures are stored.
+  for (auto* v : {&carving, &physics, &lateUpdate}) v->reserve(900);
+  allocations.reserve(900);
   int impacts = 0;
   // VC_TRAP_ALLOC (see AllocationCounter) is held back until the carving is warm.
   const std::string trace = std::getenv("VC_TRAP_ALLOC") ? std::getenv("VC_TRAP_ALLOC") : "";

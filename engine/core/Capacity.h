@@ -21,11 +21,11 @@ void GrowWithHeadroom(Vector& v, std::size_t n) {
 }
 
 // For buffers refilled after every rebuild and swapped with their next fill (a chunk's mesh):
-// once fewer than an eighth spare are left, room for half again. Small chunks get a fixed floor
-// as well, since one crater can double a small piece's surface.
+// once fewer than an eighth spare are left, room for as much again, and a floor on top, since
+// one crater can double a small piece's surface.
 template <class Vector>
 void KeepSpareRoom(Vector& v, std::size_t n) {
-  if (v.capacity() < n + n / 8 + 64) v.reserve(n + n / 2 + 256);
+  if (v.capacity() < n + n / 8 + 64) v.reserve(2 * n + 256);
 }
 
 // assign() that keeps the room it grew.

@@ -173,6 +173,8 @@ uint32_t PhysicsWorld2D::Allocate(Table<Record>& t) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    // Room for every slot to come free, so releasing one never allocates.
+    if (t.free.capacity() < t.slots.capacity()) t.free.reserve(t.slots.capacity());
   }
   if (++g_generation == 0) ++g_generation;
   t.slots[index].generation = g_generation;

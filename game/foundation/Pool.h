@@ -75,6 +75,8 @@ class Pool {
   virtual T AddNewElement() {
     T element = m_Factory();
     m_All.push_back(element);
+    // Room for every element to be back at once, so a return never allocates.
+    if (m_Available.capacity() < m_All.capacity()) m_Available.reserve(m_All.capacity());
     m_Available.push_back(element);
     return element;
   }

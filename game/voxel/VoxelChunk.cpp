@@ -712,6 +712,7 @@ void VoxelChunk::ClearScratch() {
 void VoxelChunk::SurfaceCells(std::vector<int>& out) const {
   out.clear();
   if (!grid) return;
+  engine::GrowWithHeadroom(out, meshElements.size());
   const int stride = grid->sizeY + 1;
   for (const MeshElement& m : meshElements) {
     if (m.x0 != m.x1) continue;  // a strip of full cells

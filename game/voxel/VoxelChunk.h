@@ -92,7 +92,7 @@ class VoxelChunk {
   // The detach seeds when the configuration pass walked the list; a sweep in memory order
   // leaves it empty and the seeds are the owned points that still carry the chunk's number.
   std::vector<int> chunkPoints;
-  std::vector<int> chunkPointGroup;
+  static inline thread_local std::vector<int> chunkPointGroup;  // the group handed to spawnGroup
   // The group being flooded and the spans still to extend: shared by every chunk, as one floods
   // at a time (the pieces it spawns meanwhile are built without a flood).
   static inline thread_local std::vector<int> queue;
