@@ -7,17 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
+#include "bench/support/HeadlessGame.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/AllegianceManager.h"
 #include "game/ai/Ship.h"
 #include "game/ai/ShipBrain.h"
-#include "game/flow/GameScenes.h"
-#include "game/flow/GameSetup.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -33,14 +30,9 @@ double ShipsShare(const engine::FrameTimings& t) {
 }
 
 void BM_TwoHundredShipsFight(benchmark::State& state) {
-  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-  engine::ApplicationOptions o;
-  o.headless = true;
-  o.dt = 1.0f / 60.0f;
-  engine::Application app(o);
-  Quillon::Core::StartGame(app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/test.json"},
-                           Quillon::SceneManagement::SceneName::Game);
-  auto frame = [&] { app.engine().Step(1.0f / 60.0f); };
+  vcbench::HeadlessGame game;
+  engine::Application& app = game.app();
+  auto frame = [&] { game.Frame(); };
   for (int i = 0; i < 90; ++i) frame();
   AIManager* manager = AIManager::manager.get();
   const Quillon::AI::Faction* sides[2] = {AllegianceManager::GetFactionDetails(0), AllegianceManager::GetFactionDetails(1)};

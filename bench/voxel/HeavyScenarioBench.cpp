@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/HeadlessGame.h"
 #include "engine/physics/CustomCollider2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "game/content/ScriptCommands.h"
-#include "game/flow/GameScenes.h"
-#include "game/flow/GameSetup.h"
 #include "game/voxel/VoxelObject.h"
 #include "support/AllocationCounter.h"
 
@@ -94,21 +90,10 @@ void BM_HeavyScenario(benchmark::State& state) {
   VoxelObject::circleColliders = circles;
   VoxelObject::reapplyUnchangedShapes = olderSplit;
   VoxelChunk::wholeBoxOnDestroy = olderSplit;
-  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
-  engine::ApplicationOptions o;
-  o.headless = true;
-  o.dt = 1.0f / 60.0f;
-  engine::Application app(o);
-  Quillon::Core::StartGame(app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/test.json"},
-                           Quillon::SceneManagement::SceneName::Game);
-  engine::Engine& engine = app.engine();
+  vcbench::HeadlessGame game;
+  engine::Engine& engine = game.engine();
   std::vector<VoxelObject*> chunks;
-  using Clock = std::chrono::steady_clock;
-  auto frame = [&] {
-    const auto t0 = Clock::now();
-    engine.Step(1.0f / 60.0f);
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  };
+  auto frame = [&] { return game.Frame(); };
   for (int i = 0; i < 60; ++i) frame();
   const HeavyWorld whole = Census(engine, chunks);
   for (VoxelObject* c : chunks) c->ShatterPlanet();
@@ -202,23 +187,12 @@ void BM_HeavyScenario(benchmark::State& state) {
 // at once (0), or only the largest (1).
 void BM_ShatterFrame(benchmark::State& state) {
   const bool largestOnly = state.range(0) == 1;
-  engine::Preferences::OpenShared(engine::Preferences::kInMemory);
   std::vector<double> worstFrames, secondFrames, splitFrames;
   std::vector<VoxelObject*> chunks;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    engine::ApplicationOptions o;
-    o.headless = true;
-    o.dt = 1.0f / 60.0f;
-    engine::Application app(o);
-    Quillon::Core::StartGame(app, {std::string(VC_SOURCE_DIR) + "/assets/scenarios/test.json"},
-                             Quillon::SceneManagement::SceneName::Game);
-    engine::Engine& engine = app.engine();
-    auto frame = [&] {
-      const auto t0 = Clock::now();
-      engine.Step(1.0f / 60.0f);
-      return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    };
+    vcbench::HeadlessGame game;
+    engine::Engine& engine = game.engine();
+    auto frame = [&] { return game.Frame(); };
     for (int i = 0; i < 60; ++i) frame();
     size_t before = Census(engine, chunks).chunks;
     if (largestOnly) {
