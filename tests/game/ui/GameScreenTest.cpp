@@ -9,7 +9,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
+#include "game/ai/AllegianceManager.h"
+#include "game/content/ScenarioList.h"
+#include "game/flow/GameControlsUI.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/UIPopulateAlliances.h"
 #include "game/flow/UiBuild.h"
 #include "game/weapons/WeaponController.h"
 #include "tests/engine/render/RenderHarness.h"
@@ -42,9 +46,21 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 Rect ScreenRectOf(engine::SceneObject* o) { return o->GetComponent<RectTransform>()->screenRect(); }
 
+using Boxes = std::vector<std::pair<std::string, Rect>>;
+
+// The controls along the top left and the faction list at the top right, which the hint must
+// keep clear of when it moves up there.
+Boxes TopBar(const GameControlsUI& controls, const Quillon::UI::UIPopulateAlliances& alliances) {
+  Boxes out;
+  for (engine::SceneObject* o : {controls.menuButton.get(), controls.scenariosButton.get(), controls.resetButton.get(),
+                                 controls.settingsButton.get(), controls.hideButton.get(), alliances.allianceUI.get()})
+    out.push_back({o->name(), ScreenRectOf(o)});
+  return out;
+}
+
 // Everything that must be readable: inside the screen and not on top of one another.
-void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen) {
-  std::vector<std::pair<std::string, Rect>> boxes;
+void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen, const Boxes& topBar) {
+  Boxes boxes = topBar;
   auto* canvas = ui.canvas.get();
   for (size_t i = 0; i < canvas->transform().childCount(); ++i) {
     engine::SceneObject& child = canvas->transform().GetChild(i)->sceneObject();
@@ -114,6 +130,12 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
   h.engine->Step(0.016f);
   GameScreenUI ui = Build();
+  std::vector<const ScenarioEntry*> scenarios;
+  for (const ScenarioEntry& e : ShippedScenarios()) scenarios.push_back(&e);
+  ASSERT_GT(scenarios.size(), 8u) << "enough to overflow one column of the list on a short screen";
+  GameControlsUI controls = BuildGameControls(ui, scenarios, scenarios.front());
+  engine::SceneObject::Create("Allegiances")->AddComponent<AllegianceManager>()->Initialise();
+  auto* alliances = Quillon::UI::BuildAlliancePanel(*Quillon::UI::MakeCanvas("AllianceUI", 12));
   // A remote charge is out, so the detonate button shows too.
   Quillon::Weapons::WeaponController::onRemoteWeaponUsedE.Raise();
   for (int i = 0; i < 90; ++i) h.engine->Step(1.0f / 60.0f);
@@ -123,7 +145,7 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_GT(CanvasGroup::EffectOn(ui.WeaponToggle("Energy_Orb")->sceneObject()).alpha, 0.0f) << "first category open";
   EXPECT_EQ(CanvasGroup::EffectOn(ui.WeaponToggle("Mine")->sceneObject()).alpha, 0.0f) << "others closed";
   const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
-  ExpectCleanLayout(ui, screen);
+  ExpectCleanLayout(ui, screen, TopBar(controls, *alliances));
   ExpectCentreClear(ui, screen, "row open");
   ExpectSharpText();
   SaveScreenshot(h, s.width, s.height, s.file);
@@ -157,6 +179,28 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_EQ(es->currentSelectedGameObject()->name(), "Charges");
   SaveScreenshot(h, s.width, s.height, std::string("focus_") + s.file);
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
+
+  // Every scenario of the open list can be reached: it wraps into columns rather than run off the bottom.
+  engine::SceneObject* list = controls.scenarioList.get();
+  list->SetActive(true);
+  for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+  const Rect listRect = ScreenRectOf(list);
+  ASSERT_EQ(list->transform().childCount(), scenarios.size());
+  for (size_t i = 0; i < scenarios.size(); ++i) {
+    engine::SceneObject& row = list->transform().GetChild(i)->sceneObject();
+    const Rect r = ScreenRectOf(&row);
+    EXPECT_GE(r.min.x, listRect.min.x) << row.name();
+    EXPECT_LE(r.max.x, listRect.max.x) << row.name();
+    EXPECT_GE(r.min.y, listRect.min.y) << row.name();
+    EXPECT_LE(r.max.y, listRect.max.y) << row.name();
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(Overlap(r, ScreenRectOf(&list->transform().GetChild(j)->sceneObject()))) << row.name();
+  }
+  EXPECT_GE(listRect.min.x, 0.0f);
+  EXPECT_GE(listRect.min.y, 0.0f);
+  EXPECT_LE(listRect.max.x, screen.x);
+  EXPECT_LE(listRect.max.y, screen.y);
+  SaveScreenshot(h, s.width, s.height, std::string("scenarios_") + s.file);
 }
 
 TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
