@@ -117,6 +117,15 @@ void UICreationPanel::Refresh() {
   if (Selectable* u = undoButton.get()) u->interactable = editing && Creator() && Creator()->CanUndo();
   for (const auto& o : afterPlay)
     if (o) o->SetActive(!editing);
+  if (CanvasGroup* g = group.get()) {
+    g->alpha = editing ? 1.0f : 0.0f;
+    g->interactable = g->blocksRaycasts = editing;
+  }
+  // A fresh drawing after a played one starts with the first step again, not "your planet is real".
+  if (Text* t = status.get(); editing && t)
+    if (auto* bound = t->sceneObject().GetComponent<Quillon::Localisation::UILocalisedText>();
+        bound && bound->jsonKey == "creator.ready")
+      SetStatus("creator.start");
   if (!editing && pickerPanel) pickerPanel->SetActive(false);
   if (Slider* s = brushSize.get()) s->SetValueWithoutNotify(CreationController::range);
   Update();
@@ -145,6 +154,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   out.root = root;
   auto* panel = root->AddComponent<UICreationPanel>();
   out.panel = panel;
+  panel->group = root->AddComponent<CanvasGroup>();
 
   // The brushes along the top row, in pairs: add, then remove.
   const float rowTop = kHeight - kGap - kToolHeight / 2.0f;

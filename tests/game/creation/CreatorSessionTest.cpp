@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/creation/CreationController.h"
@@ -146,7 +147,11 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_NE(body, nullptr);
   for (const char* off : {"BuildAdd", "HeatAdd", "ColourRemove", "Play", "Save", "Undo"})
     EXPECT_FALSE(Interactable(off)) << off << " after Play";
-  EXPECT_TRUE(Interactable("Load"));
+  // The panel gives the bottom of the screen to the weapon menu, which would lie under it.
+  const engine::ui::CanvasGroup::Effect tools = engine::ui::CanvasGroup::EffectOn(*app->engine().Find("Load"));
+  EXPECT_EQ(tools.alpha, 0.0f);
+  EXPECT_FALSE(tools.blocksRaycasts);
+  EXPECT_FALSE(tools.interactable);
   auto bodyDensity = [body] {
     double sum = 0.0;
     for (float d : body->grid.density) sum += d > 0.0f ? d : 0.0f;
