@@ -13,6 +13,8 @@
 #include "game/content/ScenarioList.h"
 #include "game/flow/GameControlsUI.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/JoystickUI.h"
+#include "game/flow/UIShipIndicators.h"
 #include "game/flow/UIPopulateAlliances.h"
 #include "game/flow/UiBuild.h"
 #include "game/weapons/WeaponController.h"
@@ -136,6 +138,8 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   GameControlsUI controls = BuildGameControls(ui, scenarios, scenarios.front());
   engine::SceneObject::Create("Allegiances")->AddComponent<AllegianceManager>()->Initialise();
   auto* alliances = Quillon::UI::BuildAlliancePanel(*Quillon::UI::MakeCanvas("AllianceUI", 12));
+  JoystickUI pilot = BuildJoystickUI(ui, controls);
+  auto* pilotDisplay = Quillon::UI::BuildPilotDisplay(*Quillon::UI::MakeCanvas("PilotUI", 13));
   // A remote charge is out, so the detonate button shows too.
   Quillon::Weapons::WeaponController::onRemoteWeaponUsedE.Raise();
   for (int i = 0; i < 90; ++i) h.engine->Step(1.0f / 60.0f);
@@ -179,6 +183,26 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_EQ(es->currentSelectedGameObject()->name(), "Charges");
   SaveScreenshot(h, s.width, s.height, std::string("focus_") + s.file);
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
+
+  // While piloting: the ship's bars, the stick and the buttons apart and on screen.
+  {
+    Boxes piloting{{"PilotDisplay", ScreenRectOf(pilotDisplay->display.get())}};
+    for (const char* name : {"Joystick", "ShootPrimary", "ShootSecondary", "LeaveShipButton"})
+      for (size_t i = 0; i < pilot.group->transform().childCount(); ++i) {
+        engine::SceneObject& o = pilot.group->transform().GetChild(i)->sceneObject();
+        if (o.name() == name) piloting.push_back({name, ScreenRectOf(&o)});
+      }
+    ASSERT_EQ(piloting.size(), 5u);
+    for (size_t i = 0; i < piloting.size(); ++i) {
+      const Rect& r = piloting[i].second;
+      EXPECT_GE(r.min.x, 0.0f) << piloting[i].first;
+      EXPECT_GE(r.min.y, 0.0f) << piloting[i].first;
+      EXPECT_LE(r.max.x, screen.x) << piloting[i].first;
+      EXPECT_LE(r.max.y, screen.y) << piloting[i].first;
+      for (size_t j = i + 1; j < piloting.size(); ++j)
+        EXPECT_FALSE(Overlap(r, piloting[j].second)) << piloting[i].first << " overlaps " << piloting[j].first;
+    }
+  }
 
   // Every scenario of the open list can be reached: it wraps into columns rather than run off the bottom.
   engine::SceneObject* list = controls.scenarioList.get();
