@@ -12,6 +12,7 @@
 #include "game/ai/AllegianceManager.h"
 #include "game/content/ScenarioList.h"
 #include "game/flow/GameControlsUI.h"
+#include "game/flow/GameScenes.h"
 #include "game/flow/GameScreenUI.h"
 #include "game/flow/JoystickUI.h"
 #include "game/flow/UIShipIndicators.h"
@@ -225,6 +226,43 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_LE(listRect.max.x, screen.x);
   EXPECT_LE(listRect.max.y, screen.y);
   SaveScreenshot(h, s.width, s.height, std::string("scenarios_") + s.file);
+}
+
+// The extras stand in for the menu's buttons: over them, clear of the title and on screen.
+TEST_P(GameScreenLayout, TheExtrasPanelLeavesTheTitleClear) {
+  const ScreenSize s = GetParam();
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, s.width, s.height);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  Quillon::UI::AddInterfaceBasics();
+  engine::SceneObject* menu = Quillon::SceneManagement::BuildMenuInterface();
+  engine::SceneObject* panel = nullptr;
+  std::vector<engine::SceneObject*> column;
+  for (size_t i = 0; i < menu->transform().childCount(); ++i) {
+    engine::SceneObject& child = menu->transform().GetChild(i)->sceneObject();
+    if (child.name() == "ExtrasPanel") panel = &child;
+    if (child.name() != "MenuColumn") continue;
+    for (size_t j = 0; j < child.transform().childCount(); ++j) column.push_back(&child.transform().GetChild(j)->sceneObject());
+  }
+  ASSERT_NE(panel, nullptr);
+  panel->SetActive(true);
+  for (int i = 0; i < 5; ++i) h.engine->Step(1.0f / 60.0f);
+  const Rect p = ScreenRectOf(panel);
+  const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
+  EXPECT_GE(p.min.x, 0.0f);
+  EXPECT_GE(p.min.y, 0.0f);
+  EXPECT_LE(p.max.x, screen.x);
+  EXPECT_LE(p.max.y, screen.y);
+  ASSERT_GE(column.size(), 5u);
+  for (engine::SceneObject* item : column) {
+    const std::string& name = item->name();
+    const Rect r = ScreenRectOf(item);
+    if (name == "Title" || name == "Tagline")
+      EXPECT_FALSE(Overlap(p, r)) << "the panel cuts into the " << name;
+    else
+      EXPECT_TRUE(r.min.y >= p.min.y && r.max.y <= p.max.y) << name << " shows beside the panel";
+  }
 }
 
 TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
