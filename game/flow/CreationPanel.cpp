@@ -106,6 +106,14 @@ void UICreationPanel::Update() {
     const bool on = brush && c && c->_paintType == t.type && (CreationController::intensity < 0.0f) == (t.direction < 0);
     if (Image* p = t.panel.get()) p->colour = on ? ColourController::SelectedColour() : ColourController::DefaultColour();
   }
+  // The opening line speaks of building: once another brush is picked it would mislead.
+  const bool building = c && c->_paintType == PaintType::CraftVoxel && CreationController::intensity >= 0.0f;
+  if (Text* line = status.get(); brush && !building && line)
+    if (auto* bound = line->sceneObject().GetComponent<Quillon::Localisation::UILocalisedText>();
+        bound && bound->jsonKey == "creator.start") {
+      bound->jsonKey.clear();
+      line->text.clear();
+    }
 }
 
 void UICreationPanel::Refresh() {

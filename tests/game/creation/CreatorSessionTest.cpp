@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/creation/CreationController.h"
 #include "game/creation/PaintPlanet.h"
 #include "game/flow/GameSceneController.h"
@@ -78,6 +79,10 @@ struct CreatorSession : vctest::HeadlessGame {
   }
   glm::vec4 Splat(int x, int y) const { return Planet()->canvas.texture.GetPixel(x, y); }
   glm::vec4 Colour(int x, int y) const { return Planet()->canvas.planetColour.GetPixel(x, y); }
+  std::string Status() {
+    engine::SceneObject* o = app->engine().Find("Status");
+    return o ? o->GetComponentInChildren<engine::ui::Text>()->text : std::string();
+  }
   bool Interactable(const char* name) {
     engine::SceneObject* o = app->engine().Find(name);
     return o && o->GetComponent<engine::ui::Selectable>()->interactable;
@@ -106,7 +111,11 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_GT(built, 1000.0);
   EXPECT_GT(Planet()->canvas.grid.density[Planet()->canvas.GetIndex(128, 128)], 0.99f);
 
+  // The opening line says how to build; it goes once another brush is in hand.
+  const std::string opening = Status();
+  EXPECT_FALSE(opening.empty());
   Click("BuildRemove");
+  EXPECT_NE(Status(), opening);
   Drag({{30, 20}, {34, 18}}, 2);
   EXPECT_LT(DensitySum(), built) << "dig";
 
