@@ -228,7 +228,8 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   SaveScreenshot(h, s.width, s.height, std::string("scenarios_") + s.file);
 }
 
-// The extras stand in for the menu's buttons: over them, clear of the title and on screen.
+// The extras stand in for the menu's buttons: over them, clear of the title and on screen, and so
+// does the achievements list they open.
 TEST_P(GameScreenLayout, TheExtrasPanelLeavesTheTitleClear) {
   const ScreenSize s = GetParam();
   RenderHarness h;
@@ -263,6 +264,19 @@ TEST_P(GameScreenLayout, TheExtrasPanelLeavesTheTitleClear) {
     else
       EXPECT_TRUE(r.min.y >= p.min.y && r.max.y <= p.max.y) << name << " shows beside the panel";
   }
+
+  // The achievements list is taller than a short window: all of it, title to Close, stays on screen.
+  engine::SceneObject* host = engine::Engine::Get().Find("AchievementsHost");
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->transform().childCount(), 1u);
+  engine::SceneObject* list = &host->transform().GetChild(0)->sceneObject();
+  list->SetActive(true);
+  for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+  const Rect a = ScreenRectOf(list);
+  EXPECT_GE(a.min.x, 0.0f);
+  EXPECT_GE(a.min.y, 0.0f) << "Close is cut off";
+  EXPECT_LE(a.max.x, screen.x);
+  EXPECT_LE(a.max.y, screen.y) << "the title is cut off";
 }
 
 TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
