@@ -1,10 +1,8 @@
 #include "game/flow/ExtrasPanel.h"
 
-#include <algorithm>
 #include <ctime>
 #include <string>
 
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Ui.h"
 #include "game/flow/UiBuild.h"
@@ -81,6 +79,8 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
   SceneObject* window = Node("AchievementsWindow", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, height});
   window->SetActive(false);
   Panel(window, Palette::modalPanel, 24.0f);
+  // Eleven rows are taller than a short window.
+  FitOnScreen(window);
   SceneObject* title = Node("Title", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {640.0f, 48.0f});
   LocalisedLabel(title, "achievements.title", 30.0f, 0.0f, 48.0f);
   auto* view = host->AddComponent<AchievementsWindowView>();
@@ -117,18 +117,6 @@ void AchievementsWindowView::OnEnable() {
 void AchievementsWindowView::OnDisable() {
   Service<Services::AchievementsWindow>::Withdraw(this);
   Localisation::LocalisationController::onLanguageChangedE.RemoveOwner(this);
-}
-
-void AchievementsWindowView::LateUpdate() {
-  SceneObject* w = window.get();
-  if (!w || !w->activeSelf()) return;
-  auto* rt = w->GetComponent<RectTransform>();
-  const Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
-  if (!canvas) return;
-  constexpr float kEdge = 12.0f;
-  const glm::vec2 room = canvas->canvasSize() - glm::vec2(2.0f * kEdge);
-  const float scale = std::min({1.0f, room.x / rt->sizeDelta.x, room.y / rt->sizeDelta.y});
-  if (w->transform().localScale().x != scale) w->transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
 }
 
 void AchievementsWindowView::ShowAchievementsWindow() {

@@ -31,8 +31,6 @@ class AchievementsWindowView : public engine::Behaviour, public Services::Achiev
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  // Scales the window down to a window too short for its list, so its title and Close stay on screen.
-  void LateUpdate() override;
 };
 
 // Answers one review flow with the player's choice. One that goes away unanswered counts as

@@ -1,5 +1,7 @@
 #include "game/flow/UiBuild.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EngineInputSource.h"
 #include "engine/ui/UiSystem.h"
@@ -16,6 +18,26 @@ namespace Quillon::UI {
 using namespace engine::ui;
 using Core::Palette;
 using engine::SceneObject;
+
+namespace {
+
+class UIFitPanelOnScreen : public engine::Behaviour {
+ protected:
+  void LateUpdate() override {
+    auto* rt = sceneObject().GetComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+    if (!canvas || rt->sizeDelta.x <= 0.0f || rt->sizeDelta.y <= 0.0f) return;
+    constexpr float kEdge = 12.0f;
+    const glm::vec2 room = canvas->canvasSize() - glm::vec2(2.0f * kEdge);
+    const float scale = std::min({1.0f, room.x / rt->sizeDelta.x, room.y / rt->sizeDelta.y});
+    engine::Transform& t = sceneObject().transform();
+    if (t.localScale().x != scale) t.SetLocalScale(glm::vec3(scale, scale, 1.0f));
+  }
+};
+
+}  // namespace
+
+void FitOnScreen(SceneObject* panel) { panel->AddComponent<UIFitPanelOnScreen>(); }
 
 SceneObject* Node(const char* name, SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
                   glm::vec2 size) {

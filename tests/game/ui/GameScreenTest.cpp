@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -230,7 +231,7 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
 
 // The extras stand in for the menu's buttons: over them, clear of the title and on screen, and so
 // does the achievements list they open.
-TEST_P(GameScreenLayout, TheExtrasPanelLeavesTheTitleClear) {
+TEST_P(GameScreenLayout, MenuPanelsStayOnScreenClearOfTheTitle) {
   const ScreenSize s = GetParam();
   RenderHarness h;
   VC_OPEN_GL_OR_SKIP(h, s.width, s.height);
@@ -265,18 +266,23 @@ TEST_P(GameScreenLayout, TheExtrasPanelLeavesTheTitleClear) {
       EXPECT_TRUE(r.min.y >= p.min.y && r.max.y <= p.max.y) << name << " shows beside the panel";
   }
 
-  // The achievements list is taller than a short window: all of it, title to Close, stays on screen.
-  engine::SceneObject* host = engine::Engine::Get().Find("AchievementsHost");
-  ASSERT_NE(host, nullptr);
-  ASSERT_EQ(host->transform().childCount(), 1u);
-  engine::SceneObject* list = &host->transform().GetChild(0)->sceneObject();
-  list->SetActive(true);
-  for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
-  const Rect a = ScreenRectOf(list);
-  EXPECT_GE(a.min.x, 0.0f);
-  EXPECT_GE(a.min.y, 0.0f) << "Close is cut off";
-  EXPECT_LE(a.max.x, screen.x);
-  EXPECT_LE(a.max.y, screen.y) << "the title is cut off";
+  // The achievements list and the languages are taller than a short window: all of each, title
+  // to Close, stays on screen.
+  panel->SetActive(false);
+  std::vector<engine::SceneObject*> all;
+  h.engine->GetAllObjects(all);
+  for (const char* name : {"AchievementsWindow", "LanguagePanel"}) {
+    const auto found = std::find_if(all.begin(), all.end(), [name](engine::SceneObject* o) { return o->name() == name; });
+    ASSERT_NE(found, all.end()) << name;
+    (*found)->SetActive(true);
+    for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+    const Rect a = ScreenRectOf(*found);
+    EXPECT_GE(a.min.x, 0.0f) << name;
+    EXPECT_GE(a.min.y, 0.0f) << name << ": Close is cut off";
+    EXPECT_LE(a.max.x, screen.x) << name;
+    EXPECT_LE(a.max.y, screen.y) << name << ": the title is cut off";
+    (*found)->SetActive(false);
+  }
 }
 
 TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {
