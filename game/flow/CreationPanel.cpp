@@ -76,6 +76,8 @@ SceneObject* Menu(SceneObject* parent, const char* name, const std::string& titl
   // Above the status line, which says how the save or load went.
   SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 4.0f * kGap + 26.0f}, {360.0f, height});
   Panel(m, Palette::modalPanel, 20.0f);
+  // Above the tools a short window has no room for all of it.
+  FitOnScreen(m);
   LocalisedLabel(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), titleKey, 24.0f, 0.0f, 44.0f);
   auto* close = ActionButton(m, "Close", {1.0f, 1.0f}, {-32.0f, -32.0f}, {48.0f, 48.0f}, "close", "",
                              ColourController::DefaultColour());
@@ -250,6 +252,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
                                   {-2.0f * kGap, kHeight + 4.0f * kGap + 26.0f},
                                   {kPickerWidth * kPickerScale, kPickerHeight * kPickerScale});
   Panel(pickerPanel, Palette::modalPanel, 18.0f);
+  FitOnScreen(pickerPanel);
   SceneObject* pickerScale = Node("Scaled", pickerPanel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPickerWidth, kPickerHeight});
   pickerScale->transform().SetLocalScale(glm::vec3(kPickerScale, kPickerScale, 1.0f));
   ColourPicker* picker = BuildColourPicker(pickerScale, swatch, "_PaintColour");

@@ -227,6 +227,21 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_LE(listRect.max.x, screen.x);
   EXPECT_LE(listRect.max.y, screen.y);
   SaveScreenshot(h, s.width, s.height, std::string("scenarios_") + s.file);
+  list->SetActive(false);
+
+  // The creator's windows over its tools: each whole on screen, however short the window.
+  controls.creationPanel->SetActive(true);
+  for (engine::SceneObject* o : {controls.creation.saveMenu.get(), controls.creation.loadMenu.get(),
+                                 controls.creation.pickerPanel.get()}) {
+    o->SetActive(true);
+    for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+    const Rect r = ScreenRectOf(o);
+    EXPECT_GE(r.min.x, 0.0f) << o->name();
+    EXPECT_GE(r.min.y, 0.0f) << o->name();
+    EXPECT_LE(r.max.x, screen.x) << o->name();
+    EXPECT_LE(r.max.y, screen.y) << o->name() << ": its top is cut off";
+    o->SetActive(false);
+  }
 }
 
 // The extras stand in for the menu's buttons: over them, clear of the title and on screen, and so
