@@ -113,6 +113,8 @@ UIMenuItem* FocusRing(SceneObject* owner, float radius) {
   ring->raycastTarget = false;
   UIMenuItem* item = owner->AddComponent<UIMenuItem>();
   item->_iconBackground = ring;
+  // On a live owner the item woke before it had the ring and kept white as the ring's rest.
+  item->originalIconColour = ring->colour;
   return item;
 }
 
