@@ -76,6 +76,8 @@ SceneObject* Menu(SceneObject* parent, const char* name, const std::string& titl
   // Above the status line, which says how the save or load went.
   SceneObject* m = Node(name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kHeight + 4.0f * kGap + 26.0f}, {360.0f, height});
   Panel(m, Palette::modalPanel, 20.0f);
+  // Above the tools a short window has no room for all of it.
+  FitOnScreen(m);
   LocalisedLabel(Node("Title", m, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 44.0f}), titleKey, 24.0f, 0.0f, 44.0f);
   auto* close = ActionButton(m, "Close", {1.0f, 1.0f}, {-32.0f, -32.0f}, {48.0f, 48.0f}, "close", "",
                              ColourController::DefaultColour());
@@ -106,6 +108,14 @@ void UICreationPanel::Update() {
     const bool on = brush && c && c->_paintType == t.type && (CreationController::intensity < 0.0f) == (t.direction < 0);
     if (Image* p = t.panel.get()) p->colour = on ? ColourController::SelectedColour() : ColourController::DefaultColour();
   }
+  // The opening line speaks of building: once another brush is picked it would mislead.
+  const bool building = c && c->_paintType == PaintType::CraftVoxel && CreationController::intensity >= 0.0f;
+  if (Text* line = status.get(); brush && !building && line)
+    if (auto* bound = line->sceneObject().GetComponent<Quillon::Localisation::UILocalisedText>();
+        bound && bound->jsonKey == "creator.start") {
+      bound->jsonKey.clear();
+      line->text.clear();
+    }
 }
 
 void UICreationPanel::Refresh() {
@@ -117,6 +127,15 @@ void UICreationPanel::Refresh() {
   if (Selectable* u = undoButton.get()) u->interactable = editing && Creator() && Creator()->CanUndo();
   for (const auto& o : afterPlay)
     if (o) o->SetActive(!editing);
+  if (CanvasGroup* g = group.get()) {
+    g->alpha = editing ? 1.0f : 0.0f;
+    g->interactable = g->blocksRaycasts = editing;
+  }
+  // A fresh drawing after a played one starts with the first step again, not "your planet is real".
+  if (Text* t = status.get(); editing && t)
+    if (auto* bound = t->sceneObject().GetComponent<Quillon::Localisation::UILocalisedText>();
+        bound && bound->jsonKey == "creator.ready")
+      SetStatus("creator.start");
   if (!editing && pickerPanel) pickerPanel->SetActive(false);
   if (Slider* s = brushSize.get()) s->SetValueWithoutNotify(CreationController::range);
   Update();
@@ -145,6 +164,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
   out.root = root;
   auto* panel = root->AddComponent<UICreationPanel>();
   out.panel = panel;
+  panel->group = root->AddComponent<CanvasGroup>();
 
   // The brushes along the top row, in pairs: add, then remove.
   const float rowTop = kHeight - kGap - kToolHeight / 2.0f;
@@ -232,6 +252,7 @@ CreationPanelUI BuildCreationPanel(SceneObject* parent) {
                                   {-2.0f * kGap, kHeight + 4.0f * kGap + 26.0f},
                                   {kPickerWidth * kPickerScale, kPickerHeight * kPickerScale});
   Panel(pickerPanel, Palette::modalPanel, 18.0f);
+  FitOnScreen(pickerPanel);
   SceneObject* pickerScale = Node("Scaled", pickerPanel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kPickerWidth, kPickerHeight});
   pickerScale->transform().SetLocalScale(glm::vec3(kPickerScale, kPickerScale, 1.0f));
   ColourPicker* picker = BuildColourPicker(pickerScale, swatch, "_PaintColour");

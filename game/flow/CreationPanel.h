@@ -13,6 +13,7 @@
 #include "game/ui/UIButton.h"
 
 namespace engine::ui {
+class CanvasGroup;
 class Image;
 class Selectable;
 class Slider;
@@ -51,6 +52,9 @@ class UICreationPanel : public engine::Behaviour {
   engine::Ref<engine::ui::Text> status;
   // Shown once the drawing has been played (the weapon menu), hidden while editing.
   std::vector<engine::Ref<engine::SceneObject>> afterPlay;
+  // The panel's own group: out of sight and reach once the drawing is played, so the weapon
+  // menu has the bottom of the screen to itself.
+  engine::Ref<engine::ui::CanvasGroup> group;
 
   // Picks a brush: the terraformer becomes the weapon, the creator's tool and direction follow.
   static void SelectTool(PaintType type, int direction);

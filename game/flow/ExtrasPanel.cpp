@@ -79,6 +79,8 @@ SceneObject* BuildAchievementsWindow(SceneObject& canvas) {
   SceneObject* window = Node("AchievementsWindow", host, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, height});
   window->SetActive(false);
   Panel(window, Palette::modalPanel, 24.0f);
+  // Eleven rows are taller than a short window.
+  FitOnScreen(window);
   SceneObject* title = Node("Title", window, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {640.0f, 48.0f});
   LocalisedLabel(title, "achievements.title", 30.0f, 0.0f, 48.0f);
   auto* view = host->AddComponent<AchievementsWindowView>();

@@ -106,12 +106,14 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
   out.scenarioList = list;
   scenariosToggle->panel = list;
   SceneObject* selectedButton = nullptr;
+  std::vector<engine::Ref<RectTransform>> rows;
   for (size_t i = 0; i < scenarios.size(); ++i) {
     const ScenarioEntry* s = scenarios[i];
     // Not the scenario's own name: its live copy is called that.
     const std::string rowName = "Select " + s->data.name;
     SceneObject* row = Node(rowName.c_str(), list, {0.0f, 1.0f}, {0.0f, 1.0f},
                             {kControlsGap, -(kControlsGap + static_cast<float>(i) * (kRowHeight + kControlsGap))}, {kListWidth - 2.0f * kControlsGap, kRowHeight});
+    rows.push_back(row->GetComponent<RectTransform>());
     Panel(row, s == selected ? ColourController::SelectedColour() : ColourController::DefaultColour(), 12.0f);
     row->AddComponent<Button>();
     if (auto preview = LoadPreview(s->data.name)) {
@@ -134,7 +136,12 @@ GameControlsUI BuildGameControls(GameScreenUI& screen, const std::vector<const S
     out.scenarioButtons.push_back(b);
     if (s == selected) selectedButton = row;
   }
-  list->AddComponent<UIScenarioList>();
+  auto* listLayout = list->AddComponent<UIScenarioList>();
+  listLayout->rows = std::move(rows);
+  listLayout->rowSize = {kListWidth - 2.0f * kControlsGap, kRowHeight};
+  listLayout->gap = kControlsGap;
+  listLayout->top = kMargin + kButton + 18.0f + kControlsGap;
+  listLayout->bottomMargin = kMargin;
   list->SetActive(false);
 
   // The creation set: the planet creator's tools along the bottom.

@@ -138,6 +138,8 @@ SceneObject* BuildMenuInterface() {
   // Panels after every button, so they draw over the column.
   settings->panel = UI::BuildSettingsPanel(*canvas);
   extras->panel = UI::BuildExtrasPanel(*canvas);
+  // Over the buttons it stands in for, under the title: centred on the screen it cut the title in two.
+  extras->panel->GetComponent<RectTransform>()->anchoredPosition.y = 420.0f * 0.5f - (172.0f + 388.0f) * 0.5f;
 
   SceneObject* version = Node("Version", canvas, {1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 12.0f}, {300.0f, 28.0f});
   Text* v = Label(version, "", 16.0f, 0.0f, 28.0f);

@@ -20,8 +20,8 @@ namespace {
 
 // Sized for a thumb at phone size: the canvas shrinks to 0.62 at most, so the stick stays
 // above 130 pixels across and the main fire button above 90.
-constexpr float kMargin = 28.0f;
-constexpr float kStick = 220.0f;
+constexpr float kMargin = kJoystickMargin;
+constexpr float kStick = kJoystickSize;
 constexpr float kPrimary = 150.0f;
 constexpr float kSecondary = 110.0f;
 constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.55f};

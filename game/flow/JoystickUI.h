@@ -11,6 +11,10 @@ namespace Quillon::UI {
 struct GameScreenUI;
 }
 
+// The stick's corner of the screen, in canvas units: the piloting display sits above it.
+inline constexpr float kJoystickMargin = 28.0f;
+inline constexpr float kJoystickSize = 220.0f;
+
 struct JoystickUI {
   engine::Ref<engine::SceneObject> group;
   engine::Ref<PlayerJoystick> stick;

@@ -33,6 +33,8 @@ SceneObject* BuildLanguagePanel(SceneObject& canvas) {
   SceneObject* panel = Node("LanguagePanel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {width, height});
   panel->SetActive(false);
   Panel(panel, Palette::modalPanel, 24.0f);
+  // Eight rows of languages are taller than a short window.
+  FitOnScreen(panel);
   SceneObject* title = Node("Title", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {width, 48.0f});
   LocalisedLabel(title, "settings.language", 30.0f, 0.0f, 48.0f);
 

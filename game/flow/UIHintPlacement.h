@@ -24,8 +24,9 @@ class UIHintPlacement : public engine::Behaviour {
   float width = 560.0f;
   float height = 44.0f;
   float topHeight = 64.0f;
-  // Kept free on each side at the top for the controls and the faction list.
-  float topSideReserve = 310.0f;
+  // Kept free on each side at the top: the five controls reach 368 in from the left, the
+  // faction list 312 from the right.
+  float topSideReserve = 380.0f;
   float topMargin = 16.0f;
   // What must stay clear below the middle of the play area.
   float centreClearance = 20.0f;

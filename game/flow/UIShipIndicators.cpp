@@ -7,6 +7,7 @@
 #include "game/ai/Shield.h"
 #include "game/ai/Ship.h"
 #include "game/ai/ShipData.h"
+#include "game/flow/JoystickUI.h"
 #include "game/flow/UiBuild.h"
 #include "game/foundation/Ratio.h"
 #include "game/weapons/WeaponController.h"
@@ -86,7 +87,9 @@ void UIShipIndicators::Update() {
 UIShipIndicators* BuildPilotDisplay(engine::SceneObject& canvas) {
   // Four groups of bars, each over its caption: speed (two bars), hull, shield, charge.
   constexpr float kGroup = 62.0f;
-  engine::SceneObject* panel = Node("PilotDisplay", &canvas, {0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f},
+  // Just above the stick: centred on a short window it would reach down over the stick's rim.
+  engine::SceneObject* panel = Node("PilotDisplay", &canvas, {0.0f, 0.0f}, {0.0f, 0.0f},
+                                    {12.0f, kJoystickMargin + kJoystickSize + 12.0f},
                                     {4.0f * kGroup + 8.0f, kPilotBarBottom + kPilotBarHeight + 8.0f});
   Panel(panel, glm::vec4(0.05f, 0.06f, 0.1f, 0.7f), 10.0f)->raycastTarget = false;
   auto* ui = canvas.AddComponent<UIShipIndicators>();

@@ -40,7 +40,7 @@ class UIShipIndicators : public engine::Behaviour {
   bool shown_ = false;
 };
 
-// Builds the display on `canvas` (left edge, middle height; crosshair in the centre).
+// Builds the display on `canvas` (left edge, above the stick; crosshair in the centre).
 UIShipIndicators* BuildPilotDisplay(engine::SceneObject& canvas);
 
 }  // namespace Quillon::UI

@@ -1,5 +1,7 @@
 #include "game/flow/UiBuild.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EngineInputSource.h"
 #include "engine/ui/UiSystem.h"
@@ -16,6 +18,36 @@ namespace Quillon::UI {
 using namespace engine::ui;
 using Core::Palette;
 using engine::SceneObject;
+
+namespace {
+
+class UIFitPanelOnScreen : public engine::Behaviour {
+ protected:
+  // The largest scale up to 1 that keeps the panel, grown about its pivot, inside the canvas.
+  void LateUpdate() override {
+    auto* rt = sceneObject().GetComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+    if (!canvas || rt->sizeDelta.x <= 0.0f || rt->sizeDelta.y <= 0.0f) return;
+    constexpr float kEdge = 12.0f;
+    const glm::vec2 area = canvas->canvasSize();
+    // Where the pivot is on the canvas, wherever the panel hangs: a scale leaves it in place.
+    const glm::vec2 pivotAt = rt->LocalToScreenPoint(glm::vec2(0.0f)) / canvas->scaleFactor();
+    float scale = 1.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+      const float below = rt->pivot[axis] * rt->sizeDelta[axis];
+      const float above = (1.0f - rt->pivot[axis]) * rt->sizeDelta[axis];
+      if (below > 0.0f) scale = std::min(scale, (pivotAt[axis] - kEdge) / below);
+      if (above > 0.0f) scale = std::min(scale, (area[axis] - kEdge - pivotAt[axis]) / above);
+    }
+    scale = std::max(scale, 0.1f);
+    engine::Transform& t = sceneObject().transform();
+    if (t.localScale().x != scale) t.SetLocalScale(glm::vec3(scale, scale, 1.0f));
+  }
+};
+
+}  // namespace
+
+void FitOnScreen(SceneObject* panel) { panel->AddComponent<UIFitPanelOnScreen>(); }
 
 SceneObject* Node(const char* name, SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
                   glm::vec2 size) {
@@ -81,6 +113,8 @@ UIMenuItem* FocusRing(SceneObject* owner, float radius) {
   ring->raycastTarget = false;
   UIMenuItem* item = owner->AddComponent<UIMenuItem>();
   item->_iconBackground = ring;
+  // On a live owner the item woke before it had the ring and kept white as the ring's rest.
+  item->originalIconColour = ring->colour;
   return item;
 }
 

@@ -27,6 +27,10 @@ UIMenuItem* FocusRing(engine::SceneObject* owner, float radius);
 // The Close button centred along the bottom of a modal `panel`; pressing it closes the panel.
 engine::SceneObject* PanelCloseButton(engine::SceneObject* panel, const char* name = "CloseButton");
 
+// Scales `panel` down about its pivot while the canvas is too small for it, so its title and
+// its Close button stay on screen.
+void FitOnScreen(engine::SceneObject* panel);
+
 // What every screen needs once: the interface's system on the engine (added when missing, as
 // it outlives scenes), and the scene's colours and event system.
 void AddInterfaceBasics();

@@ -12,8 +12,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/creation/CreationController.h"
 #include "game/creation/PaintPlanet.h"
 #include "game/flow/GameSceneController.h"
@@ -77,6 +79,10 @@ struct CreatorSession : vctest::HeadlessGame {
   }
   glm::vec4 Splat(int x, int y) const { return Planet()->canvas.texture.GetPixel(x, y); }
   glm::vec4 Colour(int x, int y) const { return Planet()->canvas.planetColour.GetPixel(x, y); }
+  std::string Status() {
+    engine::SceneObject* o = app->engine().Find("Status");
+    return o ? o->GetComponentInChildren<engine::ui::Text>()->text : std::string();
+  }
   bool Interactable(const char* name) {
     engine::SceneObject* o = app->engine().Find(name);
     return o && o->GetComponent<engine::ui::Selectable>()->interactable;
@@ -105,7 +111,11 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_GT(built, 1000.0);
   EXPECT_GT(Planet()->canvas.grid.density[Planet()->canvas.GetIndex(128, 128)], 0.99f);
 
+  // The opening line says how to build; it goes once another brush is in hand.
+  const std::string opening = Status();
+  EXPECT_FALSE(opening.empty());
   Click("BuildRemove");
+  EXPECT_NE(Status(), opening);
   Drag({{30, 20}, {34, 18}}, 2);
   EXPECT_LT(DensitySum(), built) << "dig";
 
@@ -146,7 +156,11 @@ TEST_F(CreatorSession, PaintWithEveryBrushPlayAndBreakIt) {
   ASSERT_NE(body, nullptr);
   for (const char* off : {"BuildAdd", "HeatAdd", "ColourRemove", "Play", "Save", "Undo"})
     EXPECT_FALSE(Interactable(off)) << off << " after Play";
-  EXPECT_TRUE(Interactable("Load"));
+  // The panel gives the bottom of the screen to the weapon menu, which would lie under it.
+  const engine::ui::CanvasGroup::Effect tools = engine::ui::CanvasGroup::EffectOn(*app->engine().Find("Load"));
+  EXPECT_EQ(tools.alpha, 0.0f);
+  EXPECT_FALSE(tools.blocksRaycasts);
+  EXPECT_FALSE(tools.interactable);
   auto bodyDensity = [body] {
     double sum = 0.0;
     for (float d : body->grid.density) sum += d > 0.0f ? d : 0.0f;

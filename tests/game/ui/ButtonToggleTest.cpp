@@ -1,4 +1,5 @@
 #include "GameUiFixture.h"
+#include "game/flow/UiBuild.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIToggle.h"
 #include "game/ui/UIToggleMenuItem.h"
@@ -17,6 +18,27 @@ struct CountingButton : UIButton {
     ++presses;
   }
 };
+
+// A ring made on a button already on screen is clear again once the focus leaves, and when its
+// panel opens again: it had taken white for its resting colour.
+TEST_F(GameUiFixture, AFocusRingClearsWhenTheFocusLeaves) {
+  auto* b = Element("button", {0, 0});
+  b->AddComponent<Image>();
+  b->AddComponent<Button>();
+  Quillon::UI::FocusRing(b, 8.0f);
+  Image* ring = b->transform().GetChild(0)->sceneObject().GetComponent<Image>();
+  ASSERT_NE(ring, nullptr);
+  events->SetSelectedGameObject(b);
+  Frame();
+  EXPECT_GT(ring->colour.a, 0.0f) << "focused";
+  events->SetSelectedGameObject(nullptr);
+  Frame();
+  EXPECT_EQ(ring->colour.a, 0.0f) << "focus gone";
+  b->SetActive(false);
+  b->SetActive(true);
+  Frame();
+  EXPECT_EQ(ring->colour.a, 0.0f) << "shown again";
+}
 
 TEST_F(GameUiFixture, ButtonClickRaisesTheGlobalEventAndTogglesClickToo) {
   int globalPresses = 0;

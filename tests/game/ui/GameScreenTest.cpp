@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -9,7 +10,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Ui.h"
+#include "game/ai/AllegianceManager.h"
+#include "game/content/ScenarioList.h"
+#include "game/flow/GameControlsUI.h"
+#include "game/flow/GameScenes.h"
 #include "game/flow/GameScreenUI.h"
+#include "game/flow/JoystickUI.h"
+#include "game/flow/UIShipIndicators.h"
+#include "game/flow/UIPopulateAlliances.h"
 #include "game/flow/UiBuild.h"
 #include "game/weapons/WeaponController.h"
 #include "tests/engine/render/RenderHarness.h"
@@ -42,9 +50,21 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 Rect ScreenRectOf(engine::SceneObject* o) { return o->GetComponent<RectTransform>()->screenRect(); }
 
+using Boxes = std::vector<std::pair<std::string, Rect>>;
+
+// The controls along the top left and the faction list at the top right, which the hint must
+// keep clear of when it moves up there.
+Boxes TopBar(const GameControlsUI& controls, const Quillon::UI::UIPopulateAlliances& alliances) {
+  Boxes out;
+  for (engine::SceneObject* o : {controls.menuButton.get(), controls.scenariosButton.get(), controls.resetButton.get(),
+                                 controls.settingsButton.get(), controls.hideButton.get(), alliances.allianceUI.get()})
+    out.push_back({o->name(), ScreenRectOf(o)});
+  return out;
+}
+
 // Everything that must be readable: inside the screen and not on top of one another.
-void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen) {
-  std::vector<std::pair<std::string, Rect>> boxes;
+void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen, const Boxes& topBar) {
+  Boxes boxes = topBar;
   auto* canvas = ui.canvas.get();
   for (size_t i = 0; i < canvas->transform().childCount(); ++i) {
     engine::SceneObject& child = canvas->transform().GetChild(i)->sceneObject();
@@ -114,6 +134,14 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
   h.engine->Step(0.016f);
   GameScreenUI ui = Build();
+  std::vector<const ScenarioEntry*> scenarios;
+  for (const ScenarioEntry& e : ShippedScenarios()) scenarios.push_back(&e);
+  ASSERT_GT(scenarios.size(), 8u) << "enough to overflow one column of the list on a short screen";
+  GameControlsUI controls = BuildGameControls(ui, scenarios, scenarios.front());
+  engine::SceneObject::Create("Allegiances")->AddComponent<AllegianceManager>()->Initialise();
+  auto* alliances = Quillon::UI::BuildAlliancePanel(*Quillon::UI::MakeCanvas("AllianceUI", 12));
+  JoystickUI pilot = BuildJoystickUI(ui, controls);
+  auto* pilotDisplay = Quillon::UI::BuildPilotDisplay(*Quillon::UI::MakeCanvas("PilotUI", 13));
   // A remote charge is out, so the detonate button shows too.
   Quillon::Weapons::WeaponController::onRemoteWeaponUsedE.Raise();
   for (int i = 0; i < 90; ++i) h.engine->Step(1.0f / 60.0f);
@@ -123,7 +151,7 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_GT(CanvasGroup::EffectOn(ui.WeaponToggle("Energy_Orb")->sceneObject()).alpha, 0.0f) << "first category open";
   EXPECT_EQ(CanvasGroup::EffectOn(ui.WeaponToggle("Mine")->sceneObject()).alpha, 0.0f) << "others closed";
   const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
-  ExpectCleanLayout(ui, screen);
+  ExpectCleanLayout(ui, screen, TopBar(controls, *alliances));
   ExpectCentreClear(ui, screen, "row open");
   ExpectSharpText();
   SaveScreenshot(h, s.width, s.height, s.file);
@@ -157,6 +185,119 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
   EXPECT_EQ(es->currentSelectedGameObject()->name(), "Charges");
   SaveScreenshot(h, s.width, s.height, std::string("focus_") + s.file);
   Quillon::Weapons::WeaponController::SelectWeapon(nullptr);
+
+  // While piloting: the ship's bars, the stick and the buttons apart and on screen.
+  {
+    Boxes piloting{{"PilotDisplay", ScreenRectOf(pilotDisplay->display.get())}};
+    for (const char* name : {"Joystick", "ShootPrimary", "ShootSecondary", "LeaveShipButton"})
+      for (size_t i = 0; i < pilot.group->transform().childCount(); ++i) {
+        engine::SceneObject& o = pilot.group->transform().GetChild(i)->sceneObject();
+        if (o.name() == name) piloting.push_back({name, ScreenRectOf(&o)});
+      }
+    ASSERT_EQ(piloting.size(), 5u);
+    for (size_t i = 0; i < piloting.size(); ++i) {
+      const Rect& r = piloting[i].second;
+      EXPECT_GE(r.min.x, 0.0f) << piloting[i].first;
+      EXPECT_GE(r.min.y, 0.0f) << piloting[i].first;
+      EXPECT_LE(r.max.x, screen.x) << piloting[i].first;
+      EXPECT_LE(r.max.y, screen.y) << piloting[i].first;
+      for (size_t j = i + 1; j < piloting.size(); ++j)
+        EXPECT_FALSE(Overlap(r, piloting[j].second)) << piloting[i].first << " overlaps " << piloting[j].first;
+    }
+  }
+
+  // Every scenario of the open list can be reached: it wraps into columns rather than run off the bottom.
+  engine::SceneObject* list = controls.scenarioList.get();
+  list->SetActive(true);
+  for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+  const Rect listRect = ScreenRectOf(list);
+  ASSERT_EQ(list->transform().childCount(), scenarios.size());
+  for (size_t i = 0; i < scenarios.size(); ++i) {
+    engine::SceneObject& row = list->transform().GetChild(i)->sceneObject();
+    const Rect r = ScreenRectOf(&row);
+    EXPECT_GE(r.min.x, listRect.min.x) << row.name();
+    EXPECT_LE(r.max.x, listRect.max.x) << row.name();
+    EXPECT_GE(r.min.y, listRect.min.y) << row.name();
+    EXPECT_LE(r.max.y, listRect.max.y) << row.name();
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(Overlap(r, ScreenRectOf(&list->transform().GetChild(j)->sceneObject()))) << row.name();
+  }
+  EXPECT_GE(listRect.min.x, 0.0f);
+  EXPECT_GE(listRect.min.y, 0.0f);
+  EXPECT_LE(listRect.max.x, screen.x);
+  EXPECT_LE(listRect.max.y, screen.y);
+  SaveScreenshot(h, s.width, s.height, std::string("scenarios_") + s.file);
+  list->SetActive(false);
+
+  // The creator's windows over its tools: each whole on screen, however short the window.
+  controls.creationPanel->SetActive(true);
+  for (engine::SceneObject* o : {controls.creation.saveMenu.get(), controls.creation.loadMenu.get(),
+                                 controls.creation.pickerPanel.get()}) {
+    o->SetActive(true);
+    for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+    const Rect r = ScreenRectOf(o);
+    EXPECT_GE(r.min.x, 0.0f) << o->name();
+    EXPECT_GE(r.min.y, 0.0f) << o->name();
+    EXPECT_LE(r.max.x, screen.x) << o->name();
+    EXPECT_LE(r.max.y, screen.y) << o->name() << ": its top is cut off";
+    o->SetActive(false);
+  }
+}
+
+// The extras stand in for the menu's buttons: over them, clear of the title and on screen, and so
+// does the achievements list they open.
+TEST_P(GameScreenLayout, MenuPanelsStayOnScreenClearOfTheTitle) {
+  const ScreenSize s = GetParam();
+  RenderHarness h;
+  VC_OPEN_GL_OR_SKIP(h, s.width, s.height);
+  h.engine->AddSystem(std::make_unique<UiSystem>(h.render));
+  h.engine->Step(0.016f);
+  Quillon::UI::AddInterfaceBasics();
+  engine::SceneObject* menu = Quillon::SceneManagement::BuildMenuInterface();
+  engine::SceneObject* panel = nullptr;
+  std::vector<engine::SceneObject*> column;
+  for (size_t i = 0; i < menu->transform().childCount(); ++i) {
+    engine::SceneObject& child = menu->transform().GetChild(i)->sceneObject();
+    if (child.name() == "ExtrasPanel") panel = &child;
+    if (child.name() != "MenuColumn") continue;
+    for (size_t j = 0; j < child.transform().childCount(); ++j) column.push_back(&child.transform().GetChild(j)->sceneObject());
+  }
+  ASSERT_NE(panel, nullptr);
+  panel->SetActive(true);
+  for (int i = 0; i < 5; ++i) h.engine->Step(1.0f / 60.0f);
+  const Rect p = ScreenRectOf(panel);
+  const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
+  EXPECT_GE(p.min.x, 0.0f);
+  EXPECT_GE(p.min.y, 0.0f);
+  EXPECT_LE(p.max.x, screen.x);
+  EXPECT_LE(p.max.y, screen.y);
+  ASSERT_GE(column.size(), 5u);
+  for (engine::SceneObject* item : column) {
+    const std::string& name = item->name();
+    const Rect r = ScreenRectOf(item);
+    if (name == "Title" || name == "Tagline")
+      EXPECT_FALSE(Overlap(p, r)) << "the panel cuts into the " << name;
+    else
+      EXPECT_TRUE(r.min.y >= p.min.y && r.max.y <= p.max.y) << name << " shows beside the panel";
+  }
+
+  // The achievements list and the languages are taller than a short window: all of each, title
+  // to Close, stays on screen.
+  panel->SetActive(false);
+  std::vector<engine::SceneObject*> all;
+  h.engine->GetAllObjects(all);
+  for (const char* name : {"AchievementsWindow", "LanguagePanel"}) {
+    const auto found = std::find_if(all.begin(), all.end(), [name](engine::SceneObject* o) { return o->name() == name; });
+    ASSERT_NE(found, all.end()) << name;
+    (*found)->SetActive(true);
+    for (int i = 0; i < 3; ++i) h.engine->Step(1.0f / 60.0f);
+    const Rect a = ScreenRectOf(*found);
+    EXPECT_GE(a.min.x, 0.0f) << name;
+    EXPECT_GE(a.min.y, 0.0f) << name << ": Close is cut off";
+    EXPECT_LE(a.max.x, screen.x) << name;
+    EXPECT_LE(a.max.y, screen.y) << name << ": the title is cut off";
+    (*found)->SetActive(false);
+  }
 }
 
 TEST(GameScreenHint, AGreyedWeaponSaysItIsNotAvailableYet) {

@@ -13,6 +13,7 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
+#include "game/content/ScenarioList.h"
 #include "game/settings/Language.h"
 #include "game/settings/LocalisationController.h"
 
@@ -106,6 +107,15 @@ TEST(ShippedTables, ThaiMarksWordBoundariesSoLinesBreakBetweenWords) {
   const RawTable thai = Read(Language::Thai, false);
   const std::string sentence = thai.values["creator.unavailable"].get<std::string>();
   EXPECT_NE(sentence.find("\u200b"), std::string::npos);
+}
+
+// The scenario list shows a shipped scenario's name from the tables: without one it stays in
+// English on every translated screen. The other languages have the English keys (above).
+TEST(ShippedTables, NameEveryShippedScenario) {
+  const RawTable english = Read(Language::English, false);
+  ASSERT_FALSE(ShippedScenarios().empty());
+  for (const ScenarioEntry& e : ShippedScenarios())
+    EXPECT_TRUE(english.values.contains("scenario." + e.data.name)) << e.data.name << " (" << e.title << ") has no name to translate";
 }
 
 TEST(ShippedTables, TallanaShipsNoTable) {
