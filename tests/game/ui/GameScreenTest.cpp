@@ -63,6 +63,19 @@ Boxes TopBar(const GameControlsUI& controls, const Quillon::UI::UIPopulateAllian
 }
 
 // Everything that must be readable: inside the screen and not on top of one another.
+// Every box inside the window and none over another.
+void ExpectOnScreenAndApart(const Boxes& boxes, glm::vec2 screen) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Rect& r = boxes[i].second;
+    EXPECT_GE(r.min.x, 0.0f) << boxes[i].first;
+    EXPECT_GE(r.min.y, 0.0f) << boxes[i].first;
+    EXPECT_LE(r.max.x, screen.x) << boxes[i].first;
+    EXPECT_LE(r.max.y, screen.y) << boxes[i].first;
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(Overlap(r, boxes[j].second)) << boxes[i].first << " overlaps " << boxes[j].first;
+  }
+}
+
 void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen, const Boxes& topBar) {
   Boxes boxes = topBar;
   auto* canvas = ui.canvas.get();
@@ -75,15 +88,7 @@ void ExpectCleanLayout(const GameScreenUI& ui, glm::vec2 screen, const Boxes& to
     if (CanvasGroup::EffectOn(w.toggle->sceneObject()).alpha > 0.0f)
       boxes.push_back({w.name, ScreenRectOf(&w.toggle->sceneObject())});
   ASSERT_GT(boxes.size(), 8u);
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    const Rect& r = boxes[i].second;
-    EXPECT_GE(r.min.x, 0.0f) << boxes[i].first;
-    EXPECT_GE(r.min.y, 0.0f) << boxes[i].first;
-    EXPECT_LE(r.max.x, screen.x) << boxes[i].first;
-    EXPECT_LE(r.max.y, screen.y) << boxes[i].first;
-    for (size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_FALSE(Overlap(r, boxes[j].second)) << boxes[i].first << " overlaps " << boxes[j].first;
-  }
+  ExpectOnScreenAndApart(boxes, screen);
 }
 
 // Nothing of the menu lies over the middle of the play area, where the player aims.
@@ -195,15 +200,7 @@ TEST_P(GameScreenLayout, WeaponMenuOpenLaysOutCleanly) {
         if (o.name() == name) piloting.push_back({name, ScreenRectOf(&o)});
       }
     ASSERT_EQ(piloting.size(), 5u);
-    for (size_t i = 0; i < piloting.size(); ++i) {
-      const Rect& r = piloting[i].second;
-      EXPECT_GE(r.min.x, 0.0f) << piloting[i].first;
-      EXPECT_GE(r.min.y, 0.0f) << piloting[i].first;
-      EXPECT_LE(r.max.x, screen.x) << piloting[i].first;
-      EXPECT_LE(r.max.y, screen.y) << piloting[i].first;
-      for (size_t j = i + 1; j < piloting.size(); ++j)
-        EXPECT_FALSE(Overlap(r, piloting[j].second)) << piloting[i].first << " overlaps " << piloting[j].first;
-    }
+    ExpectOnScreenAndApart(piloting, screen);
   }
 
   // Every scenario of the open list can be reached: it wraps into columns rather than run off the bottom.

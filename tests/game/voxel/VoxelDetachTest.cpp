@@ -12,6 +12,16 @@ std::vector<int> Sizes(const ScratchBody& body) {
   for (const VoxelChunk* c : body.Alive()) out.push_back(c->totalDensity);
   return out;
 }
+
+// The map as two chunks of one body, the columns left of `splitX` and the rest, meeting there.
+void SpawnHalves(ScratchBody& b, const VoxelImage& map, int splitX) {
+  b.grid.Initialise({map.width, map.height});
+  std::vector<int> points, left, right;
+  b.grid.FillFromMap(map, points);
+  for (int p : points) (b.grid.GetCoords(p).x < splitX ? left : right).push_back(p);
+  b.Spawn(left, false);
+  b.Spawn(right, false);
+}
 }  // namespace
 
 // Blocks with a '.' margin: a w x h block is (w + 1) x (h + 1) cells; the gap between two
@@ -249,14 +259,7 @@ TEST(VoxelDetach, AHitOnANeighbourReachesAnIncrementalRebuild) {
     }
   ScratchBody body, full;
   full.incrementalRebuilds = false;
-  for (ScratchBody* b : {&body, &full}) {
-    b->grid.Initialise({map.width, map.height});
-    std::vector<int> points, left, right;
-    b->grid.FillFromMap(map, points);
-    for (int p : points) (b->grid.GetCoords(p).x < 30 ? left : right).push_back(p);
-    b->Spawn(left, false);
-    b->Spawn(right, false);
-  }
+  for (ScratchBody* b : {&body, &full}) SpawnHalves(*b, map, 30);
   struct Hit {
     size_t chunk;
     glm::vec2 at;
@@ -350,14 +353,7 @@ TEST(VoxelDetach, PiecesAHitMissesKeepWhatTheFullPassesMade) {
     for (int y = 1; y < 43; ++y) map.SetPixel(x, y, glm::vec4(0.7f, 0.2f, 0.1f, 1.0f));
   ScratchBody body, full;
   full.incrementalRebuilds = false;
-  for (ScratchBody* b : {&body, &full}) {
-    b->grid.Initialise({map.width, map.height});
-    std::vector<int> points, left, right;
-    b->grid.FillFromMap(map, points);
-    for (int p : points) (b->grid.GetCoords(p).x < 35 ? left : right).push_back(p);
-    b->Spawn(left, false);
-    b->Spawn(right, false);
-  }
+  for (ScratchBody* b : {&body, &full}) SpawnHalves(*b, map, 35);
   struct Frame {
     glm::vec2 at;               // dealt to both chunks
     std::vector<bool> incremental;  // how each chunk's rebuild should go
