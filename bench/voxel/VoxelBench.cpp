@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/BenchPlanet.h"
 #include "game/voxel/ChunkOutline.h"
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
@@ -23,27 +24,7 @@
 
 namespace {
 
-// One body with a reusable chunk for whatever breaks off, so only rebuild work is measured.
-struct BenchPlanet {
-  VoxelGrid grid;
-  VoxelChunk chunk;
-  VoxelChunk piece;
-  int nextIndex = 2;
-  int size = 256;
-  std::vector<int> points;
-
-  explicit BenchPlanet(int pixels) : size(pixels) {
-    planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
-    recipe.size = pixels;
-    const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
-    grid.Initialise({map.width, map.height});
-    grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
-    grid.FillFromMap(map, points);
-    chunk.spawnGroup = [this](std::vector<int>& group) { piece.SpawnObject(grid, group, nextIndex++); };
-    chunk.SpawnObject(grid, points, 1);
-    chunk.GenerateObject();
-  }
-};
+using vcbench::BenchPlanet;
 
 void BM_FullRebuild(benchmark::State& state) {
   BenchPlanet planet(static_cast<int>(state.range(0)));

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/weapons/BenchPlanet.h"
+#include "bench/support/BenchPlanet.h"
 #include "game/voxel/VoxelChunk.h"
 #include "support/AllocationCounter.h"
 #include "tests/game/voxel/GeneratedImage.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/weapons/BenchPlanet.h"
+#include "bench/support/BenchPlanet.h"
 #include "game/voxel/VoxelChunk.h"
 #include "tests/game/voxel/GeneratedImage.h"
 #include "tools/planetgen/PlanetGen.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The shipped rocky 256-pixel planet as one chunk with its cracks, for the weapons' rebuild
-// benchmarks; pieces cut off it are spawned into `piece`.
+// The shipped rocky 256-pixel planet (or its recipe made at another size) as one chunk with its
+// cracks, for the rebuild benchmarks; pieces cut off it are spawned into `piece`, reused, so
+// only rebuild work is measured.
 #include <vector>
 
 #include "game/voxel/VoxelChunk.h"
@@ -15,8 +16,9 @@ struct BenchPlanet {
   VoxelChunk piece;
   int nextIndex = 2;
   std::vector<int> points;
-  BenchPlanet() {
-    const planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
+  explicit BenchPlanet(int pixels = 256) {
+    planetgen::PlanetRecipe recipe = planetgen::ShippedPlanets()[0];  // rocky_256
+    recipe.size = pixels;
     const VoxelImage map = ToVoxelImage(planetgen::MakeMap(recipe));
     grid.Initialise({map.width, map.height});
     grid.cracks = ToVoxelImage(planetgen::MakeCracks(recipe));
