@@ -75,13 +75,6 @@ float OutlineTurn(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
   return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
-// Room for a surface that grows by a crater or two before the next rebuild, so a warm chunk's
-// outline does not allocate.
-template <class T>
-void OutlineHeadroom(std::vector<T>& v, size_t used) {
-  engine::KeepSpareRoom(v, used);
-}
-
 size_t OutlineTableSize(size_t segments) { return std::bit_ceil(2 * segments + 16); }
 
 // The crossings of each marching-squares case: for each edge the surface leaves the solid by,
@@ -208,15 +201,17 @@ void ChunkOutline::Build(const VoxelGrid& grid, const std::vector<int>& points) 
       Simplify(closed);
       EmitPolygons(closed);
     }
-  OutlineHeadroom(t.next, n);
-  for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) OutlineHeadroom(*v, n + 1);
-  for (auto* v : {&t.chain, &t.kept, &t.normals}) OutlineHeadroom(*v, n + 1);
-  for (auto* v : {&t.xs, &t.ys, &t.distances}) OutlineHeadroom(*v, n + 1 + outlineLanes);
-  OutlineHeadroom(t.segments, n);
+  // Room for a surface that grows by a crater or two before the next rebuild, so a warm
+  // chunk's outline does not allocate.
+  engine::KeepSpareRoom(t.next, n);
+  for (auto* v : {&t.hasPrevious, &t.visited, &t.keep}) engine::KeepSpareRoom(*v, n + 1);
+  for (auto* v : {&t.chain, &t.kept, &t.normals}) engine::KeepSpareRoom(*v, n + 1);
+  for (auto* v : {&t.xs, &t.ys, &t.distances}) engine::KeepSpareRoom(*v, n + 1 + outlineLanes);
+  engine::KeepSpareRoom(t.segments, n);
   if (t.starts.capacity() < OutlineTableSize(n + n / 8 + 32)) t.starts.reserve(OutlineTableSize(n + n / 4 + 64));
-  OutlineHeadroom(polygons_, polygons_.size());
-  OutlineHeadroom(points_, points_.size());
-  OutlineHeadroom(t.spans, n);
+  engine::KeepSpareRoom(polygons_, polygons_.size());
+  engine::KeepSpareRoom(points_, points_.size());
+  engine::KeepSpareRoom(t.spans, n);
 }
 
 // Each segment goes on with the segment that leaves through the edge it entered by (in the

@@ -23,16 +23,6 @@ float Distance(glm::vec2 p, int x, int y) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// Grows with some slack, so that meshes of a similar size do not reserve again.
-template <class V>
-void Headroom(V& v, size_t n) {
-  engine::KeepSpareRoom(v, n);
-}
-template <class V>
-void Headroom(V& v) {
-  Headroom(v, v.size());
-}
-
 struct Box {
   int x0, x1, y0, y1;
 };
@@ -660,18 +650,18 @@ void VoxelChunk::CreateMesh() {
   meshUVs.swap(uvs);
   meshElements.swap(elements);
   // Room for what incremental rebuilds add before the next full one, so they do not allocate.
-  Headroom(meshTriangles);
-  Headroom(meshVertices);
-  Headroom(meshUVs);
-  Headroom(meshElements);
-  Headroom(shapes);
-  Headroom(spareShapes, shapes.size());
-  Headroom(triangles, meshTriangles.size());
-  Headroom(elements, meshElements.size());
-  Headroom(vertices, meshVertices.size());
-  Headroom(uvs, meshVertices.size());
-  Headroom(vertexUses, meshVertices.size());
-  Headroom(vertexRemap, meshVertices.size());
+  engine::KeepSpareRoom(meshTriangles, meshTriangles.size());
+  engine::KeepSpareRoom(meshVertices, meshVertices.size());
+  engine::KeepSpareRoom(meshUVs, meshUVs.size());
+  engine::KeepSpareRoom(meshElements, meshElements.size());
+  engine::KeepSpareRoom(shapes, shapes.size());
+  engine::KeepSpareRoom(spareShapes, shapes.size());
+  engine::KeepSpareRoom(triangles, meshTriangles.size());
+  engine::KeepSpareRoom(elements, meshElements.size());
+  engine::KeepSpareRoom(vertices, meshVertices.size());
+  engine::KeepSpareRoom(uvs, meshVertices.size());
+  engine::KeepSpareRoom(vertexUses, meshVertices.size());
+  engine::KeepSpareRoom(vertexRemap, meshVertices.size());
   meshIndexed = true;
   meshFromFullPasses = true;
   usesKnown = false;
